@@ -1,0 +1,43 @@
+#include "convert.h"
+
+#include <cstring>
+
+#include "source.h"
+
+namespace tapeloom {
+
+void convert(Run& run, Source& source) {
+  attach_source(run, source);
+  run.fileptr = 0;
+  run.linenum = -1;
+  const int passes = run.settings.use_labels ? 2 : 1;
+  for (run.passnum = 1; run.passnum <= passes; ++run.passnum) {
+    if (run.settings.use_labels) run.linenum = run.settings.autostart - run.settings.autoincr;
+    run.srcline = 0;
+    if (run.passnum == 2 && !rewind_source(run)) throw Error("Need seekable input for label support");
+    while (read_source_line(run)) convert_line(run);
+  }
+}
+
+void convert_line(Run& run) {
+  size_t body = take_line_number(run);
+  body = skip_blanks(run, body);
+  // Until the translation stages exist the body is stored as typed.
+  const size_t n = std::strlen(reinterpret_cast<const char*>(&run.linebuf[body]));
+  std::memcpy(run.outbuf.data(), &run.linebuf[body], n);
+  run.outbuf[n] = kLineEnd;
+  append_line_record(run, n + 1);
+}
+
+void append_line_record(Run& run, size_t n) {
+  if (run.fileptr + 4 + n >= kFileBufSize) throw Error("program too big!");
+  uint8_t* at = &run.filebuf[run.fileptr];
+  at[0] = static_cast<uint8_t>(run.linenum >> 8);
+  at[1] = static_cast<uint8_t>(run.linenum & 0xFF);
+  at[2] = static_cast<uint8_t>(n & 0xFF);
+  at[3] = static_cast<uint8_t>(n >> 8);
+  std::memcpy(at + 4, run.outbuf.data(), n);
+  run.fileptr += n + 4;
+}
+
+}  // namespace tapeloom

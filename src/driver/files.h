@@ -1,0 +1,65 @@
+// The platform layer: the command line's input and output over file
+// descriptors.
+//
+// A regular output file is never written in place: the bytes go to a new
+// temporary file in the same folder, which replaces the output by rename()
+// only once every byte was written and the file closed. So a failing run
+// leaves an existing output file as it was and leaves no temporary file
+// behind. Standard output, devices and FIFOs are written directly.
+
+#ifndef TAPELOOM_DRIVER_FILES_H_
+#define TAPELOOM_DRIVER_FILES_H_
+
+#include <memory>
+#include <string>
+
+#include "../tapeloom.h"
+
+namespace tapeloom {
+
+/// Input read from a file descriptor.
+class FdSource : public Source {
+ public:
+  /// Takes `fd`; closes it at the end when `owned`.
+  FdSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~FdSource() override;
+  FdSource(const FdSource&) = delete;
+  FdSource& operator=(const FdSource&) = delete;
+
+  size_t read(uint8_t* buf, size_t max) override;
+  bool rewind() override;
+
+ private:
+  int fd_;
+  bool owned_;
+};
+
+/// Opens the input file `name`, or standard input for "-".
+/// Throws Error("Couldn't open input file.") when it cannot be opened.
+std::unique_ptr<Source> open_input(const std::string& name);
+
+/// The output file, or standard output for "-".
+class OutputFile : public Sink {
+ public:
+  /// Opens `name` for writing. Throws Error("Couldn't open output file.").
+  explicit OutputFile(const std::string& name);
+  /// Removes the temporary file unless commit() succeeded.
+  ~OutputFile() override;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void write(std::span<const uint8_t> bytes) override;
+  /// Closes the output and puts a regular file in place.
+  /// Throws Error("Couldn't write output file.").
+  void commit();
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;  ///< false for standard output
+  std::string target_;  ///< the file to replace, empty when written directly
+  std::string temp_;    ///< the temporary file, empty when written directly
+};
+
+}  // namespace tapeloom
+
+#endif  // TAPELOOM_DRIVER_FILES_H_

@@ -1,0 +1,33 @@
+// tapeloom: the command-line converter. The only place that prints an error
+// and chooses the exit status.
+
+#include <cstdio>
+#include <memory>
+
+#include "convert.h"
+#include "files.h"
+#include "options.h"
+#include "../tape/tape.h"
+
+int main(int argc, char* argv[]) {
+  using namespace tapeloom;
+  try {
+    auto run = std::make_unique<Run>();
+    if (parse_options(run->settings, argc, argv) == OptionsResult::usage) {
+      usage_help();
+      return 1;
+    }
+    {
+      std::unique_ptr<Source> input = open_input(run->settings.infile);
+      convert(*run, *input);
+    }
+    OutputFile output(run->settings.outfile);
+    write_output(*run, output);
+    output.commit();
+    return 0;
+  } catch (const Error& error) {
+    std::fputs(error.what(), stderr);
+    std::fputc('\n', stderr);
+    return 1;
+  }
+}

@@ -1,0 +1,144 @@
+#include "options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "version.h"
+
+namespace tapeloom {
+namespace {
+
+constexpr const char* kOptionString = "a:hi:ln:o:rs:";
+
+/// Reads a number as the options take it: white space, an optional sign,
+/// then digits up to the first other character; no digits reads as 0. The
+/// value saturates far outside every range, so a long number stays refused.
+long read_number(const char* word) {
+  const auto* p = reinterpret_cast<const uint8_t*>(word);
+  while (is_space(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  long value = 0;
+  for (; is_digit(*p); ++p) {
+    if (value < 1000000000L) value = value * 10 + (*p - '0');
+  }
+  return negative ? -value : value;
+}
+
+const char* missing_argument_message(int letter) {
+  switch (letter) {
+    case 'a': return "The `a' option takes a line number arg.";
+    case 'i': return "The `i' option takes a line incr. arg.";
+    case 'n': return "The `n' option takes a Spectrum filename arg.";
+    case 'o': return "The `o' option takes a filename arg.";
+    default: return "The `s' option takes a line number arg.";
+  }
+}
+
+}  // namespace
+
+int OptionScanner::getopt(int argc, const char* const argv[], const char* optstring) {
+  if (optind >= argc) return -1;
+  const char* word = argv[optind];
+  if (word[0] != '-' || word[1] == '\0') return -1;
+  const char c = word[optpos];
+  const char* spec = c == ':' ? nullptr : std::strchr(optstring, c);
+  optopt = static_cast<unsigned char>(c);
+  if (spec == nullptr || c == '\0') return '?';
+  if (spec[1] == ':') {
+    if (optind == argc - 1) return ':';
+    optarg = argv[optind + 1];
+    optpos = 1;
+    optind += 2;
+    return c;
+  }
+  if (word[++optpos] == '\0') {
+    optpos = 1;
+    ++optind;
+  }
+  return c;
+}
+
+OptionsResult parse_options(Settings& settings, int argc, const char* const argv[]) {
+  OptionScanner scan;
+  scan.opterr = 0;
+  settings.startlabel.clear();
+  for (;;) {
+    const int option = scan.getopt(argc, argv, kOptionString);
+    if (option == -1) break;
+    switch (option) {
+      case 'a':
+        if (scan.optarg[0] == '@') {
+          if (std::strlen(scan.optarg + 1) > kMaxLabelName) throw Error("Auto-start label too long");
+          settings.startlabel = scan.optarg + 1;
+        } else {
+          const long line = read_number(scan.optarg);
+          if (line < 0 || line > 9999) throw Error("Auto-start line must be in the range 0 to 9999.");
+          settings.startline = static_cast<uint16_t>(line);
+        }
+        break;
+      case 'h':
+        return OptionsResult::usage;
+      case 'i': {
+        const long incr = read_number(scan.optarg);
+        if (incr < 1 || incr > 1000) throw Error("Label line incr. must be in the range 1 to 1000.");
+        settings.autoincr = static_cast<int16_t>(incr);
+        break;
+      }
+      case 'l':
+        settings.use_labels = true;
+        break;
+      case 'n':
+        settings.speccy_filename = std::string(scan.optarg).substr(0, kMaxSpeccyName);
+        break;
+      case 'o':
+        settings.outfile = scan.optarg;
+        break;
+      case 'r':
+        settings.output_tap = false;
+        break;
+      case 's': {
+        const long start = read_number(scan.optarg);
+        if (start < 0 || start > 9999) throw Error("Label start line must be in the range 0 to 9999.");
+        settings.autostart = static_cast<int16_t>(start);
+        break;
+      }
+      case ':':
+        throw Error(missing_argument_message(scan.optopt));
+      default: {
+        std::string message = "Option `";
+        message += static_cast<char>(scan.optopt);
+        message += "' not recognised.";
+        throw Error(message);
+      }
+    }
+  }
+  if (scan.optind < argc - 1) return OptionsResult::usage;
+  if (scan.optind == argc - 1) settings.infile = argv[scan.optind];
+  return OptionsResult::convert;
+}
+
+std::string usage_text() {
+  std::string text = "tapeloom " TAPELOOM_VERSION
+                     " - converts ZX Spectrum BASIC text to a .TAP tape image\n\n";
+  text +=
+      "usage: tapeloom [-hlr] [-a line] [-i incr] [-n speccy_filename]\n"
+      "                [-o output_file] [-s line] [input_file]\n"
+      "\n"
+      "        -a      set auto-start line of basic file (default none).\n"
+      "        -h      give this usage help.\n"
+      "        -i      in labels mode, set line number incr. (default 2).\n"
+      "        -l      use labels rather than line numbers.\n"
+      "        -n      set Spectrum filename (to be given in tape header).\n"
+      "        -o      specify output file (default `out.tap').\n"
+      "        -r      output raw headerless file (default is .tap file).\n"
+      "        -s      in labels mode, set starting line number (default 10).\n";
+  return text;
+}
+
+void usage_help() {
+  const std::string text = usage_text();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace tapeloom

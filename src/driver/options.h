@@ -1,0 +1,52 @@
+// The command line.
+//
+//   usage: tapeloom [-hlr] [-a line] [-i incr] [-n speccy_filename]
+//                   [-o output_file] [-s line] [input_file]
+//
+// The option scanner is our own and narrower than the platform's: an option's
+// argument is always the next word (never the rest of the same word), "--"
+// means nothing special, and scanning stops at the first word that does not
+// begin with '-' or is "-" alone; words are never reordered.
+
+#ifndef TAPELOOM_DRIVER_OPTIONS_H_
+#define TAPELOOM_DRIVER_OPTIONS_H_
+
+#include <string>
+
+#include "../tapeloom.h"
+
+namespace tapeloom {
+
+/// The option scanner, with the customary names for its state.
+struct OptionScanner {
+  int optind = 1;                ///< next word to examine
+  const char* optarg = nullptr;  ///< argument of the last option taking one
+  int optopt = 0;                ///< option character last examined
+  int opterr = 1;                ///< kept for its name; the scanner never prints
+  size_t optpos = 1;             ///< next character within word `optind`
+
+  /// The next option letter; '?' for a character that is no option letter,
+  /// ':' for a letter whose argument is missing (`optopt` tells which), and
+  /// -1 when the options have ended.
+  int getopt(int argc, const char* const argv[], const char* optstring);
+};
+
+/// What the command line asks for once it has been read.
+enum class OptionsResult {
+  convert,  ///< the settings are complete: go on with the conversion
+  usage,    ///< print the usage text and end with status 1
+};
+
+/// Fills `settings` from the command line. Throws Error with the exact
+/// message for a faulty option.
+OptionsResult parse_options(Settings& settings, int argc, const char* const argv[]);
+
+/// The usage text, every line ended by a newline.
+std::string usage_text();
+
+/// Prints the usage text on standard output.
+void usage_help();
+
+}  // namespace tapeloom
+
+#endif  // TAPELOOM_DRIVER_OPTIONS_H_

@@ -1,0 +1,122 @@
+#include "source.h"
+
+namespace tapeloom {
+namespace {
+
+constexpr uint8_t kCtrlZ = 0x1A;
+/// Characters kept of a logical line while reading it: one more than the
+/// limit, so that a final backslash that a join removes again still fits.
+constexpr size_t kKeep = kMaxLineText + 1;
+
+/// The next source character with carriage returns dropped; -1 once the
+/// input (or a Ctrl-Z) has ended it.
+int next_char(Run& run) {
+  for (;;) {
+    if (run.input_ended) return -1;
+    if (run.inpos == run.inlen) {
+      run.inlen = run.source->read(run.inbuf.data(), run.inbuf.size());
+      run.inpos = 0;
+      if (run.inlen == 0) {
+        run.input_ended = true;
+        return -1;
+      }
+    }
+    uint8_t c = run.inbuf[run.inpos++];
+    if (c == '\r') continue;
+    if (c == kCtrlZ) {
+      run.input_ended = true;
+      return -1;
+    }
+    if (c == 0) fail_line(run, "NUL byte in source");
+    return c;
+  }
+}
+
+/// Consumes the rest of a physical line, its line feed included.
+void skip_line(Run& run) {
+  for (int c = next_char(run); c >= 0 && c != '\n'; c = next_char(run)) {
+  }
+}
+
+/// A logical line under construction in `linebuf`.
+struct LineText {
+  size_t length = 0;  ///< characters of the text, even those not kept
+  uint8_t last = 0;   ///< its last character, kept or not
+};
+
+/// Appends `c` and the rest of its physical line to `text`.
+void take_rest_of_line(Run& run, int c, LineText& text) {
+  for (; c >= 0 && c != '\n'; c = next_char(run)) {
+    if (text.length < kKeep) run.linebuf[1 + text.length] = static_cast<uint8_t>(c);
+    ++text.length;
+    text.last = static_cast<uint8_t>(c);
+  }
+}
+
+}  // namespace
+
+void attach_source(Run& run, Source& source) {
+  run.source = &source;
+  run.inpos = run.inlen = 0;
+  run.input_ended = false;
+}
+
+bool rewind_source(Run& run) {
+  if (!run.source->rewind()) return false;
+  attach_source(run, *run.source);
+  return true;
+}
+
+bool read_source_line(Run& run) {
+  int c;
+  for (;;) {
+    c = next_char(run);
+    if (c < 0) return false;
+    ++run.srcline;
+    if (c == '\n') continue;  // an empty line
+    if (c == '#') {           // a comment line
+      skip_line(run);
+      continue;
+    }
+    break;
+  }
+  LineText text;
+  take_rest_of_line(run, c, text);
+  while (text.last == '\\') {
+    --text.length;  // the backslash gives way to the next line
+    // The character now last; a line too long to keep is refused anyway, and
+    // where its character was not kept the joining stops.
+    text.last = text.length > 0 && text.length < kKeep ? run.linebuf[text.length] : 0;
+    c = next_char(run);
+    // At the end of the input the backslash is dropped as if an empty line
+    // followed, and the text is examined again for another one.
+    if (c < 0) continue;
+    ++run.srcline;
+    take_rest_of_line(run, c, text);
+  }
+  if (text.length > kMaxLineText) fail_line(run, "line too big for input buffer");
+  run.linebuf[0] = ' ';
+  run.linebuf[1 + text.length] = 0;
+  return true;
+}
+
+size_t take_line_number(Run& run) {
+  size_t pos = skip_blanks(run, 0);
+  if (!is_digit(run.linebuf[pos])) fail_line(run, "missing line number");
+  long number = 0;
+  for (; is_digit(run.linebuf[pos]); ++pos) {
+    // Every number above 9999 is refused alike, so it can stop growing there.
+    if (number <= 9999) number = number * 10 + (run.linebuf[pos] - '0');
+  }
+  if (number <= run.linenum) fail_line(run, "line no. not greater than previous one");
+  if (number > 9999) fail_line(run, "line no. out of range");
+  run.linenum = static_cast<int>(number);
+  return pos;
+}
+
+size_t skip_blanks(const Run& run, size_t pos) {
+  while (is_space(run.linebuf[pos])) ++pos;
+  return pos;
+}
+
+}  // namespace tapeloom

@@ -1,0 +1,164 @@
+// tapeloom: ZX Spectrum BASIC text to tokenised program and .TAP image.
+//
+// The chief header of the converter: the settings of a run, the run state with
+// its fixed buffers, the error type, the two I/O interfaces the core talks to,
+// and the byte classes every stage shares.
+//
+// All state of one conversion lives in one `Run` object, so any number of
+// conversions can run one after another (tests, the fuzzer, the lister's round
+// trip) without seeing each other. Nothing is allocated per source line.
+
+#ifndef TAPELOOM_TAPELOOM_H_
+#define TAPELOOM_TAPELOOM_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tapeloom {
+
+/// Longest logical source line, in characters, after joining continuations.
+constexpr size_t kMaxLineText = 493;
+/// Size of `linebuf` and `lcasebuf`. A logical line is at most 493
+/// characters, but label substitution may grow it: every reference consumes
+/// at least one character (its '@') and puts back at most four digits, so the
+/// text can reach 4 * 493 bytes; with the blank at index 0 and the NUL that
+/// is below 2048.
+constexpr size_t kLineBufSize = 2048;
+/// Size of `outbuf`, the encoded body of one line and its closing 0x0D.
+constexpr size_t kOutBufSize = 1024;
+/// The encoder refuses a line once more than this many bytes were written.
+constexpr size_t kMaxEncodedBody = 1014;
+/// Size of `filebuf`; the program image holds at most one byte less.
+constexpr size_t kFileBufSize = 32768;
+/// Size of the tape header of a program file.
+constexpr size_t kHeaderSize = 17;
+/// Entries in the label table; one less can be defined.
+constexpr size_t kLabelSlots = 500;
+/// Longest label name.
+constexpr size_t kMaxLabelName = 16;
+/// Longest name for the tape header.
+constexpr size_t kMaxSpeccyName = 10;
+/// `startline` value meaning "no auto-start line".
+constexpr uint16_t kNoAutostart = 0x8000;
+
+/// Bytes with a meaning of their own inside a line body.
+constexpr uint8_t kFiller = 0x01;       ///< written over consumed characters
+constexpr uint8_t kNumberMarker = 0x0E; ///< precedes the 5-byte number form
+constexpr uint8_t kLineEnd = 0x0D;      ///< closes every line record
+constexpr uint8_t kRemCode = 0xEA;      ///< REM: the rest of the line is comment
+constexpr uint8_t kBinCode = 0xC4;      ///< BIN: directly before a binary literal
+constexpr uint8_t kDefFnCode = 0xCE;    ///< DEF FN: parameters get value slots
+
+/// What the command line chose. Defaults are those of a bare `tapeloom`.
+struct Settings {
+  bool output_tap = true;          ///< false: write the raw image (-r)
+  bool use_labels = false;         ///< labels mode (-l)
+  uint16_t startline = kNoAutostart; ///< auto-start line for the tape header
+  int16_t autostart = 10;          ///< first generated line number (-s)
+  int16_t autoincr = 2;            ///< step between generated numbers (-i)
+  std::string startlabel;          ///< auto-start label name (-a @name)
+  std::string speccy_filename;     ///< name in the tape header (-n)
+  std::string infile = "-";        ///< input file; "-" is standard input
+  std::string outfile = "out.tap"; ///< output file (-o); "-" is standard output
+};
+
+/// The one error type: `message` is the exact text for standard error.
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+/// Where source bytes come from.
+class Source {
+ public:
+  virtual ~Source() = default;
+  /// Reads up to `max` bytes into `buf`; returns 0 at the end of the input.
+  /// Throws Error when the input cannot be read.
+  virtual size_t read(uint8_t* buf, size_t max) = 0;
+  /// Starts the input again from its first byte; false if it cannot.
+  virtual bool rewind() = 0;
+};
+
+/// Where the finished output goes.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  /// Writes all of `bytes`; throws Error when they cannot be written.
+  virtual void write(std::span<const uint8_t> bytes) = 0;
+};
+
+/// The state of one conversion: settings, fixed buffers and counters.
+struct Run {
+  Settings settings;
+
+  // Source reading (see driver/source.h).
+  Source* source = nullptr;
+  std::array<uint8_t, 4096> inbuf{};  ///< raw bytes read ahead from `source`
+  size_t inpos = 0;                    ///< next unread byte of `inbuf`
+  size_t inlen = 0;                    ///< bytes held in `inbuf`
+  bool input_ended = false;            ///< the end or a Ctrl-Z was reached
+
+  /// The current logical line: a blank at index 0, the text from index 1,
+  /// NUL-terminated.
+  std::array<uint8_t, kLineBufSize> linebuf{};
+  /// Lower-cased shadow copy of the body, strings blanked (tokeniser only).
+  std::array<uint8_t, kLineBufSize> lcasebuf{};
+  /// Encoded body of the current line, closed by 0x0D.
+  std::array<uint8_t, kOutBufSize> outbuf{};
+  /// The program image: line records one after another.
+  std::array<uint8_t, kFileBufSize> filebuf{};
+  /// The 17-byte tape header, filled by write_output.
+  std::array<uint8_t, kHeaderSize> headerbuf{};
+
+  /// Label table: names (NUL-terminated) and the line number of each.
+  std::array<std::array<char, kMaxLabelName + 1>, kLabelSlots> labels{};
+  std::array<int16_t, kLabelSlots> label_lines{};
+  int labelend = 0;
+
+  int passnum = 1;     ///< current pass, 1 or 2
+  int srcline = 0;     ///< physical lines read in this pass
+  int linenum = -1;    ///< number of the program line being built
+  size_t fileptr = 0;  ///< bytes used in `filebuf`
+  /// Index in `linebuf` where a REM comment was cut off, or kNoRem.
+  size_t remptr = 0;
+  static constexpr size_t kNoRem = static_cast<size_t>(-1);
+
+  /// Receives the one warning the converter gives; the default prints it on
+  /// standard error followed by a newline.
+  std::function<void(const std::string&)> warn;
+
+  Run();
+  /// The program image built so far.
+  std::span<const uint8_t> image() const { return {filebuf.data(), fileptr}; }
+};
+
+/// The text "line N: " + `what`, N being `srcline`.
+std::string line_message(const Run& run, std::string_view what);
+/// Throws Error with line_message(run, what).
+[[noreturn]] void fail_line(const Run& run, std::string_view what);
+
+// Byte classes. The locale never enters: only ASCII letters are letters and
+// bytes 0x80 to 0xFF belong to no class.
+
+/// Tab, line feed, vertical tab, form feed, carriage return and blank.
+constexpr bool is_space(uint8_t c) { return c == ' ' || (c >= 9 && c <= 13); }
+/// A to Z and a to z.
+constexpr bool is_letter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+/// 0 to 9.
+constexpr bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+/// Lower-cases A to Z; every other byte is returned unchanged.
+constexpr uint8_t to_lower(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
+}
+
+}  // namespace tapeloom
+
+#endif  // TAPELOOM_TAPELOOM_H_
