@@ -1,0 +1,152 @@
+#include "encode.h"
+
+#include <array>
+#include <cstring>
+
+#include "escapes.h"
+#include "number.h"
+
+namespace tapeloom {
+namespace {
+
+/// Where the encoder stands in the head of a DEF FN statement.
+enum class Head {
+  none,          ///< not in a head
+  name,          ///< after DEF FN: the function's letter
+  name_dollar,   ///< after it: '$' or '('
+  open,          ///< after the '$': '('
+  first_param,   ///< after '(': a parameter's letter or ')'
+  param,         ///< after ',': a parameter's letter
+  after_param,   ///< after a parameter's letter: '$', ',' or ')'
+  after_dollar,  ///< after a parameter's '$': ',' or ')'
+};
+
+constexpr std::array<uint8_t, 6> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
+
+class LineEncoder {
+ public:
+  LineEncoder(Run& run, size_t body) : run_(run), line_(run.linebuf.data()), read_(body) {}
+
+  size_t encode() {
+    while (line_[read_] != 0) {
+      if (written_ > kMaxEncodedBody) fail_line(run_, "line too big");
+      step();
+    }
+    run_.outbuf[written_++] = kLineEnd;
+    return written_;
+  }
+
+ private:
+  void step() {
+    const uint8_t b = line_[read_];
+    if (b == '"') in_string_ = !in_string_;
+    if (b == kFiller || b == '\t' || (b == ' ' && !in_string_ && !in_rem_)) {
+      ++read_;
+      return;
+    }
+    if (b == kRemCode) in_rem_ = true;
+    if (!in_rem_ && b == '\\') {
+      const Escape escape = decode_escape(run_, read_);
+      put(escape.byte);
+      read_ += escape.length;
+      return;
+    }
+    if (!in_rem_ && !in_string_ && !is_letter(line_[read_ - 1]) && literal_starts()) {
+      literal();
+      return;
+    }
+    if (b == kDefFnCode && !in_rem_ && !in_string_) {
+      emit(&b, 1);
+      head_ = Head::name;
+    } else {
+      put(b);
+    }
+    ++read_;
+  }
+
+  bool literal_starts() const {
+    const uint8_t b = line_[read_];
+    if (is_digit(b)) {
+      size_t p = read_;
+      while (is_digit(line_[p - 1])) --p;
+      return p == read_ || !is_letter(line_[p - 1]);
+    }
+    if (b != '-' && b != '+' && b != '.') return false;
+    if (is_digit(line_[read_ + 1])) return true;
+    return b != '.' && line_[read_ + 1] == '.' && is_digit(line_[read_ + 2]);
+  }
+
+  void literal() {
+    const size_t start = read_;
+    double value;
+    if (line_[start - 1] == kBinCode) {
+      value = static_cast<double>(grok_binary(run_, read_));
+    } else {
+      size_t length;
+      value = read_decimal(line_ + start, length);
+      read_ = start + length;
+    }
+    head_ = Head::none;
+    std::array<uint8_t, 5> form;
+    if (!number_form(value, form)) fail_line(run_, "exponent out of range (number too big)");
+    emit(line_ + start, read_ - start);
+    emit(&kNumberMarker, 1);
+    emit(form.data(), form.size());
+  }
+
+  /// Writes one byte of the body, following the head of a DEF FN statement.
+  void put(uint8_t b) {
+    switch (head_) {
+      case Head::none:
+        break;
+      case Head::name:
+        head_ = is_letter(b) ? Head::name_dollar : Head::none;
+        break;
+      case Head::name_dollar:
+        head_ = b == '$' ? Head::open : b == '(' ? Head::first_param : Head::none;
+        break;
+      case Head::open:
+        head_ = b == '(' ? Head::first_param : Head::none;
+        break;
+      case Head::first_param:
+      case Head::param:
+        head_ = is_letter(b) ? Head::after_param : Head::none;
+        break;
+      case Head::after_param:
+        if (b == '$') {
+          emit(&b, 1);
+          emit(kValueSlot.data(), kValueSlot.size());
+          head_ = Head::after_dollar;
+          return;
+        }
+        if (b == ',' || b == ')') emit(kValueSlot.data(), kValueSlot.size());
+        head_ = b == ',' ? Head::param : Head::none;
+        break;
+      case Head::after_dollar:
+        head_ = b == ',' ? Head::param : Head::none;
+        break;
+    }
+    emit(&b, 1);
+  }
+
+  /// Copies bytes into `outbuf`, leaving room for the closing 0x0D.
+  void emit(const uint8_t* bytes, size_t n) {
+    if (written_ + n + 1 > run_.outbuf.size()) fail_line(run_, "line too big");
+    std::memcpy(&run_.outbuf[written_], bytes, n);
+    written_ += n;
+  }
+
+  Run& run_;
+  const uint8_t* line_;
+  size_t read_;
+  size_t written_ = 0;
+  bool in_string_ = false;
+  bool in_rem_ = false;
+  Head head_ = Head::none;
+};
+
+}  // namespace
+
+size_t encode_line(Run& run, size_t body) { return LineEncoder(run, body).encode(); }
+
+}  // namespace tapeloom

@@ -1,0 +1,28 @@
+// The stored body of one program line, built in `outbuf`.
+//
+// One pass over the tokenised body: filler bytes and tabs are dropped
+// everywhere, blanks outside strings and the REM tail; escapes are decoded
+// outside the REM tail; behind every numeric literal's text go the number
+// marker 0x0E and the 5-byte form of its value; DEF FN parameters get their
+// value slots (0x0E and five zero bytes after each name, where FN puts the
+// argument). The body is closed by 0x0D.
+//
+// A literal starts at a digit, or at '-', '+' or '.' followed by a digit, or
+// at '-' or '+' followed by '.' and a digit; but never directly after a
+// letter, nor at a digit that continues a name (digits preceded by a letter,
+// as in a12), since the Spectrum ends a name at a number marker.
+
+#ifndef TAPELOOM_TRANSLATE_ENCODE_H_
+#define TAPELOOM_TRANSLATE_ENCODE_H_
+
+#include "../tapeloom.h"
+
+namespace tapeloom {
+
+/// Encodes the body starting at `body` in `linebuf` into `outbuf`; returns
+/// the number of bytes written, the closing 0x0D included.
+size_t encode_line(Run& run, size_t body);
+
+}  // namespace tapeloom
+
+#endif  // TAPELOOM_TRANSLATE_ENCODE_H_

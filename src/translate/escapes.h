@@ -1,0 +1,50 @@
+// Backslash escapes: the characters that plain text cannot show.
+//
+//   \a to \u (either case)   user-defined graphics, codes 144 to 164
+//   \\                       a backslash
+//   \@                       an at sign (a literal '@' in labels mode)
+//   \*                       the copyright sign, code 127
+//   \ followed by two of blank ' . :   block graphics, codes 128 to 143
+//
+// In a block-graphics escape the first character draws the left half of the
+// cell and the second the right half: an apostrophe the upper quarter, a
+// full stop the lower quarter, a colon both, a blank neither. Any other
+// character after a backslash is inserted as it is, with a warning.
+
+#ifndef TAPELOOM_TRANSLATE_ESCAPES_H_
+#define TAPELOOM_TRANSLATE_ESCAPES_H_
+
+#include <array>
+#include <string_view>
+
+#include "../tapeloom.h"
+
+namespace tapeloom {
+
+/// The sixteen block-graphics patterns; code 128 + index.
+extern const std::array<std::string_view, 16> block_patterns;
+
+/// First code of the user-defined graphics (\a).
+constexpr uint8_t kFirstUdg = 144;
+/// Last code of the user-defined graphics (\u).
+constexpr uint8_t kLastUdg = 164;
+/// The copyright sign (\*).
+constexpr uint8_t kCopyright = 0x7F;
+
+/// One decoded escape: the byte for the line and the source bytes it took.
+struct Escape {
+  uint8_t byte;
+  size_t length;
+};
+
+/// Decodes the escape whose backslash is at `pos` in `linebuf`. Warns through
+/// `run.warn` for an escape it does not know.
+Escape decode_escape(const Run& run, size_t pos);
+
+/// The block-graphics code of the two bytes after the backslash at `pos`.
+/// Throws "line N: invalid block graphics escape" when they are no pattern.
+int grok_block(const Run& run, size_t pos);
+
+}  // namespace tapeloom
+
+#endif  // TAPELOOM_TRANSLATE_ESCAPES_H_

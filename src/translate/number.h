@@ -1,0 +1,54 @@
+// The 5-byte number form that follows the number marker 0x0E behind every
+// numeric literal, and the reading of literals.
+//
+// The form holds the magnitude of the value (the sign stays in the literal's
+// text), in one of two shapes, byte 0 first:
+//
+//   short integer, for whole numbers -65535 to 65535:
+//     00  00  low byte  high byte  00
+//   floating, magnitude = m * 2^e with 0.5 <= m < 1:
+//     e+128  mantissa bits 31-24 (bit 7, the sign, cleared)  23-16  15-8  7-0
+//
+// where the mantissa holds the first 32 binary digits of m, rounded up when
+// the 33rd digit is 1 (except that an all-ones mantissa is left as it is).
+// dbl2spec hands the form over as the exponent byte and a 32-bit mantissa
+// word; for the short form the word is (low << 16) | (high << 8), so that the
+// exponent byte and then the word's bytes from the top give the form.
+//
+// BIN literals are unsigned 32-bit values, wrapping modulo 2^32: binary
+// digits, or a hexadecimal form introduced by "0x" (or "1x").
+
+#ifndef TAPELOOM_TRANSLATE_NUMBER_H_
+#define TAPELOOM_TRANSLATE_NUMBER_H_
+
+#include <array>
+#include <cstdint>
+
+#include "../tapeloom.h"
+
+namespace tapeloom {
+
+/// Converts `x` to the number form. Returns false when its exponent is out
+/// of range (magnitude 2^127 or more, or non-zero and below 2^-129).
+bool dbl2spec(double x, int& exponent, uint32_t& mantissa);
+
+/// The 5 bytes of the form of `x`, or false as for dbl2spec.
+bool number_form(double x, std::array<uint8_t, 5>& form);
+
+/// Reads a BIN literal from `pos` in `linebuf` and leaves `pos` behind it.
+/// Throws "line N: bad BIN number" when it starts with no binary digit.
+uint32_t grok_binary(const Run& run, size_t& pos);
+
+/// Reads the hexadecimal form of a BIN literal; `pos` is on the digit before
+/// the 'x'. Throws "line N: bad BIN 0x... number".
+uint32_t grok_hex(const Run& run, size_t& pos);
+
+/// Finds the end of the decimal literal starting at `text` (an optional sign,
+/// digits with at most one '.', an optional exponent part) and gives its
+/// magnitude rounded to the nearest double: beyond the largest finite double
+/// it is that double, below the smallest subnormal it is 0.
+double read_decimal(const uint8_t* text, size_t& length);
+
+}  // namespace tapeloom
+
+#endif  // TAPELOOM_TRANSLATE_NUMBER_H_
