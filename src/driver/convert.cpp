@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "source.h"
+#include "../labels/labels.h"
+#include "../translate/encode.h"
+#include "../translate/tokenise.h"
 
 namespace tapeloom {
 
@@ -17,16 +20,24 @@ void convert(Run& run, Source& source) {
     if (run.passnum == 2 && !rewind_source(run)) throw Error("Need seekable input for label support");
     while (read_source_line(run)) convert_line(run);
   }
+  resolve_startlabel(run);
 }
 
 void convert_line(Run& run) {
-  size_t body = take_line_number(run);
-  body = skip_blanks(run, body);
-  // Until the translation stages exist the body is stored as typed.
-  const size_t n = std::strlen(reinterpret_cast<const char*>(&run.linebuf[body]));
-  std::memcpy(run.outbuf.data(), &run.linebuf[body], n);
-  run.outbuf[n] = kLineEnd;
-  append_line_record(run, n + 1);
+  size_t body;
+  if (run.settings.use_labels) {
+    generate_line_number(run);
+    body = skip_blanks(run, 0);
+    check_no_line_number(run, body);
+    if (run.linebuf[body] == '@' && !take_label_definition(run, body)) return;
+    if (run.passnum == 1) return;  // pass 1 only numbers lines and collects labels
+  } else {
+    body = skip_blanks(run, take_line_number(run));
+  }
+  tokenise_keywords(run, body);
+  if (run.settings.use_labels) substitute_labels(run, body);
+  restore_rem(run);
+  append_line_record(run, encode_line(run, body));
 }
 
 void append_line_record(Run& run, size_t n) {

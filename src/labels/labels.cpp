@@ -1,0 +1,103 @@
+#include "labels.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "../driver/source.h"
+
+namespace tapeloom {
+namespace {
+
+std::string_view label_name(const Run& run, int i) { return run.labels[i].data(); }
+
+/// Whether the byte after a reference's name lets the name end there.
+bool ends_reference(uint8_t c) { return c < 33 || c > 126 || c == ':'; }
+
+/// Length of the NUL-terminated text at `p`.
+size_t text_length(const uint8_t* p) { return std::strlen(reinterpret_cast<const char*>(p)); }
+
+}  // namespace
+
+void generate_line_number(Run& run) {
+  run.linenum += run.settings.autoincr;
+  if (run.linenum > 9999) {
+    const bool stepped = run.settings.autostart > 1 || run.settings.autoincr > 1;
+    throw Error(std::string("Generated line number is >9999 - ") +
+                (stepped ? "try using `-s 1 -i 1'" : "too many lines!"));
+  }
+}
+
+void check_no_line_number(const Run& run, size_t body) {
+  if (is_digit(run.linebuf[body])) fail_line(run, "line number used in labels mode");
+}
+
+bool take_label_definition(Run& run, size_t& body) {
+  const auto* name = reinterpret_cast<const char*>(&run.linebuf[body + 1]);
+  const char* colon = std::strchr(name, ':');
+  if (colon == nullptr) fail_line(run, "incomplete token definition");
+  const auto length = static_cast<size_t>(colon - name);
+  if (length > kMaxLabelName) fail_line(run, "token too long");
+  if (run.passnum == 1) {
+    auto& entry = run.labels[run.labelend];
+    std::memcpy(entry.data(), name, length);
+    entry[length] = '\0';
+    run.label_lines[run.labelend] = static_cast<int16_t>(run.linenum);
+    if (++run.labelend == static_cast<int>(kLabelSlots)) fail_line(run, "too many labels");
+    const std::string_view defined(entry.data(), length);
+    for (int i = 0; i < run.labelend - 1; ++i) {
+      // The message is spelt so on purpose: scripts match it as it stands.
+      if (label_name(run, i) == defined) {
+        throw Error("iine " + std::to_string(run.srcline) + ": attempt to redefine label");
+      }
+    }
+  }
+  body = skip_blanks(run, body + 1 + length + 1);
+  if (run.linebuf[body] != 0) return true;
+  run.linenum -= run.settings.autoincr;
+  return false;
+}
+
+void substitute_labels(Run& run, size_t body) {
+  uint8_t* line = run.linebuf.data();
+  // The text searched ends at the REM cut; the comment behind it moves along.
+  size_t end = body + text_length(line + body);
+  const size_t line_end = run.remptr == Run::kNoRem ? end : run.remptr + 1 + text_length(line + run.remptr + 1);
+  size_t total = line_end;  // index of the line's own NUL
+  for (size_t at = body; at < end; ++at) {
+    if (line[at] != '@' || (at > 0 && line[at - 1] == '\\')) continue;
+    const std::string_view rest(reinterpret_cast<const char*>(line + at + 1), end - at - 1);
+    int found = -1;
+    for (int i = 0; i < run.labelend && found < 0; ++i) {
+      const std::string_view name = label_name(run, i);
+      if (rest.substr(0, name.size()) == name && (rest.size() == name.size() || ends_reference(static_cast<uint8_t>(rest[name.size()])))) {
+        found = i;
+      }
+    }
+    if (found < 0) fail_line(run, "undefined label");
+    const std::string digits = std::to_string(run.label_lines[found]);
+    const size_t old_size = 1 + label_name(run, found).size();
+    // Move everything after the reference, the cut and the comment included.
+    std::memmove(line + at + digits.size(), line + at + old_size, total + 1 - (at + old_size));
+    std::memcpy(line + at, digits.data(), digits.size());
+    const ptrdiff_t shift = static_cast<ptrdiff_t>(digits.size()) - static_cast<ptrdiff_t>(old_size);
+    end += shift;
+    total += shift;
+    if (run.remptr != Run::kNoRem) run.remptr += shift;
+    at += digits.size() - 1;
+  }
+}
+
+void resolve_startlabel(Run& run) {
+  const std::string& wanted = run.settings.startlabel;
+  if (wanted.empty()) return;
+  if (!run.settings.use_labels) throw Error("Auto-start label specified, but not using labels!");
+  for (int i = 0; i < run.labelend; ++i) {
+    if (label_name(run, i) == wanted) {
+      run.settings.startline = static_cast<uint16_t>(run.label_lines[i]);
+      return;
+    }
+  }
+  throw Error("Auto-start label is undefined");
+}
+
+}  // namespace tapeloom
