@@ -1,0 +1,32 @@
+#!/bin/sh
+# `cmake --install` into a temporary prefix puts the program and its manual
+# page in place, and the installed program converts an example.
+#
+# usage: install_test.sh CMAKE BUILD_DIR CONFIG SOURCE_DIR
+set -u
+cmake=$1 build=$2 config=$3 source=$4
+
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+"$cmake" --install "$build" --config "$config" --prefix "$prefix" >"$tmp/log" 2>&1 ||
+  { cat "$tmp/log" >&2; fail "cmake --install exited with an error"; }
+
+[ -x "$prefix/bin/tapeloom" ] || fail "bin/tapeloom is missing or not executable"
+[ -f "$prefix/share/man/man1/tapeloom.1" ] || fail "share/man/man1/tapeloom.1 is missing"
+cmp -s "$source/doc/tapeloom.1" "$prefix/share/man/man1/tapeloom.1" ||
+  fail "the installed manual page differs from doc/tapeloom.1"
+
+# Run from another directory, so that nothing of the build tree is at hand.
+cd "$tmp" || exit 1
+"$prefix/bin/tapeloom" -o hello.tap "$source/examples/hello.bas" ||
+  fail "the installed tapeloom failed to convert examples/hello.bas"
+head=$(od -An -tx1 -N3 hello.tap | tr -d ' \n')
+[ "$head" = 130000 ] || fail "hello.tap begins with '$head', not 13 00 00"
+exit 0
