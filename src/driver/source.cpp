@@ -9,7 +9,9 @@ constexpr uint8_t kCtrlZ = 0x1A;
 constexpr size_t kKeep = kMaxLineText + 1;
 
 /// The next source character with carriage returns dropped; -1 once the
-/// input (or a Ctrl-Z) has ended it.
+/// input (or a Ctrl-Z) has ended it. A NUL is handed on like any character:
+/// it is refused by refuse_nul once its physical line has been counted, so
+/// that the message names that line.
 int next_char(Run& run) {
   for (;;) {
     if (run.input_ended) return -1;
@@ -27,15 +29,18 @@ int next_char(Run& run) {
       run.input_ended = true;
       return -1;
     }
-    if (c == 0) fail_line(run, "NUL byte in source");
     return c;
   }
 }
 
+/// A NUL would cut the line short; `srcline` already counts its line.
+void refuse_nul(const Run& run, int c) {
+  if (c == 0) fail_line(run, "NUL byte in source");
+}
+
 /// Consumes the rest of a physical line, its line feed included.
 void skip_line(Run& run) {
-  for (int c = next_char(run); c >= 0 && c != '\n'; c = next_char(run)) {
-  }
+  for (int c = next_char(run); c >= 0 && c != '\n'; c = next_char(run)) refuse_nul(run, c);
 }
 
 /// A logical line under construction in `linebuf`.
@@ -47,6 +52,7 @@ struct LineText {
 /// Appends `c` and the rest of its physical line to `text`.
 void take_rest_of_line(Run& run, int c, LineText& text) {
   for (; c >= 0 && c != '\n'; c = next_char(run)) {
+    refuse_nul(run, c);
     if (text.length < kKeep) run.linebuf[1 + text.length] = static_cast<uint8_t>(c);
     ++text.length;
     text.last = static_cast<uint8_t>(c);

@@ -1,0 +1,306 @@
+// The option scanner and the command-line settings.
+
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tapeloom {
+namespace {
+
+/// An argument vector whose word 0 is the program's name.
+class Args {
+ public:
+  explicit Args(std::vector<std::string> words) : words_(std::move(words)) {
+    words_.insert(words_.begin(), "tapeloom");
+    for (const std::string& w : words_) ptrs_.push_back(w.c_str());
+    ptrs_.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(words_.size()); }
+  const char* const* argv() const { return ptrs_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<const char*> ptrs_;
+};
+
+auto fields(const Settings& s) {
+  return std::tie(s.output_tap, s.use_labels, s.startline, s.autostart, s.autoincr, s.startlabel,
+                  s.speccy_filename, s.infile, s.outfile);
+}
+
+std::string describe(const Settings& s) {
+  std::ostringstream os;
+  os << "tap=" << s.output_tap << " labels=" << s.use_labels << " startline=" << s.startline
+     << " autostart=" << s.autostart << " autoincr=" << s.autoincr << " startlabel='"
+     << s.startlabel << "' name='" << s.speccy_filename << "' in='" << s.infile << "' out='"
+     << s.outfile << "'";
+  return os.str();
+}
+
+std::string words_of(const std::vector<std::string>& words) {
+  std::string all;
+  for (const std::string& w : words) all += (all.empty() ? "" : " ") + w;
+  return "words: " + all;
+}
+
+const std::string kName300(300, 'f');
+
+struct AcceptCase {
+  std::vector<std::string> words;
+  std::function<void(Settings&)> change;  ///< applied to the defaults
+};
+
+const AcceptCase kAccepted[] = {
+    {{}, [](Settings&) {}},
+    {{"-r"}, [](Settings& s) { s.output_tap = false; }},
+    {{"-l"}, [](Settings& s) { s.use_labels = true; }},
+    {{"-lr"}, [](Settings& s) { s.use_labels = true; s.output_tap = false; }},
+    {{"-r", "-l", "prog.bas"},
+     [](Settings& s) { s.use_labels = true; s.output_tap = false; s.infile = "prog.bas"; }},
+    {{"prog.bas"}, [](Settings& s) { s.infile = "prog.bas"; }},
+    {{"-"}, [](Settings&) {}},
+    {{"-o", "-"}, [](Settings& s) { s.outfile = "-"; }},
+    {{"-o", "x.tap", "-"}, [](Settings& s) { s.outfile = "x.tap"; }},
+    {{"-o", "a", "-o", "b"}, [](Settings& s) { s.outfile = "b"; }},
+    {{"-o", "-r"}, [](Settings& s) { s.outfile = "-r"; }},  // an argument may begin with '-'
+    {{"-a", "100"}, [](Settings& s) { s.startline = 100; }},
+    {{"-a", "0"}, [](Settings& s) { s.startline = 0; }},
+    {{"-a", "9999"}, [](Settings& s) { s.startline = 9999; }},
+    {{"-a", "x"}, [](Settings& s) { s.startline = 0; }},
+    {{"-a", " \t+7z"}, [](Settings& s) { s.startline = 7; }},
+    {{"-a", "5", "-a", "7"}, [](Settings& s) { s.startline = 7; }},
+    {{"-al", "100"}, [](Settings& s) { s.startline = 100; }},
+    {{"-la", "100"}, [](Settings& s) { s.use_labels = true; s.startline = 100; }},
+    {{"-la", "100", "-rl"},
+     [](Settings& s) { s.use_labels = true; s.startline = 100; s.output_tap = false; }},
+    {{"-a10", "prog.bas"}, [](Settings& s) { s.startline = 0; }},
+    {{"-a", "@start"}, [](Settings& s) { s.startlabel = "start"; }},
+    {{"-a", "@"}, [](Settings&) {}},
+    {{"-a", "@abcdefghijklmnop"}, [](Settings& s) { s.startlabel = "abcdefghijklmnop"; }},
+    {{"-a", "@a b:-@"}, [](Settings& s) { s.startlabel = "a b:-@"; }},
+    {{"-a", "@x", "-a", "5"}, [](Settings& s) { s.startlabel = "x"; s.startline = 5; }},
+    {{"-a", "5", "-a", "@x"}, [](Settings& s) { s.startlabel = "x"; s.startline = 5; }},
+    {{"-a", "@x", "-a", "@"}, [](Settings&) {}},
+    {{"-i", "1"}, [](Settings& s) { s.autoincr = 1; }},
+    {{"-i", "1000"}, [](Settings& s) { s.autoincr = 1000; }},
+    {{"-s", "0"}, [](Settings& s) { s.autostart = 0; }},
+    {{"-s", "9999"}, [](Settings& s) { s.autostart = 9999; }},
+    {{"-s", "20abc"}, [](Settings& s) { s.autostart = 20; }},
+    {{"-n", "HeLLo"}, [](Settings& s) { s.speccy_filename = "HeLLo"; }},
+    {{"-n", "ABCDEFGHIJ"}, [](Settings& s) { s.speccy_filename = "ABCDEFGHIJ"; }},
+    {{"-n", "ABCDEFGHIJKL"}, [](Settings& s) { s.speccy_filename = "ABCDEFGHIJ"; }},
+    {{"-n", "-r"}, [](Settings& s) { s.speccy_filename = "-r"; }},
+    {{"-o", kName300, kName300 + ".bas"},
+     [](Settings& s) { s.outfile = kName300; s.infile = kName300 + ".bas"; }},
+};
+
+TEST(ParseOptions, AcceptedCommandLines) {
+  for (const AcceptCase& c : kAccepted) {
+    SCOPED_TRACE(words_of(c.words));
+    Settings expected;
+    c.change(expected);
+    Settings got;
+    Args args(c.words);
+    ASSERT_EQ(parse_options(got, args.argc(), args.argv()), OptionsResult::convert);
+    EXPECT_TRUE(fields(got) == fields(expected)) << "got      " << describe(got) << "\nexpected "
+                                                 << describe(expected);
+  }
+}
+
+TEST(ParseOptions, EmptiesAnEarlierStartLabel) {
+  Settings s;
+  s.startlabel = "old";
+  Args args({"-r"});
+  ASSERT_EQ(parse_options(s, args.argc(), args.argv()), OptionsResult::convert);
+  EXPECT_EQ(s.startlabel, "");
+}
+
+struct RefuseCase {
+  std::vector<std::string> words;
+  std::string message;
+};
+
+const RefuseCase kRefused[] = {
+    {{"-a", "10000"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-a", "-1"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-a", "65536"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-a", "4294967296"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-a", "99999999999999999999999"}, "Auto-start line must be in the range 0 to 9999."},
+    // 2^64 + 5: a reader that wraps around would see 5.
+    {{"-a", "18446744073709551621"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-s", "18446744073709551626"}, "Label start line must be in the range 0 to 9999."},
+    {{"-a", "@abcdefghijklmnopq"}, "Auto-start label too long"},
+    {{"-i", "0"}, "Label line incr. must be in the range 1 to 1000."},
+    {{"-i", "1001"}, "Label line incr. must be in the range 1 to 1000."},
+    {{"-i", "x"}, "Label line incr. must be in the range 1 to 1000."},
+    {{"-i", "65537"}, "Label line incr. must be in the range 1 to 1000."},
+    {{"-s", "-1"}, "Label start line must be in the range 0 to 9999."},
+    {{"-s", "10000"}, "Label start line must be in the range 0 to 9999."},
+    {{"-a"}, "The `a' option takes a line number arg."},
+    {{"-i"}, "The `i' option takes a line incr. arg."},
+    {{"-n"}, "The `n' option takes a Spectrum filename arg."},
+    {{"-o"}, "The `o' option takes a filename arg."},
+    {{"-s"}, "The `s' option takes a line number arg."},
+    {{"-r", "-o"}, "The `o' option takes a filename arg."},
+    {{"-lo"}, "The `o' option takes a filename arg."},
+    {{"-x"}, "Option `x' not recognised."},
+    {{"-a", "10", "-x"}, "Option `x' not recognised."},
+    {{"-rx"}, "Option `x' not recognised."},
+    {{"--"}, "Option `-' not recognised."},
+    {{"--", "prog.bas"}, "Option `-' not recognised."},
+    {{"-:"}, "Option `:' not recognised."},
+    {{"-H"}, "Option `H' not recognised."},
+    // The first faulty option decides.
+    {{"-x", "-a", "10000"}, "Option `x' not recognised."},
+    {{"-a", "10000", "-x"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-s", "10000", "-h"}, "Label start line must be in the range 0 to 9999."},
+};
+
+TEST(ParseOptions, RefusedCommandLines) {
+  for (const RefuseCase& c : kRefused) {
+    SCOPED_TRACE(words_of(c.words));
+    Settings s;
+    Args args(c.words);
+    try {
+      parse_options(s, args.argc(), args.argv());
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(ParseOptions, UsageText) {
+  const std::vector<std::string> cases[] = {
+      {"-h"},
+      {"-r", "-h"},
+      {"-h", "-s", "10000"},
+      {"-h", "-x"},
+      {"prog.bas", "-r"},
+      {"a.bas", "b.bas"},
+      {"-", "b.bas"},
+      {"-r", "a.bas", "b.bas", "c.bas"},
+  };
+  for (const auto& words : cases) {
+    SCOPED_TRACE(words_of(words));
+    Settings s;
+    Args args(words);
+    EXPECT_EQ(parse_options(s, args.argc(), args.argv()), OptionsResult::usage);
+  }
+}
+
+TEST(OptionScanner, ReturnsLettersInOrderAndStopsAtTheFirstOtherWord) {
+  struct Step {
+    int result;
+    std::string optarg;  ///< checked when the letter takes an argument
+  };
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<Step> steps;  ///< the results before -1
+    int optind_at_end;
+  };
+  const Case cases[] = {
+      {{}, {}, 1},
+      {{"-lr", "-a", "5", "file", "-r"}, {{'l', ""}, {'r', ""}, {'a', "5"}}, 4},
+      {{"-la", "-x"}, {{'l', ""}, {'a', "-x"}}, 3},
+      {{"-la", "5", "-r"}, {{'l', ""}, {'a', "5"}, {'r', ""}}, 4},
+      {{"-al", "100"}, {{'a', "100"}}, 3},
+      {{"-a10", "prog.bas"}, {{'a', "prog.bas"}}, 3},
+      {{"-", "-r"}, {}, 1},
+      {{"-r", "-"}, {{'r', ""}}, 2},
+      {{"file", "-r"}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(words_of(c.words));
+    Args args(c.words);
+    OptionScanner scan;
+    for (const Step& step : c.steps) {
+      ASSERT_EQ(scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:"), step.result);
+      EXPECT_EQ(scan.optopt, step.result);
+      if (!step.optarg.empty()) {
+        ASSERT_NE(scan.optarg, nullptr);
+        EXPECT_EQ(std::string(scan.optarg), step.optarg);
+      }
+    }
+    EXPECT_EQ(scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:"), -1);
+    EXPECT_EQ(scan.optind, c.optind_at_end);
+  }
+}
+
+TEST(OptionScanner, ArgumentIsTheWordItself) {
+  Args args({"-o", "name"});
+  OptionScanner scan;
+  ASSERT_EQ(scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:"), 'o');
+  EXPECT_EQ(scan.optarg, args.argv()[2]);
+}
+
+TEST(OptionScanner, FaultsAdvanceNothing) {
+  struct Case {
+    std::vector<std::string> words;
+    int result;
+    int optopt;
+    int optind;
+  };
+  const Case cases[] = {
+      {{"-r", "-x", "-l"}, '?', 'x', 2},
+      {{"-rx"}, '?', 'x', 1},
+      {{"--"}, '?', '-', 1},
+      {{"-:"}, '?', ':', 1},
+      {{"-r", "-o"}, ':', 'o', 2},
+      {{"-ls"}, ':', 's', 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(words_of(c.words));
+    Args args(c.words);
+    OptionScanner scan;
+    int result = 0;
+    while ((result = scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:")) != c.result) {
+      ASSERT_NE(result, -1) << "options ended before the fault";
+    }
+    EXPECT_EQ(scan.optopt, c.optopt);
+    EXPECT_EQ(scan.optind, c.optind);
+    // Asked again, the scanner stands on the same fault.
+    EXPECT_EQ(scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:"), c.result);
+    EXPECT_EQ(scan.optind, c.optind);
+  }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+    lines.push_back(text.substr(start, nl - start));
+  }
+  EXPECT_EQ(start, text.size()) << "the last line has no newline";
+  return lines;
+}
+
+TEST(UsageText, ExactLines) {
+  const std::vector<std::string> lines = lines_of(usage_text());
+  const std::vector<std::string> after_banner = {
+      "",
+      "usage: tapeloom [-hlr] [-a line] [-i incr] [-n speccy_filename]",
+      "                [-o output_file] [-s line] [input_file]",
+      "",
+      "        -a      set auto-start line of basic file (default none).",
+      "        -h      give this usage help.",
+      "        -i      in labels mode, set line number incr. (default 2).",
+      "        -l      use labels rather than line numbers.",
+      "        -n      set Spectrum filename (to be given in tape header).",
+      "        -o      specify output file (default `out.tap').",
+      "        -r      output raw headerless file (default is .tap file).",
+      "        -s      in labels mode, set starting line number (default 10).",
+  };
+  ASSERT_EQ(lines.size(), after_banner.size() + 1);
+  EXPECT_NE(lines[0].find("tapeloom"), std::string::npos) << "the banner names the program";
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), after_banner);
+}
+
+}  // namespace
+}  // namespace tapeloom

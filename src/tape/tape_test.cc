@@ -1,0 +1,145 @@
+// The .TAP image and the raw image, written through MemorySink.
+
+#include "tape.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "../driver/memory_io.h"
+
+namespace tapeloom {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class TapeTest : public testing::Test {
+ protected:
+  /// Makes `image` the program image.
+  void set_image(const Bytes& image) {
+    std::copy(image.begin(), image.end(), run->filebuf.begin());
+    run->fileptr = image.size();
+  }
+  Bytes output() {
+    MemorySink sink;
+    write_output(*run, sink);
+    return sink.bytes();
+  }
+
+  std::unique_ptr<tapeloom::Run> run = std::make_unique<tapeloom::Run>();
+};
+
+/// Offsets in the tape image.
+constexpr size_t kNameAt = 4;         // 2 length bytes, the flag, the type
+constexpr size_t kAutostartAt = 16;
+constexpr size_t kHeaderSumAt = 20;
+
+TEST_F(TapeTest, EmptyImage) {
+  const Bytes expected = {0x13, 0x00, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20,
+                          0x20, 0x20, 0x20, 0x20, 0x20, 0x00, 0x00, 0x00, 0x80,
+                          0x00, 0x00, 0x80, 0x02, 0x00, 0xFF, 0xFF};
+  EXPECT_EQ(output(), expected);
+}
+
+TEST_F(TapeTest, EmptyImageRaw) {
+  run->settings.output_tap = false;
+  EXPECT_TRUE(output().empty());
+}
+
+TEST_F(TapeTest, LineTenAlone) {
+  set_image({0x00, 0x0A, 0x01, 0x00, 0x0D});
+  const Bytes expected = {0x13, 0x00, 0x00, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+                          0x20, 0x20, 0x20, 0x20, 0x05, 0x00, 0x00, 0x80, 0x05, 0x00,
+                          0x80, 0x07, 0x00, 0xFF, 0x00, 0x0A, 0x01, 0x00, 0x0D, 0xF9};
+  EXPECT_EQ(output(), expected);
+}
+
+TEST_F(TapeTest, NameField) {
+  struct Case {
+    std::string name;
+    std::string field;  ///< the 10 bytes of the header's name field
+  };
+  const Case cases[] = {
+      {"", "          "},
+      {"abc", "abc       "},
+      {"HeLLo", "HeLLo     "},
+      {"ABCDEFGHIJ", "ABCDEFGHIJ"},
+      {"a b\x80", "a b\x80      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run->settings.speccy_filename = c.name;
+    const Bytes out = output();
+    ASSERT_EQ(out.size(), 25u);
+    EXPECT_EQ(std::string(out.begin() + kNameAt, out.begin() + kNameAt + 10), c.field);
+    // The type byte before the name and the length after it stay in place.
+    EXPECT_EQ(out[kNameAt - 1], 0x00);
+    EXPECT_EQ(out[kNameAt + 10], 0x00);
+    uint8_t sum = 0;
+    for (size_t i = 3; i < kHeaderSumAt; ++i) sum ^= out[i];
+    EXPECT_EQ(out[kHeaderSumAt], sum);
+  }
+}
+
+TEST_F(TapeTest, AutostartLine) {
+  struct Case {
+    uint16_t startline;
+    uint8_t low, high, header_sum;  ///< the empty image's header checksum
+  };
+  const Case cases[] = {
+      {kNoAutostart, 0x00, 0x80, 0x80},
+      {0, 0x00, 0x00, 0x00},
+      {10, 0x0A, 0x00, 0x0A},
+      {9999, 0x0F, 0x27, 0x28},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startline);
+    run->settings.startline = c.startline;
+    const Bytes out = output();
+    ASSERT_EQ(out.size(), 25u);
+    EXPECT_EQ(out[kAutostartAt], c.low);
+    EXPECT_EQ(out[kAutostartAt + 1], c.high);
+    EXPECT_EQ(out[kHeaderSumAt], c.header_sum);
+  }
+}
+
+TEST_F(TapeTest, RawModeIsTheImageAlone) {
+  const Bytes image = {0x00, 0x0A, 0x01, 0x00, 0x0D, 0x00, 0x14, 0x04, 0x00, 0x22, 0x41, 0x22, 0x0D};
+  set_image(image);
+  run->settings.output_tap = false;
+  run->settings.speccy_filename = "NAME";
+  run->settings.startline = 10;
+  EXPECT_EQ(output(), image);
+}
+
+TEST_F(TapeTest, LargestImage) {
+  // 32767 bytes of 0xA5: an odd count, so the data checksum is 0xFF ^ 0xA5.
+  set_image(Bytes(32767, 0xA5));
+  const Bytes out = output();
+  ASSERT_EQ(out.size(), 25u + 32767u);
+  EXPECT_EQ(out[0], 0x13);
+  EXPECT_EQ(out[14], 0xFF);  // data length 32767
+  EXPECT_EQ(out[15], 0x7F);
+  EXPECT_EQ(out[18], 0xFF);  // program length 32767
+  EXPECT_EQ(out[19], 0x7F);
+  EXPECT_EQ(out[21], 0x01);  // data block length 32769
+  EXPECT_EQ(out[22], 0x80);
+  EXPECT_EQ(out[23], 0xFF);
+  EXPECT_TRUE(std::all_of(out.begin() + 24, out.end() - 1, [](uint8_t b) { return b == 0xA5; }));
+  EXPECT_EQ(out.back(), 0xFF ^ 0xA5);
+}
+
+TEST_F(TapeTest, DataChecksumCoversEveryImageByte) {
+  // Two records; the checksum starts from the flag 0xFF.
+  set_image({0x00, 0x0A, 0x01, 0x00, 0x0D, 0x00, 0x14, 0x04, 0x00, 0x22, 0x41, 0x22, 0x0D});
+  const Bytes out = output();
+  ASSERT_EQ(out.size(), 25u + 13u);
+  EXPECT_EQ(out[21], 15);  // the image and two bytes
+  EXPECT_EQ(out[22], 0);
+  EXPECT_EQ(out.back(), 0xFF ^ 0x0A ^ 0x01 ^ 0x0D ^ 0x14 ^ 0x04 ^ 0x22 ^ 0x41 ^ 0x22 ^ 0x0D);
+}
+
+}  // namespace
+}  // namespace tapeloom
