@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <string>
 
 namespace tapeloom {
 namespace {
@@ -61,6 +61,8 @@ OutputFile::OutputFile(const std::string& name) {
   }
   const bool exists = stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) throw Error("Couldn't open output file.");
+  // Replacing the file must not get round its being write-protected.
+  if (exists && access(path.c_str(), W_OK) != 0) throw Error("Couldn't open output file.");
   owned_ = true;
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or FIFO takes the bytes as they come.
@@ -68,12 +70,14 @@ OutputFile::OutputFile(const std::string& name) {
     if (fd_ < 0) throw Error("Couldn't open output file.");
     return;
   }
-  std::vector<char> temp(path.begin(), path.end());
-  for (const char c : std::string_view(".XXXXXX")) temp.push_back(c);
-  temp.push_back('\0');
+  // The temporary name is made from the folder alone: one derived from the
+  // output's own name would not fit beside a name of the longest length a
+  // folder entry may have.
+  const size_t slash = path.rfind('/');
+  std::string temp = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".tapeloom-XXXXXX";
   fd_ = mkostemp(temp.data(), O_CLOEXEC);
   if (fd_ < 0) throw Error("Couldn't open output file.");
-  temp_ = temp.data();
+  temp_ = temp;
   target_ = path;
   fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode());
 }

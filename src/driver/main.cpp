@@ -1,6 +1,7 @@
 // tapeloom: the command-line converter. The only place that prints an error
 // and chooses the exit status.
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -11,6 +12,10 @@
 
 int main(int argc, char* argv[]) {
   using namespace tapeloom;
+  // Under a file-size limit a write past it then fails with EFBIG and is
+  // reported, with the temporary output removed, rather than the signal
+  // ending the process and leaving the temporary file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     auto run = std::make_unique<Run>();
     if (parse_options(run->settings, argc, argv) == OptionsResult::usage) {

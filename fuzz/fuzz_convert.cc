@@ -1,0 +1,238 @@
+// libFuzzer target: the whole conversion, in process, from settings and
+// source bytes to the finished output, checked for its properties rather
+// than mere survival.
+//
+// Layout of one input (bytes missing at the end read as 0):
+//
+//   0      flags: bit 0 -l, bit 1 -r, bit 2 -s, bit 3 -i, bit 4 -a with a
+//          line number, bit 5 -a with '@' and a label, bit 6 -n, bit 7 the
+//          source cannot be rewound
+//   1..2   -s argument, little-endian u16 v: the number (v % 10002) - 1,
+//          so -1 to 10000 (both ends just outside the range on purpose)
+//   3..4   -i argument: v % 1002, so 0 to 1001
+//   5..6   -a line argument: (v % 10002) - 1
+//   7      bytes the source hands out per read; 0 means 4096
+//   8      length of the -n name (low 4 bits: 0 to 15)
+//   9      length of the -a label (low 5 bits: 0 to 31)
+//   10...  the name, then the label, then the BASIC source (all the rest)
+//
+// The options go through the command-line parser as words, so the settings
+// are those a real command line gives; a name or label is cut at a NUL, as
+// no argument word can hold one. A seed is thus a BASIC file behind a
+// 10-byte head plus the name and label, e.g. the head 00 00 00 00 00 00 00
+// 00 00 00 converts a numbered-mode source to a tape with the defaults.
+//
+// Properties checked on every input:
+//   - success: the image is a run of well-formed line records (numbers 0 to
+//     9999 strictly increasing, in labels mode exactly -s, -s + -i, ...;
+//     each length field matching, each record ending in 0x0D), at most
+//     32767 bytes; a tape holds 25 + L bytes with correct framing, header
+//     fields and both checksums; a raw output is the image itself;
+//   - failure: an Error with a non-empty message and nothing written;
+//   - the outcome (bytes or message, and the warnings) does not depend on
+//     how the source is split into reads.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "driver/convert.h"
+#include "driver/memory_io.h"
+#include "driver/options.h"
+#include "tape/tape.h"
+#include "tapeloom.h"
+
+namespace {
+
+using tapeloom::Run;
+
+/// Ends the run with a report when a property does not hold.
+void require(bool holds, const char* property) {
+  if (holds) return;
+  std::fprintf(stderr, "property violated: %s\n", property);
+  std::fflush(stderr);
+  __builtin_trap();
+}
+
+/// The head of an input, decoded.
+struct Plan {
+  bool labels = false;
+  bool raw = false;
+  std::optional<int> start;       ///< -s
+  std::optional<int> incr;        ///< -i
+  std::optional<int> autoline;    ///< -a with a number
+  std::optional<std::string> autolabel;  ///< -a with '@'
+  std::optional<std::string> name;       ///< -n
+  bool seekable = true;
+  size_t chunk = 4096;
+  std::string source;
+};
+
+/// Reads the input as laid out at the top of this file.
+Plan decode(const uint8_t* data, size_t size) {
+  const auto at = [&](size_t i) -> uint8_t { return i < size ? data[i] : 0; };
+  const auto u16 = [&](size_t i) { return static_cast<unsigned>(at(i) | at(i + 1) << 8); };
+  Plan plan;
+  const uint8_t flags = at(0);
+  plan.labels = flags & 0x01;
+  plan.raw = flags & 0x02;
+  if (flags & 0x04) plan.start = static_cast<int>(u16(1) % 10002) - 1;
+  if (flags & 0x08) plan.incr = static_cast<int>(u16(3) % 1002);
+  if (flags & 0x10) plan.autoline = static_cast<int>(u16(5) % 10002) - 1;
+  plan.seekable = !(flags & 0x80);
+  plan.chunk = at(7) == 0 ? 4096 : at(7);
+  size_t pos = 10;
+  const auto take = [&](size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n && pos < size; ++i, ++pos) text += static_cast<char>(data[pos]);
+    return text.substr(0, text.find('\0'));  // an argument word holds no NUL
+  };
+  std::string name = take(at(8) & 0x0F);
+  std::string label = take(at(9) & 0x1F);
+  if (flags & 0x20) plan.autolabel = label;
+  if (flags & 0x40) plan.name = name;
+  if (pos < size) plan.source.assign(reinterpret_cast<const char*>(data + pos), size - pos);
+  return plan;
+}
+
+/// What one conversion gave.
+struct Outcome {
+  bool ok = false;
+  std::vector<uint8_t> written;  ///< everything the sink received
+  std::vector<uint8_t> image;    ///< the program image (success only)
+  uint16_t startline = 0;
+  std::string message;           ///< the error (failure only)
+  int warnings = 0;
+};
+
+/// Parses the plan's options as a command line and converts its source.
+Outcome convert(const Plan& plan, size_t chunk) {
+  std::vector<std::string> words = {"tapeloom"};
+  const auto add = [&](const char* option, const std::string& arg) {
+    words.emplace_back(option);
+    words.push_back(arg);
+  };
+  if (plan.labels) words.emplace_back("-l");
+  if (plan.raw) words.emplace_back("-r");
+  if (plan.start) add("-s", std::to_string(*plan.start));
+  if (plan.incr) add("-i", std::to_string(*plan.incr));
+  if (plan.autoline) add("-a", std::to_string(*plan.autoline));
+  if (plan.autolabel) add("-a", "@" + *plan.autolabel);
+  if (plan.name) add("-n", *plan.name);
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  argv.push_back(nullptr);
+
+  Outcome outcome;
+  auto run = std::make_unique<Run>();
+  run->warn = [&outcome](const std::string&) { ++outcome.warnings; };
+  tapeloom::MemorySink sink;
+  try {
+    const auto result = tapeloom::parse_options(run->settings, static_cast<int>(words.size()), argv.data());
+    require(result == tapeloom::OptionsResult::convert, "the generated command line asks for the usage text");
+    tapeloom::MemorySource source(plan.source, plan.seekable, chunk);
+    tapeloom::convert(*run, source);
+    tapeloom::write_output(*run, sink);
+    outcome.ok = true;
+    outcome.image.assign(run->image().begin(), run->image().end());
+    outcome.startline = run->settings.startline;
+  } catch (const tapeloom::Error& error) {
+    outcome.message = error.what();
+    require(!outcome.message.empty(), "an error has a message");
+  }
+  outcome.written = sink.bytes();
+  if (!outcome.ok) require(outcome.written.empty(), "a failed run writes nothing");
+  return outcome;
+}
+
+/// The little-endian 16-bit value at offset `at` of `b`.
+unsigned le16(std::span<const uint8_t> b, size_t at) { return b[at] | b[at + 1] << 8; }
+
+/// The image is a run of well-formed line records.
+void check_image(const Plan& plan, std::span<const uint8_t> image) {
+  require(image.size() <= 32767, "the image holds at most 32767 bytes");
+  const int start = plan.start.value_or(10);
+  const int incr = plan.incr.value_or(2);
+  int previous = -1;
+  size_t at = 0;
+  for (int k = 0; at < image.size(); ++k) {
+    require(image.size() - at >= 5, "a record has its head, at least one body byte");
+    const int number = image[at] << 8 | image[at + 1];
+    const size_t n = le16(image, at + 2);
+    require(number <= 9999, "line numbers are at most 9999");
+    require(number > previous, "line numbers strictly increase");
+    if (plan.labels) require(number == start + k * incr, "labels mode numbers lines from -s in steps of -i");
+    require(n >= 1 && n <= tapeloom::kOutBufSize, "a record's length is 1 to 1024");
+    require(n <= image.size() - at - 4, "a record's length stays inside the image");
+    require(image[at + 3 + n] == tapeloom::kLineEnd, "a record ends in 0x0D");
+    previous = number;
+    at += 4 + n;
+  }
+  require(at == image.size(), "the records fill the image exactly");
+}
+
+/// The tape framing around the image, with its header fields and checksums.
+void check_tape(const Plan& plan, const Outcome& out) {
+  const std::span<const uint8_t> tape(out.written);
+  const size_t length = out.image.size();
+  require(tape.size() == 25 + length, "a tape holds 25 + L bytes");
+  require(tape[0] == 0x13 && tape[1] == 0x00 && tape[2] == 0x00, "the header block starts 13 00 00");
+  const auto header = tape.subspan(3, 17);
+  require(header[0] == 0x00, "the file type is program");
+  std::string name = plan.name.value_or("").substr(0, 10);
+  name.resize(10, ' ');
+  require(std::equal(name.begin(), name.end(), header.begin() + 1,
+                     [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; }),
+          "the name is padded with blanks to 10");
+  require(le16(header, 11) == length, "the header's data length is L");
+  require(le16(header, 15) == length, "the header's program length is L");
+  const unsigned autostart = le16(header, 13);
+  require(autostart == out.startline, "the header holds the auto-start line");
+  if (plan.autolabel && !plan.autolabel->empty()) {
+    const int start = plan.start.value_or(10);
+    const int incr = plan.incr.value_or(2);
+    require(plan.labels, "an auto-start label succeeds only in labels mode");
+    require(autostart <= 9999 && static_cast<int>(autostart) >= start && (autostart - start) % incr == 0,
+            "an auto-start label gives a generated line number");
+  } else if (plan.autoline) {
+    require(autostart == static_cast<unsigned>(*plan.autoline), "-a sets the auto-start line");
+  } else {
+    require(autostart == 0x8000, "without -a the auto-start field is 00 80");
+  }
+  uint8_t sum = 0;
+  for (const uint8_t b : header) sum ^= b;
+  require(tape[20] == sum, "the header checksum is the XOR of the header");
+  require(le16(tape, 21) == length + 2, "the data block length is L + 2");
+  require(tape[23] == 0xFF, "the data flag is FF");
+  require(std::equal(out.image.begin(), out.image.end(), tape.begin() + 24), "the data block holds the image");
+  sum = 0xFF;
+  for (const uint8_t b : out.image) sum ^= b;
+  require(tape[24 + length] == sum, "the data checksum is FF XOR the image");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Plan plan = decode(data, size);
+  const Outcome out = convert(plan, plan.chunk);
+  if (out.ok) {
+    check_image(plan, out.image);
+    if (plan.raw) {
+      require(out.written == out.image, "a raw output is the image");
+    } else {
+      check_tape(plan, out);
+    }
+  }
+  // Where the reads end changes nothing.
+  const Outcome again = convert(plan, plan.chunk == 1 ? 4096 : 1);
+  require(again.ok == out.ok && again.written == out.written && again.message == out.message &&
+              again.warnings == out.warnings,
+          "the outcome does not depend on the size of the reads");
+  return 0;
+}
