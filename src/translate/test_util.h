@@ -1,0 +1,126 @@
+// Shared helpers for the tests of the translation stages: bytes written as
+// hexadecimal text, a line put into `linebuf`, and whole numbered-mode
+// sources converted in memory.
+//
+// Inside a TEST body the name `Run` means testing::Test::Run(), so these
+// helpers (and the tests) say `tapeloom::Run` or use make_run().
+
+#ifndef TAPELOOM_TRANSLATE_TEST_UTIL_H_
+#define TAPELOOM_TRANSLATE_TEST_UTIL_H_
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../driver/convert.h"
+#include "../driver/memory_io.h"
+#include "../tapeloom.h"
+
+namespace tapeloom::testutil {
+
+using Bytes = std::vector<uint8_t>;
+
+/// The bytes of a text of hexadecimal pairs such as "F5 31 0E"; blanks
+/// between the pairs are optional.
+inline Bytes hex(std::string_view text) {
+  Bytes bytes;
+  int high = -1;
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    const int digit = std::isdigit(static_cast<unsigned char>(c))
+                          ? c - '0'
+                          : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    if (high < 0) {
+      high = digit;
+    } else {
+      bytes.push_back(static_cast<uint8_t>(high * 16 + digit));
+      high = -1;
+    }
+  }
+  return bytes;
+}
+
+/// Bytes as upper-case hexadecimal pairs separated by blanks: the form the
+/// tables are written in, so that a failing comparison shows readable bytes.
+inline std::string hex_of(const Bytes& bytes) {
+  std::string text;
+  char pair[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    if (!text.empty()) text += ' ';
+    text += pair;
+  }
+  return text;
+}
+
+/// A normalised copy of a hexadecimal text.
+inline std::string hex_norm(std::string_view text) { return hex_of(hex(text)); }
+
+/// The bytes of a string.
+inline Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+/// A fresh run (on the heap: it holds the 32 KiB image) whose warnings are
+/// collected in `*warnings` instead of being printed, when that is given.
+inline std::unique_ptr<tapeloom::Run> make_run(std::vector<std::string>* warnings = nullptr) {
+  auto run = std::make_unique<tapeloom::Run>();
+  if (warnings != nullptr) {
+    run->warn = [warnings](const std::string& message) { warnings->push_back(message); };
+  }
+  return run;
+}
+
+/// Puts `text` into `linebuf` as the reader leaves a logical line: a blank at
+/// index 0, the text from index 1, a NUL. Returns 1, the body start.
+inline size_t set_line(tapeloom::Run& run, std::string_view text) {
+  run.linebuf[0] = ' ';
+  std::copy(text.begin(), text.end(), run.linebuf.begin() + 1);
+  run.linebuf[text.size() + 1] = 0;
+  return 1;
+}
+
+/// What converting a source in memory left behind.
+struct Converted {
+  Bytes image;                        ///< the program image (empty on error)
+  std::string error;                  ///< the error message, or empty
+  std::vector<std::string> warnings;  ///< the warnings given
+};
+
+/// Converts a whole source (numbered mode unless `labels`).
+inline Converted convert_source(std::string_view source, bool labels = false) {
+  Converted result;
+  auto run = make_run(&result.warnings);
+  run->settings.use_labels = labels;
+  MemorySource input(source);
+  try {
+    convert(*run, input);
+    result.image.assign(run->image().begin(), run->image().end());
+  } catch (const Error& e) {
+    result.error = e.what();
+  }
+  return result;
+}
+
+/// Converts the one numbered line "10 " + `body` and returns its encoded
+/// body, the closing 0x0D included, with the error and warnings. The record's
+/// head is checked to hold line 10 and the body's length.
+inline Converted encode_body(std::string_view body) {
+  Converted result = convert_source("10 " + std::string(body) + "\n");
+  if (!result.error.empty()) return result;
+  const Bytes& image = result.image;
+  if (image.size() < 5 || image[0] != 0 || image[1] != 10 ||
+      size_t{image[2]} + 256u * image[3] != image.size() - 4) {
+    result.error = "bad line record: " + hex_of(image);
+    return result;
+  }
+  result.image.erase(result.image.begin(), result.image.begin() + 4);
+  return result;
+}
+
+}  // namespace tapeloom::testutil
+
+#endif  // TAPELOOM_TRANSLATE_TEST_UTIL_H_

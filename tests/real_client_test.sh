@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# The real-client test: every example program is converted by tapeloom and
+# read back by two independent tools from Debian's fuse-emulator-utils:
+#
+#   tzxlist    must find exactly two blocks (header and data) and report the
+#              checksum of both as PASS; with -a its auto-start line must be
+#              in the header;
+#   listbasic  must print a listing equal to the source, compared after
+#              normalising both sides: all blanks and tabs removed and every
+#              letter lower-cased.
+#
+# usage: real_client_test.sh TAPELOOM EXAMPLES_DIR
+#
+# Examples are examples/*.bas (numbered mode) and examples/*.lbas (labels
+# mode). A first line of the form
+#     # tapeloom -l -a @start          or    # convert with: tapeloom -l -s 100
+# gives the options to convert with: everything after the word "tapeloom".
+# An .lbas file without such a line is converted with -l. "-o" and its
+# argument are ignored (the test chooses the output), "-r" is refused (the
+# tools read tape images).
+#
+# How the source side is turned into the expected listing:
+#   - '#' comment lines and empty lines are dropped and continuation lines
+#     joined, as tapeloom's reader does;
+#   - numbered mode: the line number is read as a number (leading zeros and
+#     blanks go);
+#   - labels mode: lines are numbered from -s (10) in steps of -i (2), label
+#     definitions are taken off, label-only lines name the next line, and
+#     every reference "@name" (the name running up to a blank, ':' or the end
+#     of the line) outside a REM comment is replaced by its line number; an
+#     '@' after a backslash is no reference. Names holding other characters
+#     that end a reference (a keyword directly after the name, say) are not
+#     modelled: write references followed by a blank, ':' or the line end;
+#   - the escape "\@" becomes '@': listbasic prints the byte 0x40 plainly,
+#     while every other escape (\a to \u, \*, \\ and the block graphics) is
+#     printed back in the source's own spelling. Inside strings \t and \u
+#     are printed so; outside strings listbasic shows the codes 0xA3 and 0xA4
+#     as the 128K keywords SPECTRUM and PLAY, so write those two UDGs inside
+#     strings only;
+#   - a REM comment is stored as typed, so a backslash in it is printed as
+#     "\\" by listbasic: keep backslashes out of comments;
+#   - RANDOMISE is listed as RANDOMIZE: spell it with a z.
+#
+# The tools missing: the test is skipped (exit 77), but it fails when CI=true.
+
+set -u
+
+tapeloom=${1:?usage: real_client_test.sh TAPELOOM EXAMPLES_DIR}
+examples=${2:?usage: real_client_test.sh TAPELOOM EXAMPLES_DIR}
+
+missing=()
+for tool in tzxlist listbasic; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: ${missing[*]} not found; install the package fuse-emulator-utils" >&2
+    exit 1
+  fi
+  echo "SKIP: ${missing[*]} not found; install the package fuse-emulator-utils" >&2
+  exit 77
+fi
+
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+
+failures=0
+count=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Prints the expected listing of a source: "NUMBER BODY" for each program
+# line. Arguments: the source, labels mode (0 or 1), start, increment.
+expected_listing() {
+  awk -v labels="$2" -v start="$3" -v incr="$4" '
+    function lstrip(s) { sub(/^[ \t\n\v\f\r]+/, "", s); return s }
+    # The offset of the REM statement that the tokeniser cuts off, or 0:
+    # the first "rem" of the line, in any case and outside strings, when no
+    # letter touches it.
+    function rem_cut(s,    shadow, i, c, q, at, before, after) {
+      shadow = ""; q = 0
+      for (i = 1; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        if (c == "\"") q = !q
+        shadow = shadow ((q && c != "\"") ? " " : tolower(c))
+      }
+      at = index(shadow, "rem")
+      if (at == 0) return 0
+      before = at > 1 ? substr(shadow, at - 1, 1) : ""
+      after = substr(shadow, at + 3, 1)
+      if (before ~ /[a-z]/ || after ~ /[a-z]/) return 0
+      return at
+    }
+    function substitute(s,    cut, head, tail, out, at, rest, name, m) {
+      cut = rem_cut(s)
+      if (cut > 0) { head = substr(s, 1, cut - 1); tail = substr(s, cut) }
+      else { head = s; tail = "" }
+      out = ""
+      while ((at = index(head, "@")) > 0) {
+        if (at > 1 && substr(head, at - 1, 1) == "\\") {
+          out = out substr(head, 1, at); head = substr(head, at + 1); continue
+        }
+        rest = substr(head, at + 1)
+        m = match(rest, /[ :]/)
+        name = m ? substr(rest, 1, m - 1) : rest
+        if (name in label) {
+          out = out substr(head, 1, at - 1) label[name]
+          head = substr(rest, length(name) + 1)
+        } else {
+          out = out substr(head, 1, at); head = rest
+        }
+      }
+      return out head tail
+    }
+    function program_line(s,    body, colon, name, digits) {
+      if (!labels) {
+        match(s, /^[ \t\n\v\f\r]*[0-9]+/)
+        digits = substr(s, 1, RLENGTH); gsub(/[^0-9]/, "", digits)
+        number[++lines] = digits + 0
+        text[lines] = substr(s, RLENGTH + 1)
+        return
+      }
+      n += incr
+      body = lstrip(s)
+      if (substr(body, 1, 1) == "@") {
+        colon = index(body, ":")
+        name = substr(body, 2, colon - 2)
+        if (!(name in label)) label[name] = n
+        body = lstrip(substr(body, colon + 1))
+        if (body == "") { n -= incr; return }
+      }
+      number[++lines] = n
+      text[lines] = body
+    }
+    BEGIN { n = start - incr; joining = 0 }
+    {
+      line = $0
+      gsub(/\r/, "", line)
+      if (joining) { line = pending line; joining = 0 }
+      else if (line == "" || substr(line, 1, 1) == "#") next
+      if (line ~ /\\$/) { pending = substr(line, 1, length(line) - 1); joining = 1; next }
+      program_line(line)
+    }
+    END {
+      if (joining) program_line(pending)
+      for (i = 1; i <= lines; i++) {
+        body = labels ? substitute(text[i]) : text[i]
+        print number[i] " " body
+      }
+      # The label table, for the auto-start check.
+      for (name in label) print name "\t" label[name] > "/dev/stderr"
+    }
+  ' "$1"
+}
+
+# Blanks and tabs out, letters lower-cased, "\@" made '@'.
+normalise() {
+  sed -e 's/\\@/@/g' -e 's/[[:blank:]]//g' | tr 'A-Z' 'a-z'
+}
+
+for src in "$examples"/*.bas "$examples"/*.lbas; do
+  [ -e "$src" ] || continue
+  count=$((count + 1))
+  name=$(basename "$src")
+  tap="$tmp/$name.tap"
+
+  # Options from the first line, if it names tapeloom.
+  options=""
+  first=$(head -n 1 "$src")
+  if [[ $first =~ ^#.*tapeloom[[:blank:]]+(-.*)$ ]]; then
+    options=${BASH_REMATCH[1]}
+  elif [[ $src == *.lbas ]]; then
+    options="-l"
+  fi
+  set -f
+  # shellcheck disable=SC2206  # word splitting is wanted here
+  words=($options)
+  set +f
+  args=()
+  labels=0
+  start=10
+  incr=2
+  autostart=""
+  refused=""
+  i=0
+  while [ $i -lt ${#words[@]} ]; do
+    w=${words[$i]}
+    case $w in
+      -o) i=$((i + 1)) ;;
+      -a|-i|-n|-s)
+        value=${words[$((i + 1))]:-}
+        args+=("$w" "$value")
+        case $w in
+          -a) autostart=$value ;;
+          -i) incr=$value ;;
+          -s) start=$value ;;
+        esac
+        i=$((i + 1))
+        ;;
+      -*r*) refused=$w ;;
+      -*l*) labels=1; args+=("$w") ;;
+      *) args+=("$w") ;;
+    esac
+    i=$((i + 1))
+  done
+  if [ -n "$refused" ]; then
+    fail "$name: option $refused in its first line writes no tape image"
+    continue
+  fi
+
+  if ! "$tapeloom" "${args[@]}" -o "$tap" "$src" 2>"$tmp/err"; then
+    fail "$name: tapeloom ${args[*]} failed: $(cat "$tmp/err")"
+    continue
+  fi
+  if [ -s "$tmp/err" ]; then
+    fail "$name: tapeloom warned: $(cat "$tmp/err")"
+  fi
+
+  # tzxlist: two blocks, both checksums PASS.
+  if ! tzxlist "$tap" >"$tmp/tzx" 2>&1; then
+    fail "$name: tzxlist failed: $(cat "$tmp/tzx")"
+    continue
+  fi
+  blocks=$(grep -c '^--= Block #' "$tmp/tzx")
+  passed=$(grep -c 'Checksum: 0x[0-9a-fA-F]* (PASS)' "$tmp/tzx")
+  if [ "$blocks" != 2 ] || [ "$passed" != 2 ] || grep -q 'FAIL' "$tmp/tzx"; then
+    fail "$name: tzxlist did not pass both blocks:"
+    cat "$tmp/tzx" >&2
+  fi
+
+  # The expected listing (and the label table on the side).
+  expected_listing "$src" "$labels" "$start" "$incr" >"$tmp/expected" 2>"$tmp/labels"
+
+  # The auto-start line in the header.
+  if [ -n "$autostart" ]; then
+    line=$autostart
+    if [[ $autostart == @* ]]; then
+      line=$(awk -F '\t' -v want="${autostart#@}" '$1 == want { print $2 }' "$tmp/labels")
+    fi
+    if ! grep -q "parameter1: $line," "$tmp/tzx"; then
+      fail "$name: auto-start line $autostart (line '$line') is not in the header:"
+      grep 'parameter1' "$tmp/tzx" >&2
+    fi
+  fi
+
+  # listbasic: the listing equals the source, normalised.
+  if ! listbasic "$tap" >"$tmp/listing" 2>"$tmp/listerr"; then
+    fail "$name: listbasic failed: $(cat "$tmp/listerr")"
+    continue
+  fi
+  normalise <"$tmp/expected" >"$tmp/expected.norm"
+  normalise <"$tmp/listing" | grep -v '^$' >"$tmp/listing.norm"
+  if [ ! -s "$tmp/expected.norm" ]; then
+    fail "$name: no program lines"
+  elif ! diff -u "$tmp/expected.norm" "$tmp/listing.norm" >"$tmp/diff"; then
+    fail "$name: the listbasic listing differs from the source (normalised: expected, then listed):"
+    cat "$tmp/diff" >&2
+  else
+    echo "ok: $name ($(wc -l <"$tmp/expected.norm") lines)"
+  fi
+done
+
+if [ "$count" -eq 0 ]; then
+  fail "no examples in $examples"
+fi
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "all $count examples passed"
