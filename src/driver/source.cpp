@@ -1,5 +1,9 @@
 #include "source.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace tapeloom {
 namespace {
 
@@ -49,13 +53,38 @@ struct LineText {
   uint8_t last = 0;   ///< its last character, kept or not
 };
 
+/// The bytes that next_char has to look at: the line feed, the carriage
+/// return, Ctrl-Z, and the NUL, which refuse_nul refuses.
+constexpr std::array<bool, 256> kStopByte = [] {
+  std::array<bool, 256> stop{};
+  stop['\n'] = stop['\r'] = stop[kCtrlZ] = stop[0] = true;
+  return stop;
+}();
+
 /// Appends `c` and the rest of its physical line to `text`.
 void take_rest_of_line(Run& run, int c, LineText& text) {
-  for (; c >= 0 && c != '\n'; c = next_char(run)) {
+  while (c >= 0 && c != '\n') {
     refuse_nul(run, c);
     if (text.length < kKeep) run.linebuf[1 + text.length] = static_cast<uint8_t>(c);
     ++text.length;
     text.last = static_cast<uint8_t>(c);
+    // The ordinary bytes that follow are taken straight from the read-ahead
+    // buffer, as next_char would hand them out one by one; it deals with the
+    // first byte that is not ordinary and with the end of the buffer.
+    const uint8_t* in = run.inbuf.data();
+    size_t end = run.inpos;
+    if (!run.input_ended) {
+      while (end < run.inlen && !kStopByte[in[end]]) ++end;
+    }
+    if (const size_t n = end - run.inpos; n > 0) {
+      if (text.length < kKeep) {
+        std::memcpy(&run.linebuf[1 + text.length], in + run.inpos, std::min(n, kKeep - text.length));
+      }
+      text.length += n;
+      text.last = in[end - 1];
+      run.inpos = end;
+    }
+    c = next_char(run);
   }
 }
 

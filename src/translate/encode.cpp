@@ -78,6 +78,14 @@ class LineEncoder {
 
   void literal() {
     const size_t start = read_;
+    head_ = Head::none;
+    std::array<uint8_t, 5> form;
+    if (line_[start - 1] != kBinCode && short_integer(form)) {
+      emit(line_ + start, read_ - start);
+      emit(&kNumberMarker, 1);
+      emit(form.data(), form.size());
+      return;
+    }
     double value;
     if (line_[start - 1] == kBinCode) {
       value = static_cast<double>(grok_binary(run_, read_));
@@ -86,12 +94,32 @@ class LineEncoder {
       value = read_decimal(line_ + start, length);
       read_ = start + length;
     }
-    head_ = Head::none;
-    std::array<uint8_t, 5> form;
     if (!number_form(value, form)) fail_line(run_, "exponent out of range (number too big)");
     emit(line_ + start, read_ - start);
     emit(&kNumberMarker, 1);
     emit(form.data(), form.size());
+  }
+
+  /// The common case of a decimal literal, taken without the general reader:
+  /// an optional sign and at most five digits making at most 65535, with no
+  /// point or exponent after them. Such a literal is a whole number, so its
+  /// form is the short one, 00 00 low high 00, exactly what read_decimal and
+  /// number_form give for it. Moves the read position behind the literal and
+  /// returns true; returns false, moving nothing, for any other literal.
+  bool short_integer(std::array<uint8_t, 5>& form) {
+    size_t p = read_;
+    if (line_[p] == '+' || line_[p] == '-') ++p;
+    const size_t digits = p;
+    uint32_t value = 0;
+    for (; is_digit(line_[p]) && p - digits < 6; ++p) value = value * 10 + (line_[p] - '0');
+    const uint8_t after = line_[p];
+    if (p == digits || p - digits > 5 || value > 65535 || is_digit(after) || after == '.' || after == 'e' ||
+        after == 'E') {
+      return false;
+    }
+    form = {0, 0, static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8), 0};
+    read_ = p;
+    return true;
   }
 
   /// Writes one byte of the body, following the head of a DEF FN statement.
