@@ -40,6 +40,8 @@ constexpr size_t kFileBufSize = 32768;
 constexpr size_t kHeaderSize = 17;
 /// Entries in the label table; one less can be defined.
 constexpr size_t kLabelSlots = 500;
+/// Slots of the label hash: a power of two, over twice `kLabelSlots`.
+constexpr size_t kLabelHashSlots = 1024;
 /// Longest label name.
 constexpr size_t kMaxLabelName = 16;
 /// Longest name for the tape header.
@@ -120,6 +122,9 @@ struct Run {
   std::array<std::array<char, kMaxLabelName + 1>, kLabelSlots> labels{};
   std::array<int16_t, kLabelSlots> label_lines{};
   int labelend = 0;
+  /// The labels by the hash of their name, for finding one by name in
+  /// constant time: each slot holds a label's number plus 1, or 0.
+  std::array<int16_t, kLabelHashSlots> label_hash{};
 
   int passnum = 1;     ///< current pass, 1 or 2
   int srcline = 0;     ///< physical lines read in this pass

@@ -22,7 +22,8 @@ namespace tapeloom {
 
 /// Runs every pass over `source` and then resolves the auto-start label, so
 /// that on return the image in `filebuf` is ready to be written. Throws Error
-/// at the first fault.
+/// at the first fault. The image and the label table start empty, so one Run
+/// may convert one source after another.
 void convert(Run& run, Source& source);
 
 /// Carries the logical line in `linebuf` through the per-line stages.

@@ -1,5 +1,7 @@
 #include "labels.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -12,6 +14,41 @@ std::string_view label_name(const Run& run, int i) { return run.labels[i].data()
 
 /// Whether the byte after a reference's name lets the name end there.
 bool ends_reference(uint8_t c) { return c < 33 || c > 126 || c == ':'; }
+
+/// The first slot of the label hash to try for `name` (FNV-1a).
+size_t hash_slot(std::string_view name) {
+  uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return hash & (kLabelHashSlots - 1);
+}
+
+/// The slot of the label hash that holds `name`, or the empty slot where it
+/// belongs. The hash is never more than half full, so an empty slot comes.
+size_t label_slot(const Run& run, std::string_view name) {
+  for (size_t slot = hash_slot(name);; slot = (slot + 1) & (kLabelHashSlots - 1)) {
+    const int entry = run.label_hash[slot];
+    if (entry == 0 || label_name(run, entry - 1) == name) return slot;
+  }
+}
+
+/// The label named exactly `name`, or -1 (names are unique).
+int find_label(const Run& run, std::string_view name) { return run.label_hash[label_slot(run, name)] - 1; }
+
+/// The first label in table order that the reference text `rest` (what
+/// follows an '@') names: one whose name `rest` begins with, followed by a
+/// byte that may end a reference or by the end of the text. Each possible
+/// length of a name is looked up once, so a reference costs the same however
+/// many labels there are.
+int match_reference(const Run& run, std::string_view rest) {
+  int found = -1;
+  const size_t longest = std::min(rest.size(), kMaxLabelName);
+  for (size_t k = 0; k <= longest; ++k) {
+    if (k < rest.size() && !ends_reference(static_cast<uint8_t>(rest[k]))) continue;
+    const int i = find_label(run, rest.substr(0, k));
+    if (i >= 0 && (found < 0 || i < found)) found = i;
+  }
+  return found;
+}
 
 /// Length of the NUL-terminated text at `p`.
 size_t text_length(const uint8_t* p) { return std::strlen(reinterpret_cast<const char*>(p)); }
@@ -43,13 +80,12 @@ bool take_label_definition(Run& run, size_t& body) {
     entry[length] = '\0';
     run.label_lines[run.labelend] = static_cast<int16_t>(run.linenum);
     if (++run.labelend == static_cast<int>(kLabelSlots)) fail_line(run, "too many labels");
-    const std::string_view defined(entry.data(), length);
-    for (int i = 0; i < run.labelend - 1; ++i) {
-      // The message is spelt so on purpose: scripts match it as it stands.
-      if (label_name(run, i) == defined) {
-        throw Error("iine " + std::to_string(run.srcline) + ": attempt to redefine label");
-      }
+    const size_t slot = label_slot(run, std::string_view(entry.data(), length));
+    // The message is spelt so on purpose: scripts match it as it stands.
+    if (run.label_hash[slot] != 0) {
+      throw Error("iine " + std::to_string(run.srcline) + ": attempt to redefine label");
     }
+    run.label_hash[slot] = static_cast<int16_t>(run.labelend);
   }
   body = skip_blanks(run, body + 1 + length + 1);
   if (run.linebuf[body] != 0) return true;
@@ -66,13 +102,7 @@ void substitute_labels(Run& run, size_t body) {
   for (size_t at = body; at < end; ++at) {
     if (line[at] != '@' || (at > 0 && line[at - 1] == '\\')) continue;
     const std::string_view rest(reinterpret_cast<const char*>(line + at + 1), end - at - 1);
-    int found = -1;
-    for (int i = 0; i < run.labelend && found < 0; ++i) {
-      const std::string_view name = label_name(run, i);
-      if (rest.substr(0, name.size()) == name && (rest.size() == name.size() || ends_reference(static_cast<uint8_t>(rest[name.size()])))) {
-        found = i;
-      }
-    }
+    const int found = match_reference(run, rest);
     if (found < 0) fail_line(run, "undefined label");
     const std::string digits = std::to_string(run.label_lines[found]);
     const size_t old_size = 1 + label_name(run, found).size();
@@ -91,13 +121,9 @@ void resolve_startlabel(Run& run) {
   const std::string& wanted = run.settings.startlabel;
   if (wanted.empty()) return;
   if (!run.settings.use_labels) throw Error("Auto-start label specified, but not using labels!");
-  for (int i = 0; i < run.labelend; ++i) {
-    if (label_name(run, i) == wanted) {
-      run.settings.startline = static_cast<uint16_t>(run.label_lines[i]);
-      return;
-    }
-  }
-  throw Error("Auto-start label is undefined");
+  const int label = find_label(run, wanted);
+  if (label < 0) throw Error("Auto-start label is undefined");
+  run.settings.startline = static_cast<uint16_t>(run.label_lines[label]);
 }
 
 }  // namespace tapeloom
