@@ -18,10 +18,12 @@ fail() {
 "$cmake" --install "$build" --config "$config" --prefix "$prefix" >"$tmp/log" 2>&1 ||
   { cat "$tmp/log" >&2; fail "cmake --install exited with an error"; }
 
-[ -x "$prefix/bin/tapeloom" ] || fail "bin/tapeloom is missing or not executable"
-[ -f "$prefix/share/man/man1/tapeloom.1" ] || fail "share/man/man1/tapeloom.1 is missing"
-cmp -s "$source/doc/tapeloom.1" "$prefix/share/man/man1/tapeloom.1" ||
-  fail "the installed manual page differs from doc/tapeloom.1"
+for program in tapeloom tapeloom-list; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
+  [ -f "$prefix/share/man/man1/$program.1" ] || fail "share/man/man1/$program.1 is missing"
+  cmp -s "$source/doc/$program.1" "$prefix/share/man/man1/$program.1" ||
+    fail "the installed manual page differs from doc/$program.1"
+done
 
 # Run from another directory, so that nothing of the build tree is at hand.
 cd "$tmp" || exit 1
@@ -29,4 +31,7 @@ cd "$tmp" || exit 1
   fail "the installed tapeloom failed to convert examples/hello.bas"
 head=$(od -An -tx1 -N3 hello.tap | tr -d ' \n')
 [ "$head" = 130000 ] || fail "hello.tap begins with '$head', not 13 00 00"
+"$prefix/bin/tapeloom-list" hello.tap >hello.bas ||
+  fail "the installed tapeloom-list did not list hello.tap back exactly"
+grep -q '^10 REM' hello.bas || fail "the listing of hello.tap lacks its line 10"
 exit 0

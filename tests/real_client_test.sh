@@ -9,7 +9,11 @@
 #              normalising both sides: all blanks and tabs removed and every
 #              letter lower-cased.
 #
-# usage: real_client_test.sh TAPELOOM EXAMPLES_DIR
+# With TAPELOOM_LIST given, our own lister must list the same tape with exit
+# status 0 (every line comes back identical), and its listing, comment lines
+# left out, must agree with that of listbasic, normalised alike.
+#
+# usage: real_client_test.sh TAPELOOM EXAMPLES_DIR [TAPELOOM_LIST]
 #
 # Examples are examples/*.bas (numbered mode) and examples/*.lbas (labels
 # mode). A first line of the form
@@ -47,6 +51,7 @@ set -u
 
 tapeloom=${1:?usage: real_client_test.sh TAPELOOM EXAMPLES_DIR}
 examples=${2:?usage: real_client_test.sh TAPELOOM EXAMPLES_DIR}
+lister=${3:-}
 
 missing=()
 for tool in tzxlist listbasic; do
@@ -260,6 +265,21 @@ for src in "$examples"/*.bas "$examples"/*.lbas; do
     cat "$tmp/diff" >&2
   else
     echo "ok: $name ($(wc -l <"$tmp/expected.norm") lines)"
+  fi
+
+  # tapeloom-list: the same listing as listbasic, and a clean round trip.
+  if [ -n "$lister" ]; then
+    if ! "$lister" "$tap" >"$tmp/ours" 2>"$tmp/ourerr"; then
+      fail "$name: tapeloom-list exited with status $?: $(cat "$tmp/ourerr")"
+      continue
+    fi
+    grep -v '^#' "$tmp/ours" | normalise | grep -v '^$' >"$tmp/ours.norm"
+    if ! diff -u "$tmp/listing.norm" "$tmp/ours.norm" >"$tmp/diff"; then
+      fail "$name: tapeloom-list and listbasic disagree (normalised: listbasic, then ours):"
+      cat "$tmp/diff" >&2
+    else
+      echo "ok: $name listed alike by tapeloom-list"
+    fi
   fi
 done
 

@@ -1,0 +1,51 @@
+// A stored line body back to source text that the converter turns into the
+// same bytes.
+//
+// The body is read as the encoder writes it: strings run from quote to
+// quote, the first REM code outside a string starts the comment, a number
+// marker and its five bytes follow a literal's text, and DEF FN parameters
+// carry value slots. Each item gets its text:
+//
+//   keyword codes      the first text of their row in capitals, "GO TO"
+//   literals           their text; the hidden number is dropped
+//   DEF FN slots       dropped: the converter puts them back
+//   0x20 to 0x7E       as themselves; a backslash as "\\" outside the comment
+//   0x7F, graphics     the converter's escapes, "\*", "\::", "\a"
+//   other digits       as themselves after a name, else as "\5", an unknown
+//                      escape, which the converter stores as the plain digit
+//
+// Blanks go between items wherever the converter needs them to find the
+// same keywords and literals again, and, for the reader, around keywords;
+// a text that would turn into a keyword is broken by a blank (keyword_guard).
+// What no text can give (a blank outside strings, a control code, a keyword
+// code inside a string or the comment, a hidden number other than its
+// text's, a DEF FN parameter without its slot) is still listed, and said.
+
+#ifndef TAPELOOM_LIST_DETOKENISE_H_
+#define TAPELOOM_LIST_DETOKENISE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tapeloom.h"
+
+namespace tapeloom::list {
+
+/// One line body as source text.
+struct ListedBody {
+  std::string text;                   ///< the body, without the line number
+  std::vector<std::string> problems;  ///< why it cannot convert back identically
+};
+
+/// Lists `body` (a line record's body, without its closing 0x0D) in at most
+/// `room` characters where it can: blanks for the reader are left out of a
+/// line that would not fit otherwise. `scratch` is borrowed for running the
+/// converter's tokeniser.
+ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room);
+
+}  // namespace tapeloom::list
+
+#endif  // TAPELOOM_LIST_DETOKENISE_H_

@@ -1,0 +1,322 @@
+// Line bodies to source text: each byte class, each keyword, the blank rule
+// at keyword boundaries, the texts that must be broken so the tokeniser does
+// not find a keyword in them, literals, DEF FN slots, and what no text can
+// give. Every case is also converted back by the converter: a body comes
+// back identical exactly when the lister names no problem.
+
+#include "detokenise.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "byte_text.h"
+#include "round_trip.h"
+#include "test_bytes.h"
+#include "translate/keywords.h"
+
+namespace tapeloom::list {
+namespace {
+
+using namespace test_bytes;
+
+/// A listed body and what the converter makes of it.
+struct Listed {
+  std::string text;
+  std::vector<std::string> problems;
+  std::string difference;  ///< empty when the body converts back identically
+};
+
+class Detokenise : public ::testing::Test {
+ protected:
+  Listed list(const Bytes& body, size_t room = kMaxLineText - 3) {
+    const ListedBody listed = list_body(body, *scratch_, room);
+    const std::string source = "10" + (listed.text.empty() ? "" : " " + listed.text) + "\n";
+    return {listed.text, listed.problems, compare_line(reconverter_, source, record(10, body))};
+  }
+
+  /// Lists `body`, expects `text`, and expects it to come back identical.
+  void exact(const Bytes& body, const std::string& text) {
+    const Listed listed = list(body);
+    EXPECT_EQ(listed.text, text);
+    EXPECT_TRUE(listed.problems.empty()) << text << ": " << listed.problems.front();
+    EXPECT_EQ(listed.difference, "") << text;
+  }
+
+  /// Lists `body`, expects `text` and a problem holding `why`, and expects
+  /// the converter to give other bytes.
+  void inexact(const Bytes& body, const std::string& text, const std::string& why) {
+    const Listed listed = list(body);
+    EXPECT_EQ(listed.text, text);
+    ASSERT_FALSE(listed.problems.empty()) << text;
+    EXPECT_NE(listed.problems.front().find(why), std::string::npos) << listed.problems.front();
+    EXPECT_NE(listed.difference, "") << text;
+  }
+
+  std::unique_ptr<tapeloom::Run> scratch_ = std::make_unique<tapeloom::Run>();
+  Reconverter reconverter_;
+};
+
+TEST_F(Detokenise, PrintableBytesOutsideStrings) {
+  // Letters and signs other than digits, '"' and '\' are written as
+  // themselves; each after PRINT, and each between two letters.
+  for (int c = 0x21; c <= 0x7E; ++c) {
+    if (c == '"' || c == '\\' || is_digit(static_cast<uint8_t>(c))) continue;
+    const std::string ch(1, static_cast<char>(c));
+    SCOPED_TRACE(ch);
+    const Listed alone = list(cat({k("print"), b(ch)}));
+    EXPECT_NE(alone.text.find(ch), std::string::npos);
+    EXPECT_TRUE(alone.problems.empty());
+    EXPECT_EQ(alone.difference, "");
+    const Listed between = list(b("x" + ch + "y"));
+    EXPECT_TRUE(between.problems.empty());
+    EXPECT_EQ(between.difference, "");
+  }
+}
+
+TEST_F(Detokenise, PrintableBytesInStringsAndComments) {
+  std::string all;
+  for (int c = 0x20; c <= 0x7E; ++c) {
+    if (c != '"') all += static_cast<char>(c);
+  }
+  std::string in_string;
+  for (const char c : all) in_string += c == '\\' ? "\\\\" : std::string(1, c);
+  exact(cat({k("print"), b("\"" + all + "\"")}), "PRINT \"" + in_string + "\"");
+  // In the comment nothing is decoded: one backslash stays one.
+  exact(cat({k("rem"), b(all + "\"")}), "REM " + all + "\"");
+}
+
+TEST_F(Detokenise, BackslashesAndGraphicsAsEscapes) {
+  struct Case {
+    uint8_t byte;
+    std::string escape;
+  };
+  std::vector<Case> cases = {{'\\', "\\\\"}, {0x7F, "\\*"}};
+  const char* blocks[] = {"  ", " '", "' ", "''", " .", " :", "'.", "':",
+                          ". ", ".'", ": ", ":'", "..", ".:", ":.", "::"};
+  for (int i = 0; i < 16; ++i) cases.push_back({static_cast<uint8_t>(0x80 + i), std::string("\\") + blocks[i]});
+  for (int i = 0; i < 21; ++i) cases.push_back({static_cast<uint8_t>(0x90 + i), std::string("\\") + char('a' + i)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escape);
+    EXPECT_EQ(graphic_escape(c.byte), c.byte == '\\' ? "" : c.escape);
+    exact(cat({k("print"), b("\""), Bytes{c.byte}, b("\"")}), "PRINT \"" + c.escape + "\"");
+    const std::string tab = c.escape.back() == '\\' ? "\t" : "";  // no joining with the next line
+    if (c.byte < 0xA3) exact(cat({k("print"), Bytes{c.byte}}), "PRINT " + c.escape + tab);
+    if (c.byte < 0xA3) exact(cat({k("print"), b(":"), Bytes{c.byte}, b(":")}), "PRINT:" + c.escape + ":");
+  }
+  // 0xA3 and 0xA4 are keyword codes outside strings, graphics \t and \u in them.
+  exact(cat({k("print"), k("spectrum"), k("play")}), "PRINT SPECTRUM PLAY");
+  exact(cat({b("\""), Bytes{0xA3, 0xA4}, b("\"")}), "\"\\t\\u\"");
+}
+
+TEST_F(Detokenise, EveryKeyword) {
+  for (const Keyword& keyword : tokens) {
+    const std::string text = keyword_text(keyword.code);
+    SCOPED_TRACE(text);
+    std::string upper(keyword.text);
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    EXPECT_EQ(text, upper);
+    if (keyword.code == kRemCode) continue;  // the comment: below
+    const Bytes code = {keyword.code};
+    if (keyword.code == kDefFnCode) {
+      exact(code, text);
+      continue;
+    }
+    exact(code, text);
+    // Between letters, between digits and between other keywords it must
+    // still be found, and its neighbours must not change.
+    for (const Bytes& body : {cat({b("a"), code, b("b")}), cat({lit("1", 1), code, lit("2", 2)}),
+                              cat({k("print"), code, k("to")}), cat({b("a$"), code, b("$b")})}) {
+      const Listed listed = list(body);
+      EXPECT_TRUE(listed.problems.empty()) << listed.text;
+      EXPECT_EQ(listed.difference, "") << listed.text;
+    }
+  }
+  exact(cat({k("rem"), b("x")}), "REM x");
+  exact(k("rem"), "REM");
+}
+
+TEST_F(Detokenise, BlankRuleAtKeywordBoundaries) {
+  const struct {
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {cat({k("print"), b("a")}), "PRINT a"},
+      {cat({k("go to"), lit("10", 10)}), "GO TO 10"},
+      {cat({b("a"), k("and"), b("b")}), "a AND b"},
+      {cat({b("a"), k(">="), b("b")}), "a>=b"},
+      {cat({b("a"), k("<>"), b("b")}), "a<>b"},
+      {cat({b("a"), k("<="), lit("1", 1)}), "a<=1"},
+      {cat({k("print"), k("at"), lit("1", 1), b(","), lit("2", 2), b(";\"x\"")}), "PRINT AT 1,2;\"x\""},
+      {cat({k("let"), b("x="), k("int"), b("("), k("rnd"), b("*"), lit("6", 6), b(")")}), "LET x=INT (RND*6)"},
+      {cat({k("if"), k("inkey$"), b("=\"\""), k("then"), k("go to"), lit("5", 5)}), "IF INKEY$=\"\" THEN GO TO 5"},
+      {cat({k("print"), k("chr$"), b("c")}), "PRINT CHR$ c"},
+      {cat({k("open #"), lit("4", 4), b(",\"s\"")}), "OPEN #4,\"s\""},
+      {cat({k("close #"), b("s")}), "CLOSE #s"},
+      {cat({k("print"), b("a:"), k("print"), b("b")}), "PRINT a: PRINT b"},
+      {cat({k("for"), b("i="), lit("1", 1), k("to"), lit("10", 10), k("step"), lit("2", 2)}), "FOR i=1 TO 10 STEP 2"},
+  };
+  for (const auto& c : cases) exact(c.body, c.text);
+}
+
+TEST_F(Detokenise, TextsTheTokeniserWouldTakeAreBroken) {
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {"a variable named at", cat({k("let"), b("at="), lit("5", 5)}), "LET a t=5"},
+      {"GO before the keyword TO", cat({b("GO"), k("to"), lit("10", 10)}), "GO  TO 10"},
+      {"DEF before the keyword FN", cat({b("def"), k("fn"), b("f(")}), "def  FN f("},
+      {"goto inside a name after a digit", cat({k("let"), b("a1goto="), lit("1", 1)}), "LET a1g oto=1"},
+      {"< and > typed apart", cat({k("print"), b("a<>b")}), "PRINT a< >b"},
+      {"< before the keyword >=", cat({b("a<"), k(">="), b("b")}), "a< >=b"},
+      {"the keyword VAL before $", cat({k("val"), b("$a")}), "VAL $a"},
+      {"close# in letters", b("close#4"), "c lose#\\4"},
+      {"a graphic's letter and t", cat({k("print"), Bytes{0x90}, b("t")}), "PRINT \\a t"},
+      {"rem before the REM", cat({k("let"), b("rem1="), lit("1", 1), b(":"), k("rem"), b("x")}),
+       "LET r em1=1: REM x"},
+      {"premium before the REM", cat({k("let"), b("premium="), lit("1", 1), b(":"), k("rem"), b("print")}),
+       "LET pr emium=1: REM print"},
+      {"a lone rem that would cut", cat({k("print"), b("rem")}), "PRINT r em"},
+      {"exp after a literal's e", cat({k("print"), lit("2e", 2), b("xp")}), "PRINT 2e xp"},
+      {"bin in letters, whose code would move", cat({b("x=bin"), b("05")}), "x=bi n05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    exact(c.body, c.text);
+  }
+}
+
+TEST_F(Detokenise, LiteralsAndBareDigits) {
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {"name digits", cat({k("let"), b("a12="), lit("3", 3)}), "LET a12=3"},
+      {"a literal after a name", cat({b("a"), lit("12", 12)}), "a 12"},
+      {"a name digit, then a literal", cat({b("a1"), lit("2", 2)}), "a1 2"},
+      {"a point after a letter", cat({b("x."), lit("5", 5)}), "x.5"},
+      {"a point before a literal", cat({b(":."), lit("5", 5)}), ":. 5"},
+      {"a point literal after a letter", cat({b("x"), lit(".5", 0.5)}), "x .5"},
+      {"signs stay in the text", cat({b("a-"), lit("1", 1), b("+"), lit("-.5", 0.5)}), "a-1+-.5"},
+      {"two literals", cat({lit("1", 1), lit("000", 0)}), "1 000"},
+      {"a second point", cat({lit("1.2", 1.2), lit(".3", 0.3)}), "1.2.3"},
+      {"an e after a literal", cat({lit("1", 1), b("e"), lit("5", 5)}), "1 e 5"},
+      {"an exponent", cat({lit("1e5", 1e5), b(":"), lit("2e", 2), b(":"), lit("2e+", 2), b(":"), lit("1.7e38", 1.7e38)}),
+       "1e5:2e:2e+:1.7e38"},
+      {"BIN", cat({k("bin"), lit("101", 5)}), "BIN 101"},
+      {"BIN then a decimal", cat({k("bin"), lit("1", 1), lit("2", 2)}), "BIN 12"},
+      {"BIN hexadecimal", cat({k("bin"), lit("0x1F", 31), b(":"), k("bin"), lit("1X1f", 31)}), "BIN 0x1F: BIN 1X1f"},
+      {"BIN at the end", cat({k("bin"), lit("0x", 0)}), "BIN 0x"},
+      {"BIN before a decimal literal", cat({k("bin"), lit("2", 2), b(":"), k("bin"), lit("101", 101)}),
+       "BIN\t2: BIN\t101"},
+      {"a digit with no number", cat({k("print"), b("5")}), "PRINT \\5"},
+      {"digits with no number", b("1.2"), "\\1.\\2"},
+      {"a digit after a graphic", cat({Bytes{0x90}, b("5"), Bytes{0x91}, lit("5", 5)}), "\\a5\\b 5"},
+      {"a digit after a block graphic", cat({Bytes{0x8F}, lit("5", 5), Bytes{0x8F}, b("5")}), "\\::5\\::\\5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    exact(c.body, c.text);
+  }
+}
+
+TEST_F(Detokenise, DefFnSlotsAreDropped) {
+  exact(cat({k("def fn"), b("a(x"), slot(), b(")=x")}), "DEF FN a(x)=x");
+  exact(cat({k("def fn"), b("a$(x$"), slot(), b(","), b("n"), slot(), b(")=x$(n)")}), "DEF FN a$(x$,n)=x$(n)");
+  exact(cat({k("def fn"), b("a()="), lit("1", 1)}), "DEF FN a()=1");
+  // A head of another shape gets no slots where it departs from the shape.
+  exact(cat({k("def fn"), b("a(xy)")}), "DEF FN a(xy)");
+  exact(cat({k("def fn"), b("a(1)")}), "DEF FN a(\\1)");
+}
+
+TEST_F(Detokenise, QuotesThatOpenNoString) {
+  // Stored by the escape \", a quote opens no string: the digits after it
+  // have hidden numbers, and the blank is dropped.
+  exact(cat({k("print"), b("\""), lit("1", 1), b(";\""), lit("2", 2), b(":"), k("print"), b("\"ab")}),
+        "PRINT \\\"1;\\\"2: PRINT \"ab");
+  // Colour codes in a string are no such sign: the string stays a string.
+  inexact(cat({b("\""), Bytes{0x10, 0x02}, b("a\"")}), "\"\\{16}\\{2}a\"", "control code 16");
+}
+
+TEST_F(Detokenise, WhatNoTextCanGive) {
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string text;
+    std::string why;
+  } cases[] = {
+      {"a blank outside strings", cat({k("print"), b(" a")}), "PRINT a", "a blank outside strings"},
+      {"a colour code in a string", cat({k("print"), b("\""), Bytes{0x10, 0x02}, b("red\"")}),
+       "PRINT \"\\{16}\\{2}red\"", "control code 16 inside a string"},
+      {"a control code outside", cat({b("a"), Bytes{0x06}}), "a\\{6}", "control code 6 outside strings"},
+      {"a keyword code in a string", cat({b("\""), k("print"), b("\"")}), "\"PRINT\"",
+       "keyword code 245 (PRINT) inside a string"},
+      {"a keyword code in the comment", cat({k("rem"), b("x"), k("print"), b("y")}), "REM xPRINTy",
+       "keyword code 245 (PRINT) in the REM comment"},
+      {"a graphic in the comment", cat({k("rem"), Bytes{0x8F}}), "REM \\::", "graphic 143 (\\::) in the REM comment"},
+      {"a control code in the comment", cat({k("rem"), Bytes{0x0D}}), "REM \\{13}", "control code 13 in the REM comment"},
+      {"a hidden number other than the text's", cat({k("print"), b("0"), form(23760)}), "PRINT 0",
+       "the number \"0\" hides the value 23760 (00 00 D0 5C 00), but its text gives 0 (00 00 00 00 00)"},
+      {"a hidden number from a real Spectrum", cat({b("0.1"), Bytes{0x0E, 0x7D, 0x4C, 0xCC, 0xCC, 0xCC}}), "0.1",
+       "hides the value 0.09999999998 (7D 4C CC CC CC), but its text gives 0.1 (7D 4C CC CC CD)"},
+      {"a number beyond the converter's range", cat({b("1e99"), form(1)}), "1e99", "beyond the converter's range"},
+      {"a hidden number with no digits", cat({k("randomize"), k("usr"), form(23760)}),
+       "RANDOMIZE USR \\{14}\\{0}\\{0}\\{208}\\{92}\\{0}", "a hidden number with no digits before it: 23760"},
+      {"a marker without its number", cat({b("a"), Bytes{0x0E, 0}}), "a\\{14}\\{0}",
+       "a number marker without the five bytes"},
+      {"a DEF FN parameter without its slot", cat({k("def fn"), b("f(x)=x")}), "DEF FN f(x)=x",
+       "DEF FN parameter x has no value slot"},
+      {"a DEF FN string parameter without its slot", cat({k("def fn"), b("f(x$)=x$")}), "DEF FN f(x$)=x$",
+       "DEF FN parameter x$ has no value slot"},
+      {"a DEF FN slot that holds a value", cat({k("def fn"), b("f(x"), form(3), b(")=x")}), "DEF FN f(x)=x",
+       "the value slot of DEF FN parameter x holds 3 (00 00 03 00 00)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    inexact(c.body, c.text, c.why);
+  }
+}
+
+TEST_F(Detokenise, EveryControlCode) {
+  for (int c = 0; c < 0x20; ++c) {
+    const auto code = static_cast<uint8_t>(c);
+    const std::string n = std::to_string(c);
+    SCOPED_TRACE(n);
+    inexact(cat({b("\""), Bytes{code}, b("\"")}), "\"\\{" + n + "}\"", "control code " + n + " inside a string");
+    inexact(cat({k("rem"), Bytes{code}}), "REM \\{" + n + "}", "control code " + n + " in the REM comment");
+    if (code != 0x0E) inexact(cat({b("a"), Bytes{code}}), "a\\{" + n + "}", "control code " + n + " outside strings");
+  }
+}
+
+TEST_F(Detokenise, ProblemsAreCountedOnce) {
+  const Listed listed = list(cat({k("print"), b(" a "), b("b")}));
+  ASSERT_EQ(listed.problems.size(), 1u);
+  EXPECT_EQ(listed.problems[0], "a blank outside strings and the REM comment, which the converter drops (2 times)");
+}
+
+TEST_F(Detokenise, ATrailingBackslashGetsATab) {
+  exact(cat({k("rem"), b("ends in \\")}), "REM ends in \\\t");
+  exact(cat({k("print"), b("\"a\\")}), "PRINT \"a\\\\\t");
+  exact(cat({k("print"), b("\\")}), "PRINT \\\\\t");
+}
+
+TEST_F(Detokenise, LongLinesLoseTheReadersBlanks) {
+  Bytes body;
+  for (int i = 0; i < 40; ++i) body = cat({body, k("print"), b("a:")});
+  const Listed roomy = list(body);
+  EXPECT_NE(roomy.text.find("PRINT a: PRINT"), std::string::npos);
+  const Listed tight = list(body, roomy.text.size() - 1);
+  EXPECT_LT(tight.text.size(), roomy.text.size());
+  EXPECT_NE(tight.text.find("PRINT a:PRINT"), std::string::npos);
+  EXPECT_TRUE(tight.problems.empty());
+  const Listed too_long = list(body, 20);
+  ASSERT_EQ(too_long.problems.size(), 1u);
+  EXPECT_NE(too_long.problems[0].find("the 20 the converter reads"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tapeloom::list

@@ -1,0 +1,38 @@
+// The lister's command line.
+//
+//   usage: tapeloom-list [-hr] [-o output_file] [input_file]
+//
+// Read by the converter's own option scanner, with the same narrow rules: an
+// option's argument is always the next word, and scanning stops at the first
+// word that is no option.
+
+#ifndef TAPELOOM_LIST_LIST_OPTIONS_H_
+#define TAPELOOM_LIST_LIST_OPTIONS_H_
+
+#include <string>
+
+namespace tapeloom::list {
+
+/// What the lister's command line chose.
+struct ListSettings {
+  bool raw = false;            ///< -r: the input is a bare program image
+  std::string infile = "-";    ///< input file; "-" is standard input
+  std::string outfile = "-";   ///< output file (-o); "-" is standard output
+};
+
+/// What the command line asks for.
+enum class ListCommand {
+  list,   ///< the settings are complete: list the input
+  usage,  ///< print the usage text and end with status 1
+};
+
+/// Fills `settings` from the command line. Throws Error with the exact
+/// message for a faulty option.
+ListCommand parse_list_options(ListSettings& settings, int argc, const char* const argv[]);
+
+/// The usage text, every line ended by a newline.
+std::string list_usage_text();
+
+}  // namespace tapeloom::list
+
+#endif  // TAPELOOM_LIST_LIST_OPTIONS_H_

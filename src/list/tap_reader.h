@@ -1,0 +1,80 @@
+// Reading a .TAP image: its blocks, and the programs among them.
+//
+// A .TAP image is a sequence of blocks, each
+//
+//   length   2 bytes, low byte first: the bytes that follow
+//   flag     1 byte: 0x00 for a header block, 0xFF for a data block
+//   content  length - 2 bytes
+//   checksum 1 byte: the XOR of the flag and every content byte
+//
+// A program is a header block whose 17-byte content has file type 0,
+//
+//   0   1   file type 0x00
+//   1   10  name, padded with blanks
+//   11  2   data length, low byte first
+//   13  2   auto-start line, low byte first; 32768 and above mean none
+//   15  2   program length (the variables follow the program in the data)
+//
+// directly followed by a data block holding the program and its variables.
+// Other blocks (code, arrays, headerless data) are skipped with a note.
+
+#ifndef TAPELOOM_LIST_TAP_READER_H_
+#define TAPELOOM_LIST_TAP_READER_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tapeloom::list {
+
+/// One block of a .TAP image.
+struct TapBlock {
+  size_t number = 0;                 ///< 1 for the first block of the file
+  size_t offset = 0;                 ///< file offset of its length field
+  size_t length = 0;                 ///< the length field
+  uint8_t flag = 0;                  ///< meaningful only when length >= 2
+  std::span<const uint8_t> content;  ///< between the flag and the checksum
+  uint8_t checksum = 0;              ///< as stored
+  uint8_t computed = 0;              ///< the XOR of the flag and the content
+};
+
+/// Splits `file` into its blocks. Throws Error when the file ends before a
+/// block's length field or before the bytes it announces.
+std::vector<TapBlock> read_tap_blocks(std::span<const uint8_t> file);
+
+/// A program found on a tape, its header fields as stored.
+struct TapeProgram {
+  std::array<uint8_t, 10> name{};  ///< the header's name field, blanks and all
+  uint16_t data_length = 0;        ///< header field: length of the data block
+  uint16_t autostart = 0x8000;     ///< header field: auto-start line
+  uint16_t program_length = 0;     ///< header field: program without variables
+  std::span<const uint8_t> data;   ///< the content of the data block
+  size_t header_block = 0;         ///< block number of the header
+  size_t data_block = 0;           ///< block number of the data
+
+  /// The line records: the first `program_length` bytes of the data.
+  std::span<const uint8_t> program() const { return data.first(program_length); }
+  /// What follows the program in the data block: its variables.
+  std::span<const uint8_t> variables() const { return data.subspan(program_length); }
+};
+
+/// The name without its trailing blanks, shown for a reader.
+std::string program_name(const TapeProgram& program);
+
+/// The programs of a tape and what was said about the rest.
+struct TapeContents {
+  std::vector<TapeProgram> programs;
+  std::vector<std::string> notes;  ///< skipped blocks, checksum warnings
+};
+
+/// Finds every program in `file`. Throws Error for a malformed image: a
+/// block running past the end of the file, a program header without a data
+/// block, or a data block shorter than the header's program length.
+TapeContents read_tape(std::span<const uint8_t> file);
+
+}  // namespace tapeloom::list
+
+#endif  // TAPELOOM_LIST_TAP_READER_H_
