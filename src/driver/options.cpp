@@ -42,10 +42,10 @@ int OptionScanner::getopt(int argc, const char* const argv[], const char* optstr
   const char* word = argv[optind];
   if (word[0] != '-' || word[1] == '\0') return -1;
   const char c = word[optpos];
-  const char* spec = c == ':' ? nullptr : std::strchr(optstring, c);
+  const char* entry = c == ':' ? nullptr : std::strchr(optstring, c);
   optopt = static_cast<unsigned char>(c);
-  if (spec == nullptr || c == '\0') return '?';
-  if (spec[1] == ':') {
+  if (entry == nullptr || c == '\0') return '?';
+  if (entry[1] == ':') {
     if (optind == argc - 1) return ':';
     optarg = argv[optind + 1];
     optpos = 1;

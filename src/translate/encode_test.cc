@@ -1,6 +1,5 @@
-// The line encoder (Part 2.3 with the mended DEF FN value slots and digits
-// in names of issue 3): numbered lines converted whole, their stored bodies
-// compared byte for byte.
+// The line encoder, DEF FN value slots and digits in names included:
+// numbered lines converted whole, their stored bodies compared byte for byte.
 
 #include "encode.h"
 
@@ -50,7 +49,7 @@ TEST(EncodeLine, ThePartsTable) {
       {"PRINT 1", "F5 31 0E 00 00 01 00 00 0D"},
       {"LET a=-1.5", "F1 61 3D 2D 31 2E 35 0E 81 40 00 00 00 0D"},
       {"GOTO10", "EC 31 30 0E 00 00 0A 00 00 0D"},
-      // Mended (issue 3): the 2 of a12 continues the name, so no number.
+      // The 2 of a12 continues the name, so no number.
       {"PRINT \"A B\";a12", "F5 22 41 20 42 22 3B 61 31 32 0D"},
       {"REM a 1", "EA 61 20 31 0D"},
       {"BIN 101", "C4 31 30 31 0E 00 00 05 00 00 0D"},
@@ -126,7 +125,7 @@ TEST(EncodeLine, NumericLiterals) {
       {"PRINT 1e-330", "F5 31 65 2D 33 33 30 0E 00 00 00 00 00 0D"},
       {"PRINT 1.7e38", "F5 31 2E 37 65 33 38 0E FF 7F C9 9E 3C 0D"},
       {"PRINT 3e-39", "F5 33 65 2D 33 39 0E 01 02 AB 1E 28 0D"},
-      // Mended (issue 3): 2e-39 is stored as 2^-128.
+      // 2e-39 is stored as 2^-128: exponent byte 0 would mark the short form.
       {"PRINT 2e-39", "F5 32 65 2D 33 39 0E 01 00 00 00 00 0D"},
       // A keyword code or a filler byte before the digits is no letter.
       {"GOTO 10", "EC 31 30 " + small(10) + " 0D"},
@@ -138,7 +137,7 @@ TEST(EncodeLine, NumericLiterals) {
 }
 
 TEST(EncodeLine, DigitsContinuingAName) {
-  // Issue 3: digits preceded by a letter are name text, all of them.
+  // Digits preceded by a letter are name text, all of them.
   const Case cases[] = {
       {"LET a12=1", "F1 61 31 32 3D 31 " + small(1) + " 0D"},
       {"LET b99c=3: LET b99d=4",
@@ -227,7 +226,7 @@ TEST(EncodeLine, UnknownEscapesWarnAndGoOn) {
 }
 
 TEST(EncodeLine, DefFnValueSlots) {
-  // Issue 3: 0E and five zero bytes directly after each parameter name.
+  // 0E and five zero bytes directly after each parameter name.
   const std::string S = kSlot;
   const Case cases[] = {
       {"DEF FN A(X)=X", "CE 41 28 58 " + S + " 29 3D 58 0D"},

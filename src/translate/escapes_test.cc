@@ -1,4 +1,4 @@
-// Backslash escapes (Part 2.5): every form, the sixteen block patterns, the
+// Backslash escapes: every form, the sixteen block patterns, the
 // warning and the block-graphics error.
 
 #include "escapes.h"

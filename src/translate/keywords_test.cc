@@ -1,4 +1,4 @@
-// The keyword table: its size, its codes, its order and its texts (Part 2.1).
+// The keyword table: its size, its codes, its order and its texts.
 
 #include "keywords.h"
 
@@ -128,7 +128,7 @@ TEST(Keywords, LetterRuleAndTheTextsALetterMayFollow) {
     }
   }
   EXPECT_EQ(exempt, (std::set<std::string_view>{"<>", ">=", "<="}));
-  // The mended rule: nothing can extend a text past its '#' or '$'.
+  // Nothing can extend a text past its '#' or '$'.
   EXPECT_EQ(may_follow, (std::set<std::string_view>{"open #", "open#", "close #", "close#", "chr$",
                                                      "str$", "val$", "screen$", "inkey$"}));
 }

@@ -1,5 +1,5 @@
 // The 5-byte number form, BIN literals and the reading of decimal literals
-// (Parts 2.3 and 2.4, with the mended e = -128 rounding of issue 3).
+// (with the rounding of magnitudes just above 2^-129).
 
 #include "number.h"
 
@@ -63,7 +63,7 @@ TEST(Dbl2spec, ThePartsTable) {
       {"-2^127", -two_127, "fails"},
       {"largest double below 2^127", std::nextafter(two_127, 0.0), "FF 7F FF FF FF"},
       {"3e-39", 3e-39, "01 02 AB 1E 28"},
-      // Mended (issue 3): between 2^-129 and 2^-128 the form holds 2^-128.
+      // Between 2^-129 and 2^-128 the form holds 2^-128.
       {"2e-39", 2e-39, "01 00 00 00 00"},
       {"-2e-39", -2e-39, "01 00 00 00 00"},
       {"2^-129", two_m129, "00 00 00 00 00"},

@@ -1,4 +1,4 @@
-// The keyword tokeniser (Part 2.2 and the mended '#'/'$' rule of issue 3):
+// The keyword tokeniser, with the rule for texts ending in '#' or '$':
 // the bytes of the body after tokenise_keywords and restore_rem.
 
 #include "tokenise.h"
@@ -180,7 +180,7 @@ TEST(TokeniseKeywords, DefFn) {
 }
 
 TEST(TokeniseKeywords, HashAndDollarTextsBeforeALetter) {
-  // Issue 3: the letter after a text ending in '#' or '$' is not tested;
+  // The letter after a text ending in '#' or '$' is not tested;
   // the letter before it still is.
   const Case cases[] = {
       {"OPEN #s,\"s\"", "D3 01 01 01 01 01 73 2C 22 73 22"},
