@@ -85,7 +85,7 @@ TEST(TranslateCli, RawImageOfAProgram) {
 }
 
 TEST(TranslateCli, NamedTapeWithAutoStart) {
-  // Streams held in variables and CHR$/STR$ before a letter (issue 3).
+  // Streams held in variables and CHR$/STR$ before a letter.
   TempDir dir;
   std::string output;
   const Outcome outcome = convert(dir,
@@ -109,7 +109,7 @@ TEST(TranslateCli, NumbersAndKeywords) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(hex_of(output),
-            // IF a<>b THEN GO SUB 2e-39 (stored as 2^-128, issue 3)
+            // IF a<>b THEN GO SUB 2e-39 (stored as 2^-128)
             "00 01 12 00 FA 61 C9 62 CB ED 32 65 2D 33 39 0E 01 00 00 00 00 0D "
             // LET x=VAL$ "1"+1e5: RANDOMIZE USR BIN 0x1F
             "00 02 20 00 F1 78 3D AE 22 31 22 2B 31 65 35 0E 91 43 50 00 00 3A F9 C0 C4 30 78 31 46 0E "
