@@ -125,6 +125,8 @@ struct Run {
   /// The labels by the hash of their name, for finding one by name in
   /// constant time: each slot holds a label's number plus 1, or 0.
   std::array<int16_t, kLabelHashSlots> label_hash{};
+  /// Bit k set when some label's name has k characters.
+  uint32_t label_lengths = 0;
 
   int passnum = 1;     ///< current pass, 1 or 2
   int srcline = 0;     ///< physical lines read in this pass

@@ -15,6 +15,7 @@ void convert(Run& run, Source& source) {
   run.linenum = -1;
   run.labelend = 0;
   run.label_hash.fill(0);
+  run.label_lengths = 0;
   const int passes = run.settings.use_labels ? 2 : 1;
   for (run.passnum = 1; run.passnum <= passes; ++run.passnum) {
     if (run.settings.use_labels) run.linenum = run.settings.autostart - run.settings.autoincr;

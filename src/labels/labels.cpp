@@ -43,6 +43,7 @@ int match_reference(const Run& run, std::string_view rest) {
   int found = -1;
   const size_t longest = std::min(rest.size(), kMaxLabelName);
   for (size_t k = 0; k <= longest; ++k) {
+    if ((run.label_lengths & (1u << k)) == 0) continue;
     if (k < rest.size() && !ends_reference(static_cast<uint8_t>(rest[k]))) continue;
     const int i = find_label(run, rest.substr(0, k));
     if (i >= 0 && (found < 0 || i < found)) found = i;
@@ -86,6 +87,7 @@ bool take_label_definition(Run& run, size_t& body) {
       throw Error("iine " + std::to_string(run.srcline) + ": attempt to redefine label");
     }
     run.label_hash[slot] = static_cast<int16_t>(run.labelend);
+    run.label_lengths |= 1u << length;
   }
   body = skip_blanks(run, body + 1 + length + 1);
   if (run.linebuf[body] != 0) return true;
