@@ -2,11 +2,11 @@
 # The manual page renders without a single warning, and its synopsis shows
 # the same usage lines as the program's own usage text.
 #
-# usage: manpage_test.sh PAGE GROFF TAPELOOM
+# usage: manpage_test.sh PAGE GROFF PROGRAM
 #   GROFF may be empty or end in NOTFOUND: then the test is skipped (exit 77),
 #   except with CI=true, where a missing groff is a failure.
 set -u
-page=$1 groff=$2 tapeloom=$3
+page=$1 groff=$2 program=$3
 
 case "$groff" in
   "" | *NOTFOUND) groff=$(command -v groff 2>/dev/null || true) ;;
@@ -52,10 +52,10 @@ fi
 
 # The synopsis against the usage text: "usage: " and the indentation removed.
 "$groff" -man -Tascii -P-cbou "$page" >"$tmp/page" 2>/dev/null
-"$tapeloom" -h >"$tmp/usage" 2>/dev/null
+"$program" -h >"$tmp/usage" 2>/dev/null
 grep '\[-' "$tmp/usage" | sed -e 's/^usage: //' -e 's/^ *//' >"$tmp/lines"
-if [ "$(wc -l <"$tmp/lines")" -ne 2 ]; then
-  echo "FAIL: expected two usage lines from $tapeloom -h" >&2
+if [ ! -s "$tmp/lines" ]; then
+  echo "FAIL: no usage lines from $program -h" >&2
   status=1
 fi
 while IFS= read -r line; do

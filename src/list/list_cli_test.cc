@@ -51,33 +51,9 @@ class ListCli : public ::testing::Test {
 
 /// The words of the listing's "# tapeloom ..." line, quotes taken off.
 std::vector<std::string> options_line(const std::string& listing) {
-  std::vector<std::string> words;
   const size_t at = listing.find("# tapeloom ");
-  if (at == std::string::npos) return words;
-  const std::string line = listing.substr(at + 11, listing.find('\n', at) - at - 11);
-  std::string word;
-  bool quoted = false, any = false;
-  bool escaped = false;
-  for (const char c : line + " ") {
-    if (escaped) {
-      word += c;
-      escaped = false;
-    } else if (c == '\\' && !quoted) {
-      escaped = true;
-      any = true;
-    } else if (c == '\'') {
-      quoted = !quoted;
-      any = true;
-    } else if (c == ' ' && !quoted) {
-      if (any) words.push_back(word);
-      word.clear();
-      any = false;
-    } else {
-      word += c;
-      any = true;
-    }
-  }
-  return words;
+  if (at == std::string::npos) return {};
+  return shell_words(listing.substr(at + 11, listing.find('\n', at) - at - 11));
 }
 
 TEST_F(ListCli, ExamplesGoAllTheWayRound) {

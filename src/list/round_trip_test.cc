@@ -20,6 +20,7 @@
 #include "lister.h"
 #include "round_trip.h"
 #include "tape/tape.h"
+#include "test_bytes.h"
 #include "translate/escapes.h"
 #include "translate/keywords.h"
 
@@ -290,34 +291,6 @@ std::optional<Bytes> convert(Reconverter& reconverter, const std::string& source
   }
 }
 
-/// The words of a shell command line, single quotes taken off.
-std::vector<std::string> shell_words(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  bool quoted = false, any = false, escaped = false;
-  for (const char c : line) {
-    if (escaped) {
-      word += c;
-      escaped = false;
-    } else if (c == '\\' && !quoted) {
-      escaped = true;
-      any = true;
-    } else if (c == '\'') {
-      quoted = !quoted;
-      any = true;
-    } else if (c == ' ' && !quoted) {
-      if (any) words.push_back(word);
-      word.clear();
-      any = false;
-    } else {
-      word += c;
-      any = true;
-    }
-  }
-  if (any) words.push_back(word);
-  return words;
-}
-
 /// Converts `source` with the options of the listing's "# tapeloom" line to
 /// a whole tape image, as the converter's command line would.
 Bytes tape_from_listing(const std::string& listing) {
@@ -325,7 +298,7 @@ Bytes tape_from_listing(const std::string& listing) {
   const size_t at = listing.find("# tapeloom ");
   if (at != std::string::npos) {
     const std::string line = listing.substr(at + 2, listing.find('\n', at) - at - 2);
-    const std::vector<std::string> words = shell_words(line);
+    const std::vector<std::string> words = test_bytes::shell_words(line);
     std::vector<const char*> argv;
     for (const std::string& w : words) argv.push_back(w.c_str());
     EXPECT_EQ(parse_options(settings, static_cast<int>(argv.size()), argv.data()), OptionsResult::convert);

@@ -86,6 +86,34 @@ inline Bytes program_tape(std::string_view name, const Bytes& image, unsigned au
   return cat({block(0x00, header(0, name, n, autostart, n)), block(0xFF, image)});
 }
 
+/// The words of a shell command line, single quotes taken off.
+inline std::vector<std::string> shell_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false, escaped = false;
+  for (const char c : line) {
+    if (escaped) {
+      word += c;
+      escaped = false;
+    } else if (c == '\\' && !quoted) {
+      escaped = true;
+      any = true;
+    } else if (c == '\'') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
 }  // namespace tapeloom::list::test_bytes
 
 #endif  // TAPELOOM_LIST_TEST_BYTES_H_
