@@ -80,21 +80,18 @@ class LineEncoder {
     const size_t start = read_;
     head_ = Head::none;
     std::array<uint8_t, 5> form;
-    if (line_[start - 1] != kBinCode && short_integer(form)) {
-      emit(line_ + start, read_ - start);
-      emit(&kNumberMarker, 1);
-      emit(form.data(), form.size());
-      return;
+    const bool bin = line_[start - 1] == kBinCode;
+    if (bin || !short_integer(form)) {
+      double value;
+      if (bin) {
+        value = static_cast<double>(grok_binary(run_, read_));
+      } else {
+        size_t length;
+        value = read_decimal(line_ + start, length);
+        read_ = start + length;
+      }
+      if (!number_form(value, form)) fail_line(run_, "exponent out of range (number too big)");
     }
-    double value;
-    if (line_[start - 1] == kBinCode) {
-      value = static_cast<double>(grok_binary(run_, read_));
-    } else {
-      size_t length;
-      value = read_decimal(line_ + start, length);
-      read_ = start + length;
-    }
-    if (!number_form(value, form)) fail_line(run_, "exponent out of range (number too big)");
     emit(line_ + start, read_ - start);
     emit(&kNumberMarker, 1);
     emit(form.data(), form.size());
