@@ -105,17 +105,20 @@ OptionsResult parse_options(Settings& settings, int argc, const char* const argv
       }
       case ':':
         throw Error(missing_argument_message(scan.optopt));
-      default: {
-        std::string message = "Option `";
-        message += static_cast<char>(scan.optopt);
-        message += "' not recognised.";
-        throw Error(message);
-      }
+      default:
+        throw Error(unrecognised_option(scan.optopt));
     }
   }
   if (scan.optind < argc - 1) return OptionsResult::usage;
   if (scan.optind == argc - 1) settings.infile = argv[scan.optind];
   return OptionsResult::convert;
+}
+
+std::string unrecognised_option(int c) {
+  std::string message = "Option `";
+  message += static_cast<char>(c);
+  message += "' not recognised.";
+  return message;
 }
 
 std::string usage_text() {

@@ -41,6 +41,9 @@ enum class OptionsResult {
 /// message for a faulty option.
 OptionsResult parse_options(Settings& settings, int argc, const char* const argv[]);
 
+/// "Option `c' not recognised." for the option character `c`.
+std::string unrecognised_option(int c);
+
 /// The usage text, every line ended by a newline.
 std::string usage_text();
 

@@ -23,12 +23,8 @@ ListCommand parse_list_options(ListSettings& settings, int argc, const char* con
         break;
       case ':':
         throw Error("The `o' option takes a filename arg.");
-      default: {
-        std::string message = "Option `";
-        message += static_cast<char>(scan.optopt);
-        message += "' not recognised.";
-        throw Error(message);
-      }
+      default:
+        throw Error(unrecognised_option(scan.optopt));
     }
   }
   if (scan.optind < argc - 1) return ListCommand::usage;

@@ -68,8 +68,6 @@ void replace_occurrence(Run& run, size_t body, size_t i, size_t n, uint8_t code)
 
 /// Number of buckets of a PairIndex.
 constexpr size_t kPairBuckets = 1024;
-/// The bucket given to a text too short to have a pair; it is never empty.
-constexpr uint16_t kShortTextBucket = kPairBuckets;
 
 /// The bucket of the pair of bytes `a`, `b`: the low five bits of each, so
 /// that the pairs of lower-case letters get buckets of their own.
@@ -112,8 +110,6 @@ struct SearchTexts {
   /// The sets of texts that begin with the pairs of one bucket.
   std::array<TextSet, kMaxTexts + 1> sets{};
   size_t set_count = 1;
-  /// The texts too short to have a pair: always searched for.
-  TextSet short_texts;
 
   SearchTexts() {
     for (const Keyword& keyword : tokens) {
@@ -121,14 +117,10 @@ struct SearchTexts {
       if (!keyword.alternative.empty()) add(keyword.alternative, keyword.code);
     }
   }
-  /// Appends `text` standing for `code`.
+  /// Appends `text` standing for `code`; every keyword text has at least
+  /// two characters, so each has a pair.
   void add(std::string_view text, uint8_t code) {
     const size_t t = count++;
-    if (text.size() < 2) {
-      texts[t] = {text, code, kShortTextBucket, letter_rule_applies(text), !letter_may_follow(text)};
-      short_texts.add(t);
-      return;
-    }
     const uint16_t bucket = pair_bucket(static_cast<uint8_t>(text[0]), static_cast<uint8_t>(text[1]));
     texts[t] = {text, code, bucket, letter_rule_applies(text), !letter_may_follow(text)};
     if (set_of_bucket[bucket] == 0) set_of_bucket[bucket] = static_cast<uint8_t>(set_count++);
@@ -155,7 +147,7 @@ class PairIndex {
  public:
   /// Indexes the first `length` bytes of the shadow copy.
   PairIndex(const Run& run, size_t length, const SearchTexts& texts)
-      : lc_(run.lcasebuf.data()), length_(length), candidates_(texts.short_texts) {
+      : lc_(run.lcasebuf.data()), length_(length), candidates_() {
     std::memset(first_.data(), 0xFF, sizeof first_);  // every bucket empty
     for (size_t i = length; i-- > 1;) {
       const uint16_t bucket = pair_bucket(lc_[i - 1], lc_[i]);
@@ -175,13 +167,6 @@ class PairIndex {
   template <typename Found>
   void for_each_occurrence(const SearchText& text, Found found) const {
     const std::string_view word = text.text;
-    if (word.size() < 2) {
-      const std::string_view shadow(reinterpret_cast<const char*>(lc_), length_);
-      for (size_t i = shadow.find(word); i != std::string_view::npos; i = shadow.find(word, i + word.size())) {
-        found(i);
-      }
-      return;
-    }
     size_t from = 0;
     for (uint16_t i = first_[text.bucket]; i != kEnd; i = next_[i]) {
       if (i < from) continue;
