@@ -60,8 +60,9 @@ struct Verdict {
   uint8_t command = 0;  ///< code of the statement's command, 0 if none yet
 };
 
-/// Checks the typed line `bytes`, closed by 0x0D and followed by a few more
-/// 0x0D bytes (TypedLine keeps them).
+/// Checks the typed line `bytes`, closed by 0x0D and followed by the padding
+/// that TypedLine keeps. The offset of a refusal may lie in the padding when a
+/// colour code's operands reach over the end of the line.
 Verdict check_syntax(const uint8_t* bytes);
 
 /// A short reason in plain words, such as "a variable must follow LET".

@@ -19,7 +19,11 @@ void make_typed_line(std::span<const uint8_t> stored, TypedLine& typed) {
   }
   typed.length = n;
   typed.stored_offset[n] = static_cast<uint16_t>(end);
-  for (size_t k = 0; k <= kTypedPadding; ++k) typed.bytes[n + k] = kLineEnd;
+  // Behind the line the 48K's edit area has an end marker 0x80, which a
+  // colour code's operands may reach over the 0x0D onto; what lies behind
+  // the marker is no part of the line, and 0x80 continues nothing either.
+  typed.bytes[n] = kLineEnd;
+  for (size_t k = 1; k <= kTypedPadding; ++k) typed.bytes[n + k] = 0x80;
 }
 
 }  // namespace tapeloom::check

@@ -24,11 +24,12 @@
 
 namespace tapeloom::check {
 
-/// Bytes of 0x0D kept behind the closing 0x0D, so that the check may step
-/// over a colour control code at the very end without leaving the buffer.
+/// Bytes kept behind the closing 0x0D (the edit area's end marker 0x80), so
+/// that the check may step over a colour control code at the very
+/// end without leaving the buffer.
 constexpr size_t kTypedPadding = 4;
 
-/// A body as typed: the bytes (closed by 0x0D, then padding), and for each
+/// A body as typed: the bytes (closed by 0x0D, then the padding), and for each
 /// byte up to and including the 0x0D its offset in the stored body.
 struct TypedLine {
   std::array<uint8_t, kOutBufSize + kTypedPadding> bytes;
