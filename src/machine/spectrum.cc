@@ -115,9 +115,14 @@ uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
   uint8_t down = 0;
   for (int row = 0; row < 8; ++row)
     if (!(port & (0x100 << row))) down |= m->matrix_[row];
-  // A program reading the keyboard itself wants keys now; the ROM's own
-  // scan in the interrupt runs with interrupts disabled.
-  if (m->key_phase_ == KeyPhase::idle && z80ex_get_reg(cpu, regIFF1)) m->key_gate_ = true;
+  // A program reading the keyboard itself wants keys now. The ROM's own
+  // scan in the interrupt runs with interrupts disabled, and its BREAK test
+  // between statements reads the half-rows of Space and Caps Shift alone:
+  // neither asks for a key.
+  const uint8_t rows = static_cast<uint8_t>(port >> 8);
+  if (m->key_phase_ == KeyPhase::idle && rows != 0x7F && rows != 0xFE &&
+      z80ex_get_reg(cpu, regIFF1))
+    m->key_gate_ = true;
   return static_cast<uint8_t>(0xBF & ~down);
 }
 
