@@ -61,6 +61,7 @@ constexpr uint8_t kDefFnCode = 0xCE;    ///< DEF FN: parameters get value slots
 struct Settings {
   bool output_tap = true;          ///< false: write the raw image (-r)
   bool use_labels = false;         ///< labels mode (-l)
+  bool syntax_check = false;       ///< refuse what the 48K's editor refuses (-c)
   uint16_t startline = kNoAutostart; ///< auto-start line for the tape header
   int16_t autostart = 10;          ///< first generated line number (-s)
   int16_t autoincr = 2;            ///< step between generated numbers (-i)
@@ -113,6 +114,20 @@ struct Run {
   std::array<uint8_t, kLineBufSize> lcasebuf{};
   /// Encoded body of the current line, closed by 0x0D.
   std::array<uint8_t, kOutBufSize> outbuf{};
+  /// For each byte of `outbuf`, the index in `linebuf` of the character it
+  /// came from (the closing 0x0D: the line's end), so that a position in
+  /// the body can be named in the source text.
+  std::array<uint16_t, kOutBufSize> outcol{};
+  /// Labels mode with -c: for each index of `linebuf`, the offset in the
+  /// logical line's text of the character standing there before the label
+  /// references were replaced by numbers.
+  std::array<uint16_t, kLineBufSize> linecol{};
+  /// Where the physical lines of the current logical line begin: the offset
+  /// in its text, and the source line. A physical line that added nothing
+  /// shares its offset with the next one, which replaces it.
+  std::array<uint16_t, kMaxLineText + 2> piece_offset{};
+  std::array<int, kMaxLineText + 2> piece_line{};
+  size_t pieces = 0;
   /// The program image: line records one after another.
   std::array<uint8_t, kFileBufSize> filebuf{};
   /// The 17-byte tape header, filled by write_output.
@@ -135,6 +150,10 @@ struct Run {
   /// Index in `linebuf` where a REM comment was cut off, or kNoRem.
   size_t remptr = 0;
   static constexpr size_t kNoRem = static_cast<size_t>(-1);
+
+  /// With -c: the messages of the lines refused so far, each followed by a
+  /// newline.
+  std::string refusals;
 
   /// Receives the one warning the converter gives; the default prints it on
   /// standard error followed by a newline.

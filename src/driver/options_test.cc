@@ -285,10 +285,11 @@ TEST(UsageText, ExactLines) {
   const std::vector<std::string> lines = lines_of(usage_text());
   const std::vector<std::string> after_banner = {
       "",
-      "usage: tapeloom [-hlr] [-a line] [-i incr] [-n speccy_filename]",
+      "usage: tapeloom [-chlr] [-a line] [-i incr] [-n speccy_filename]",
       "                [-o output_file] [-s line] [input_file]",
       "",
       "        -a      set auto-start line of basic file (default none).",
+      "        -c      check each line's syntax as the 48K Spectrum's editor does.",
       "        -h      give this usage help.",
       "        -i      in labels mode, set line number incr. (default 2).",
       "        -l      use labels rather than line numbers.",

@@ -61,6 +61,17 @@ constexpr std::array<bool, 256> kStopByte = [] {
   return stop;
 }();
 
+/// Notes that the physical line `srcline` begins at `offset` of the logical
+/// line's text. Offsets only grow and stay below kMaxLineText + 2 while the
+/// line can still be kept, so the table never overflows.
+void note_piece(Run& run, size_t offset) {
+  if (offset > kMaxLineText) return;  // the line is refused as too long
+  if (run.pieces > 0 && run.piece_offset[run.pieces - 1] == offset) --run.pieces;
+  run.piece_offset[run.pieces] = static_cast<uint16_t>(offset);
+  run.piece_line[run.pieces] = run.srcline;
+  ++run.pieces;
+}
+
 /// Appends `c` and the rest of its physical line to `text`.
 void take_rest_of_line(Run& run, int c, LineText& text) {
   while (c >= 0 && c != '\n') {
@@ -116,6 +127,8 @@ bool read_source_line(Run& run) {
     break;
   }
   LineText text;
+  run.pieces = 0;
+  note_piece(run, 0);
   take_rest_of_line(run, c, text);
   while (text.last == '\\') {
     --text.length;  // the backslash gives way to the next line
@@ -127,6 +140,7 @@ bool read_source_line(Run& run) {
     // followed, and the text is examined again for another one.
     if (c < 0) continue;
     ++run.srcline;
+    note_piece(run, text.length);
     take_rest_of_line(run, c, text);
   }
   if (text.length > kMaxLineText) fail_line(run, "line too big for input buffer");

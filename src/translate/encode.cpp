@@ -32,6 +32,7 @@ class LineEncoder {
       if (written_ > kMaxEncodedBody) fail_line(run_, "line too big");
       step();
     }
+    run_.outcol[written_] = static_cast<uint16_t>(read_);
     run_.outbuf[written_++] = kLineEnd;
     return written_;
   }
@@ -56,7 +57,7 @@ class LineEncoder {
       return;
     }
     if (b == kDefFnCode && !in_rem_ && !in_string_) {
-      emit(&b, 1);
+      emit(&b, 1, read_);
       head_ = Head::name;
     } else {
       put(b);
@@ -92,9 +93,9 @@ class LineEncoder {
       }
       if (!number_form(value, form)) fail_line(run_, "exponent out of range (number too big)");
     }
-    emit(line_ + start, read_ - start);
-    emit(&kNumberMarker, 1);
-    emit(form.data(), form.size());
+    emit(line_ + start, read_ - start, start, 1);
+    emit(&kNumberMarker, 1, start);
+    emit(form.data(), form.size(), start);
   }
 
   /// The common case of a decimal literal, taken without the general reader:
@@ -139,25 +140,28 @@ class LineEncoder {
         break;
       case Head::after_param:
         if (b == '$') {
-          emit(&b, 1);
-          emit(kValueSlot.data(), kValueSlot.size());
+          emit(&b, 1, read_);
+          emit(kValueSlot.data(), kValueSlot.size(), read_);
           head_ = Head::after_dollar;
           return;
         }
-        if (b == ',' || b == ')') emit(kValueSlot.data(), kValueSlot.size());
+        if (b == ',' || b == ')') emit(kValueSlot.data(), kValueSlot.size(), read_);
         head_ = b == ',' ? Head::param : Head::none;
         break;
       case Head::after_dollar:
         head_ = b == ',' ? Head::param : Head::none;
         break;
     }
-    emit(&b, 1);
+    emit(&b, 1, read_);
   }
 
-  /// Copies bytes into `outbuf`, leaving room for the closing 0x0D.
-  void emit(const uint8_t* bytes, size_t n) {
+  /// Copies bytes into `outbuf`, leaving room for the closing 0x0D, and
+  /// notes in `outcol` that they came from `linebuf` index `col` on (each
+  /// `step` further than the one before).
+  void emit(const uint8_t* bytes, size_t n, size_t col, size_t step = 0) {
     if (written_ + n + 1 > run_.outbuf.size()) fail_line(run_, "line too big");
     std::memcpy(&run_.outbuf[written_], bytes, n);
+    for (size_t k = 0; k < n; ++k) run_.outcol[written_ + k] = static_cast<uint16_t>(col + k * step);
     written_ += n;
   }
 
