@@ -571,7 +571,10 @@ class Checker {
     for (; is_digit(c); c = next_byte()) {
       if (exponent <= 255) exponent = exponent * 10 + (c - '0');
     }
-    if (exponent > 127) return fail(Fault::number_too_big);
+    // The ROM scales by 10 to the powers of two that make up the exponent,
+    // squaring up to the highest one; from an exponent of 64 on, 10 to the
+    // 64 itself is beyond its range, whatever the digits before.
+    if (exponent >= 64) return fail(Fault::number_too_big);
     double scale = 1;
     for (int k = 0; k < exponent; ++k) scale *= 10;
     if (!negative && value * scale >= kLimit) return fail(Fault::number_too_big);

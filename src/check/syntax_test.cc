@@ -125,6 +125,8 @@ TEST(CheckSyntax, NumberLiterals) {
   expect_cases({
       {"{print}1e200", 6, Fault::number_too_big},
       {"{print}0e200", 6, Fault::number_too_big},
+      {"{print}0e64", 5, Fault::number_too_big},
+      {"{print}0e63", -1},
       {"{print}1.5e-3+.5+1.", -1},
       {"{print}1e", 3, Fault::digit_needed},
       {"{print}.x", 2, Fault::digit_needed},
