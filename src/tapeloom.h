@@ -114,17 +114,17 @@ struct Run {
   std::array<uint8_t, kLineBufSize> lcasebuf{};
   /// Encoded body of the current line, closed by 0x0D.
   std::array<uint8_t, kOutBufSize> outbuf{};
-  /// For each byte of `outbuf`, the index in `linebuf` of the character it
-  /// came from (the closing 0x0D: the line's end), so that a position in
-  /// the body can be named in the source text.
+  /// With -c: for each byte of `outbuf`, the index in `linebuf` of the
+  /// character it came from (the closing 0x0D: the line's end), so that a
+  /// position in the body can be named in the source text.
   std::array<uint16_t, kOutBufSize> outcol{};
   /// Labels mode with -c: for each index of `linebuf`, the offset in the
   /// logical line's text of the character standing there before the label
   /// references were replaced by numbers.
   std::array<uint16_t, kLineBufSize> linecol{};
-  /// Where the physical lines of the current logical line begin: the offset
-  /// in its text, and the source line. A physical line that added nothing
-  /// shares its offset with the next one, which replaces it.
+  /// With -c: where the physical lines of the current logical line begin:
+  /// the offset in its text, and the source line. A physical line that
+  /// added nothing shares its offset with the next one, which replaces it.
   std::array<uint16_t, kMaxLineText + 2> piece_offset{};
   std::array<int, kMaxLineText + 2> piece_line{};
   size_t pieces = 0;

@@ -127,8 +127,9 @@ bool read_source_line(Run& run) {
     break;
   }
   LineText text;
+  const bool pieces = run.settings.syntax_check;  // only the check names them
   run.pieces = 0;
-  note_piece(run, 0);
+  if (pieces) note_piece(run, 0);
   take_rest_of_line(run, c, text);
   while (text.last == '\\') {
     --text.length;  // the backslash gives way to the next line
@@ -140,7 +141,7 @@ bool read_source_line(Run& run) {
     // followed, and the text is examined again for another one.
     if (c < 0) continue;
     ++run.srcline;
-    note_piece(run, text.length);
+    if (pieces) note_piece(run, text.length);
     take_rest_of_line(run, c, text);
   }
   if (text.length > kMaxLineText) fail_line(run, "line too big for input buffer");

@@ -23,6 +23,9 @@ enum class Head {
 
 constexpr std::array<uint8_t, 6> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
 
+/// The encoder; with `kColumns` it also keeps `outcol` for the syntax check,
+/// a separate instance so that a run without the check pays nothing for it.
+template <bool kColumns>
 class LineEncoder {
  public:
   LineEncoder(Run& run, size_t body) : run_(run), line_(run.linebuf.data()), read_(body) {}
@@ -155,13 +158,15 @@ class LineEncoder {
     emit(&b, 1, read_);
   }
 
-  /// Copies bytes into `outbuf`, leaving room for the closing 0x0D, and
-  /// notes in `outcol` that they came from `linebuf` index `col` on (each
-  /// `step` further than the one before).
+  /// Copies bytes into `outbuf`, leaving room for the closing 0x0D. For the
+  /// syntax check it notes in `outcol` that they came from `linebuf` index
+  /// `col` on (each `step` further than the one before).
   void emit(const uint8_t* bytes, size_t n, size_t col, size_t step = 0) {
     if (written_ + n + 1 > run_.outbuf.size()) fail_line(run_, "line too big");
     std::memcpy(&run_.outbuf[written_], bytes, n);
-    for (size_t k = 0; k < n; ++k) run_.outcol[written_ + k] = static_cast<uint16_t>(col + k * step);
+    if constexpr (kColumns) {
+      for (size_t k = 0; k < n; ++k) run_.outcol[written_ + k] = static_cast<uint16_t>(col + k * step);
+    }
     written_ += n;
   }
 
@@ -176,6 +181,9 @@ class LineEncoder {
 
 }  // namespace
 
-size_t encode_line(Run& run, size_t body) { return LineEncoder(run, body).encode(); }
+size_t encode_line(Run& run, size_t body) {
+  if (run.settings.syntax_check) return LineEncoder<true>(run, body).encode();
+  return LineEncoder<false>(run, body).encode();
+}
 
 }  // namespace tapeloom
