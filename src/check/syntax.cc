@@ -12,8 +12,8 @@ namespace {
 // Keyword codes the check looks for by name.
 constexpr uint8_t kRnd = 0xA5, kInkey = 0xA6, kPi = 0xA7, kFn = 0xA8, kPoint = 0xA9, kScreen = 0xAA,
                   kAttr = 0xAB, kAt = 0xAC, kTab = 0xAD, kValString = 0xAE, kCode = 0xAF, kNot = 0xC3,
-                  kBin = 0xC4, kLine = 0xCA, kThen = 0xCB, kTo = 0xCC, kStep = 0xCD, kInk = 0xD9,
-                  kOver = 0xDE, kData = 0xE4, kRem = 0xEA, kInput = 0xEE, kLet = 0xF1;
+                  kBin = 0xC4, kLine = 0xCA, kTo = 0xCC, kStep = 0xCD, kInk = 0xD9,
+                  kOver = 0xDE, kData = 0xE4, kRem = 0xEA, kInput = 0xEE;
 
 /// A pending operation of an expression: its priority and its code. The
 /// code's bit 6 says the operand it waits for is a number, bit 7 that its
