@@ -114,9 +114,9 @@ struct Run {
   std::array<uint8_t, kLineBufSize> lcasebuf{};
   /// Encoded body of the current line, closed by 0x0D.
   std::array<uint8_t, kOutBufSize> outbuf{};
-  /// With -c: for each byte of `outbuf`, the index in `linebuf` of the
-  /// character it came from (the closing 0x0D: the line's end), so that a
-  /// position in the body can be named in the source text.
+  /// With -c, for a refused line: for each byte of `outbuf`, the index in
+  /// `linebuf` of the character it came from (the closing 0x0D: the line's
+  /// end), so that a position in the body can be named in the source text.
   std::array<uint16_t, kOutBufSize> outcol{};
   /// Labels mode with -c: for each index of `linebuf`, the offset in the
   /// logical line's text of the character standing there before the label

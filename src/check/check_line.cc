@@ -23,7 +23,7 @@ LineVerdict check_line(std::span<const uint8_t> stored) {
   // A marker behind the line's end (a colour code's operands reached over
   // it) is shown at the end.
   const size_t at = std::min(v.offset, typed.length);
-  result.stored_offset = typed.stored_offset[at];
+  result.stored_offset = stored_offset(stored, at);
   result.statement = v.statement;
   result.reason = fault_text(v);
   const bool near_128k = is_128k_keyword(typed.bytes[at]) || (at > 0 && is_128k_keyword(typed.bytes[at - 1]));

@@ -162,9 +162,15 @@ TEST(TypedLine, DropsHiddenFormsAndKeepsOffsets) {
   ASSERT_EQ(line.length, 4u);
   EXPECT_EQ(line.bytes[3], '2');
   EXPECT_EQ(line.bytes[4], kLineEnd);
-  EXPECT_EQ(line.stored_offset[2], 8);
-  EXPECT_EQ(line.stored_offset[3], 9);
-  EXPECT_EQ(line.stored_offset[4], 16);
+  EXPECT_EQ(stored_offset(stored, 0), 0u);
+  EXPECT_EQ(stored_offset(stored, 2), 8u);
+  EXPECT_EQ(stored_offset(stored, 3), 9u);
+  EXPECT_EQ(stored_offset(stored, 4), 16u);  // the closing 0x0D
+  EXPECT_EQ(stored_offset(stored, 9), 16u);
+  // A marker too near the end for a form is a byte of its own.
+  const std::vector<uint8_t> short_marker = {0xF5, 0x0E, 1, 2, 0x0D};
+  make_typed_line(short_marker, line);
+  EXPECT_EQ(line.length, 4u);
 }
 
 }  // namespace

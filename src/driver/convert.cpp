@@ -26,11 +26,13 @@ void start_columns(Run& run) {
   for (size_t i = 0; i <= end; ++i) run.linecol[i] = static_cast<uint16_t>(i - 1);
 }
 
-/// With -c: checks the encoded line of `n` bytes as the 48K's editor would,
-/// and notes the message of a refused line in `refusals`.
-void check_encoded_line(Run& run, size_t n) {
+/// With -c: checks the encoded line of `n` bytes (from `body` in `linebuf`)
+/// as the 48K's editor would, and notes the message of a refused line in
+/// `refusals`.
+void check_encoded_line(Run& run, size_t body, size_t n) {
   const check::LineVerdict verdict = check::check_line({run.outbuf.data(), n});
   if (verdict.accepted) return;
+  encode_line_columns(run, body);
   const size_t offset = text_offset(run, run.outcol[verdict.stored_offset]);
   // The physical line the offset falls in, for a line continued by '\'.
   size_t piece = run.pieces - 1;
@@ -102,7 +104,7 @@ void convert_line(Run& run) {
   }
   restore_rem(run);
   const size_t n = encode_line(run, body);
-  if (run.settings.syntax_check) check_encoded_line(run, n);
+  if (run.settings.syntax_check) check_encoded_line(run, body, n);
   append_line_record(run, n);
 }
 

@@ -24,7 +24,7 @@ enum class Head {
 constexpr std::array<uint8_t, 6> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
 
 /// The encoder; with `kColumns` it also keeps `outcol` for the syntax check,
-/// a separate instance so that a run without the check pays nothing for it.
+/// a separate instance so that the usual encoding pays nothing for it.
 template <bool kColumns>
 class LineEncoder {
  public:
@@ -181,9 +181,8 @@ class LineEncoder {
 
 }  // namespace
 
-size_t encode_line(Run& run, size_t body) {
-  if (run.settings.syntax_check) return LineEncoder<true>(run, body).encode();
-  return LineEncoder<false>(run, body).encode();
-}
+size_t encode_line(Run& run, size_t body) { return LineEncoder<false>(run, body).encode(); }
+
+size_t encode_line_columns(Run& run, size_t body) { return LineEncoder<true>(run, body).encode(); }
 
 }  // namespace tapeloom

@@ -23,6 +23,11 @@ namespace tapeloom {
 /// the number of bytes written, the closing 0x0D included.
 size_t encode_line(Run& run, size_t body);
 
+/// Encodes the same body again, to the same bytes, noting in `outcol` the
+/// `linebuf` index each byte came from. The syntax check calls it only for a
+/// line it refuses, so that an accepted line costs no more than before.
+size_t encode_line_columns(Run& run, size_t body);
+
 }  // namespace tapeloom
 
 #endif  // TAPELOOM_TRANSLATE_ENCODE_H_
