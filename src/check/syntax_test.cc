@@ -167,10 +167,15 @@ TEST(TypedLine, DropsHiddenFormsAndKeepsOffsets) {
   EXPECT_EQ(stored_offset(stored, 3), 9u);
   EXPECT_EQ(stored_offset(stored, 4), 16u);  // the closing 0x0D
   EXPECT_EQ(stored_offset(stored, 9), 16u);
-  // A marker too near the end for a form is a byte of its own.
-  const std::vector<uint8_t> short_marker = {0xF5, 0x0E, 1, 2, 0x0D};
-  make_typed_line(short_marker, line);
-  EXPECT_EQ(line.length, 4u);
+  // A marker too near the end for a form, in a string, after REM or as an
+  // INK code's operand is a byte of its own.
+  for (const std::vector<uint8_t>& kept : {std::vector<uint8_t>{0xF5, 0x0E, 1, 2, 0x0D},
+                                           std::vector<uint8_t>{0xF5, '"', 0x0E, 1, 2, 3, 4, 5, '"', 0x0D},
+                                           std::vector<uint8_t>{0xEA, 0x0E, 1, 2, 3, 4, 5, 0x0D},
+                                           std::vector<uint8_t>{0xF5, 0x10, 0x0E, '1', 0, 0, 1, 0, 0, 0x0D}}) {
+    make_typed_line(kept, line);
+    EXPECT_EQ(line.length, kept.size() - 1);
+  }
 }
 
 }  // namespace

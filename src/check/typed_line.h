@@ -6,6 +6,8 @@
 // bytes. A user's keyboard never typed those: the ROM's syntax pass inserts
 // them itself. The syntax check therefore reads the body with them dropped;
 // a position it finds is traced back to the stored body by stored_offset().
+// A byte 0x0E inside a string or a REM, or as a colour code's operand, is no
+// hidden form (an escape put it there) and stays.
 //
 // Keyword codes stay single bytes. The codes 0xA3 and 0xA4 (SPECTRUM and PLAY
 // on the 128K) are no keywords on the 48K: they are the graphics characters
