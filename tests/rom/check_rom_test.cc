@@ -222,7 +222,8 @@ const char* const kTable[] = {
     "{print}\"a\"*2", "{print}\"a\"{and}1", "{print}1{and}\"a\"", "{print}\"a\"{or}1", "{print}1{or}\"a\"",
     "{print}-(-1)+(+2)", "{print}((1+2)*(3-4))/5", "{print}(1", "{print}1)", "{print}1+", "{print}+", "{print}**2",
     "{print}\"a\"\"b\"", "{print}\"unclosed", "{print}\"{#10}{#02}red\"", "{print}{#90};{#91}",
-    "{let}{#A4}=1", "{print}{#A3}", "{print}a{#10}{#02}+1",
+    "{let}{#A4}=1", "{print}{#A3}", "{print}a{#10}{#02}+1", "{print}1{#16}", "{cls}{#10}", "{#16}{cls}", "{#16}",
+    "{print}{#17}{#01}{#02}1", "{go to}1{#13}",
 };
 
 /// The units a mutation works on: a run of letters and digits (a name, a
@@ -271,6 +272,34 @@ TEST_F(RomCheck, MutationsOfTheTable) {
     }
   }
   expect_agreement(tally, "mutations");
+}
+
+/// Long lines at the ROM's limits: 127 statements, 255 subscripts, deep
+/// brackets, long strings and names.
+TEST_F(RomCheck, Limits) {
+  const auto repeat = [](std::string_view text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  };
+  const std::string lines[] = {
+      "{cls}" + repeat(":{cls}", 126),
+      "{cls}" + repeat(":{cls}", 127),
+      "{cls}" + repeat(":", 127),
+      repeat("{if}1{then}", 126) + "{cls}",
+      repeat("{if}1{then}", 127) + "{cls}",
+      "{print}a(1" + repeat(",1", 254) + ")",
+      "{print}a(1" + repeat(",1", 255) + ")",
+      "{print}a$(1" + repeat(",1", 255) + ")",
+      "{print}" + repeat("(", 200) + "1" + repeat(")", 200),
+      "{print}" + repeat("-", 300) + "1",
+      "{print}\"" + repeat("a", 300) + "\"(1)",
+      "{print}ab" + repeat("c", 300) + "(1",
+      "{let}a=1" + repeat("+1", 150),
+  };
+  Tally tally;
+  for (const std::string& text : lines) compare(10, typed_from(text), tally);
+  expect_agreement(tally, "limits");
 }
 
 /// The examples' lines, converted by the program and typed without their
