@@ -861,10 +861,12 @@ std::string fault_text(const Verdict& v) {
     }
     case Fault::statement_end: return "':' or the end of the line expected";
     case Fault::variable_needed:
-      return command.empty() || v.command == 0xEE || v.command == 0xF1 || v.command == 0xE3 || v.command == 0xEB ||
-                     v.command == 0xF3 || v.command == 0xE9
-                 ? "a variable must follow " + (command.empty() ? std::string("here") : command)
-                 : "a variable name is needed here";
+      // Only where a command wants a variable: after the tape commands that
+      // is DATA's array.
+      if (v.command == 0xD5 || v.command == 0xD6 || v.command == 0xEF || v.command == 0xF8) {
+        return "an array name must follow DATA";
+      }
+      return "a variable must follow " + command;
     case Fault::number_needed: return "a number is needed here, not a string";
     case Fault::string_needed: return "a string is needed here, not a number";
     case Fault::wrong_type:
