@@ -220,6 +220,8 @@ const char* const kTable[] = {
     "{print}1(2)", "{print}(1)(2)", "{print}{fn}b$(\"x\")(1)", "{print}{val}a$(1)",
     "{print}1{<=}2,1{>=}2,1{<>}2,1<2,1>2,1=2", "{print}\"a\"<\"b\",\"a\"+\"b\",\"a\"=\"b\"", "{print}\"a\"-\"b\"",
     "{print}\"a\"*2", "{print}\"a\"{and}1", "{print}1{and}\"a\"", "{print}\"a\"{or}1", "{print}1{or}\"a\"",
+    "{print}1{or}\"a\"{and}1", "{print}\"a\"=\"b\"{and}1", "{print}{not}\"a\"=\"b\"", "{print}{len}\"a\"+\"b\"",
+    "{print}1{and}\"a\"+\"b\"", "{print}\"a\"{and}1=1", "{print}-\"a\"=\"b\"", "{print}1+\"a\"=\"b\"", "{print}{code}\"a\"+\"b\"=1", "{print}\"a\"<\"b\"{or}1",
     "{print}-(-1)+(+2)", "{print}((1+2)*(3-4))/5", "{print}(1", "{print}1)", "{print}1+", "{print}+", "{print}**2",
     "{print}\"a\"\"b\"", "{print}\"unclosed", "{print}\"{#10}{#02}red\"", "{print}{#90};{#91}",
     "{let}{#A4}=1", "{print}{#A3}", "{print}a{#10}{#02}+1", "{print}1{#16}", "{cls}{#10}", "{#16}{cls}", "{#16}",
@@ -272,6 +274,133 @@ TEST_F(RomCheck, MutationsOfTheTable) {
     }
   }
   expect_agreement(tally, "mutations");
+}
+
+/// Random lines that are mostly valid: statements of every kind with
+/// expressions of both types built to a small depth, half of them then given
+/// one mutation. A fixed seed, so every run types the same lines.
+class LineGrammar {
+ public:
+  explicit LineGrammar(uint32_t seed) : random_(seed) {}
+
+  std::string line() {
+    std::string text = statement(0);
+    for (int k = pick(3); k > 0; --k) text += ":" + statement(0);
+    return text;
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(random_() % static_cast<uint32_t>(n)); }
+  template <size_t N>
+  std::string one_of(const char* const (&choices)[N]) {
+    return choices[pick(static_cast<int>(N))];
+  }
+
+  std::string number(int depth) {
+    static const char* const kAtoms[] = {"1", "23", ".5", "1e3", "2.5e-2", "{bin}101", "{pi}", "{rnd}",
+                                         "a", "ab1", "x(1)", "y(1,2)"};
+    static const char* const kPrefix[] = {"{sin}", "{cos}", "{int}", "{abs}", "{sgn}",
+                                          "{sqr}", "{peek}", "{usr}", "-",     "{not}"};
+    static const char* const kOps[] = {"+", "-", "*", "/", "^", "=", "<", ">", "{and}", "{or}", "{<=}", "{>=}", "{<>}"};
+    static const char* const kCompare[] = {"=", "<", ">", "{<=}", "{>=}", "{<>}"};
+    const int r = pick(100);
+    if (depth > 3 || r < 25) return one_of(kAtoms);
+    if (r < 40) return one_of(kPrefix) + number(depth + 1);
+    if (r < 50) return "(" + number(depth + 1) + ")";
+    if (r < 60) return std::string(r < 55 ? "{len}" : "{code}") + string(depth + 1);
+    if (r < 65) return "{fn}f(" + number(depth + 1) + ")";
+    if (r < 70) return std::string(r < 68 ? "{attr}(" : "{point}(") + number(depth + 1) + "," + number(depth + 1) + ")";
+    if (r < 78) return string(depth + 1) + one_of(kCompare) + string(depth + 1);
+    return number(depth + 1) + one_of(kOps) + number(depth + 1);
+  }
+
+  std::string string(int depth) {
+    static const char* const kAtoms[] = {"\"s\"", "\"a\"\"b\"", "a$", "b$(2)", "c$(1,2)", "{inkey$}", "\"\""};
+    static const char* const kSlices[] = {"1", "1{to}2", "{to}2", "2{to}", ""};
+    const int r = pick(100);
+    if (depth > 3 || r < 30) return one_of(kAtoms);
+    if (r < 45) return std::string(r < 40 ? "{str$}" : "{chr$}") + number(depth + 1);
+    if (r < 50) return "{val$}" + string(depth + 1);
+    if (r < 60) return string(depth + 1) + "+" + string(depth + 1);
+    if (r < 70) return "(" + string(depth + 1) + ")";
+    if (r < 80) return string(depth + 1) + "(" + one_of(kSlices) + ")";
+    if (r < 85) return "{screen$}(" + number(depth + 1) + "," + number(depth + 1) + ")";
+    if (r < 90) return string(depth + 1) + "{and}" + number(depth + 1);
+    return "{fn}s$(" + string(depth + 1) + ")";
+  }
+
+  std::string items() {
+    static const char* const kColours[] = {"{ink}", "{paper}", "{flash}", "{bright}", "{inverse}", "{over}"};
+    static const char* const kSeparators[] = {";", ",", "'", ""};
+    std::string text;
+    for (int k = pick(5); k > 0; --k) {
+      const int r = pick(100);
+      if (r < 30) text += number(0);
+      else if (r < 55) text += string(0);
+      else if (r < 65) text += "{at}" + number(0) + "," + number(0);
+      else if (r < 72) text += "{tab}" + number(0);
+      else if (r < 80) text += one_of(kColours) + number(0);
+      else if (r < 85) text += "#" + number(0);
+      text += one_of(kSeparators);
+    }
+    return text;
+  }
+
+  std::string statement(int depth) {
+    static const char* const kVariables[] = {"a", "ab", "x$", "a(1)", "b$(2)", "c$(1{to}2)", "d$(1)(2)"};
+    static const char* const kOneNumber[] = {"{ink}", "{paper}", "{border}", "{pause}", "{randomize}", "{run}",
+                                             "{clear}", "{restore}", "{go to}", "{go sub}"};
+    static const char* const kBare[] = {"{cls}", "{stop}", "{return}", "{copy}", "{new}", "{continue}", "{next}i"};
+    static const char* const kSaveTails[] = {"", "{line}1", "{code}1,2", "{screen$}", "{data}a()", "{code}"};
+    static const char* const kInputs[] = {"a", "\"p\";a$", "{line}a$", "(a);b", "{at}1,2;a"};
+    switch (pick(17)) {
+      case 0: return "{print}" + items();
+      case 1: return "{let}a=" + number(0);
+      case 2: return "{let}b$=" + string(0);
+      case 3: return "{let}" + one_of(kVariables) + "=" + (pick(2) ? number(0) : string(0));
+      case 4: return "{if}" + number(0) + "{then}" + (depth < 2 ? statement(depth + 1) : std::string("{cls}"));
+      case 5: return "{for}i=" + number(0) + "{to}" + number(0) + (pick(2) ? "{step}" + number(0) : std::string());
+      case 6: return "{input}" + one_of(kInputs);
+      case 7: return "{dim}" + std::string(pick(2) ? "a(5)" : "b$(2,3)");
+      case 8: return "{read}" + one_of(kVariables) + (pick(2) ? "," + one_of(kVariables) : std::string());
+      case 9: return "{data}" + number(0) + "," + string(0);
+      case 10: return pick(2) ? "{def fn}f(x)=" + number(0) : "{def fn}s$(a$)=" + string(0);
+      case 11: return "{plot}" + std::string(pick(2) ? "{ink}1;" : "") + number(0) + "," + number(0);
+      case 12: return "{draw}" + number(0) + "," + number(0) + (pick(2) ? "," + number(0) : std::string());
+      case 13: return "{circle}" + number(0) + "," + number(0) + "," + number(0);
+      case 14: return one_of(kOneNumber) + number(0);
+      case 15: return std::string(pick(2) ? "{save}" : "{load}") + string(0) + one_of(kSaveTails);
+      default: return one_of(kBare);
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+TEST_F(RomCheck, LinesFromAGrammar) {
+  LineGrammar grammar(1982);
+  std::mt19937 random(4823);
+  Tally tally;
+  for (int n = 0; n < 2000; ++n) {
+    std::vector<Bytes> units = units_of(typed_from(grammar.line()));
+    if (random() % 2 == 0 && !units.empty()) {
+      const size_t i = random() % units.size();
+      switch (random() % 3) {
+        case 0: units.erase(units.begin() + static_cast<ptrdiff_t>(i)); break;
+        case 1: units.insert(units.begin() + static_cast<ptrdiff_t>(i), units[i]); break;
+        default:
+          if (i + 1 < units.size()) std::swap(units[i], units[i + 1]);
+          break;
+      }
+    }
+    Bytes typed;
+    for (const Bytes& u : units) typed.insert(typed.end(), u.begin(), u.end());
+    compare(10, typed, tally);
+  }
+  expect_agreement(tally, "lines from a grammar");
+  // Mostly valid lines: a good share must be accepted for the test to mean
+  // something.
+  EXPECT_GT(tally.compared - tally.refused, tally.compared / 4);
 }
 
 /// Long lines at the ROM's limits: 127 statements, 255 subscripts, deep
