@@ -19,8 +19,8 @@ constexpr uint8_t kRnd = 0xA5, kInkey = 0xA6, kPi = 0xA7, kFn = 0xA8, kPoint = 0
 /// code's bit 6 says the operand it waits for is a number, bit 7 that its
 /// result is one.
 struct Op {
-  uint8_t priority;
-  uint8_t code;
+  uint8_t priority;  ///< 0 for the marker at the bottom of an expression
+  uint8_t code;      ///< the operation, with the type bits
 };
 
 constexpr uint8_t kNumericOperand = 0x40;
@@ -64,8 +64,10 @@ constexpr bool is_alphanumeric(uint8_t c) { return is_letter(c) || is_digit(c); 
 /// first failure records where and why.
 class Checker {
  public:
+  /// A checker over the typed line `line` (see check_syntax).
   explicit Checker(const uint8_t* line) : p_(line) {}
 
+  /// Checks the whole line.
   Verdict run() {
     if (!line_scan()) verdict_.accepted = false;
     return verdict_;
@@ -100,6 +102,7 @@ class Checker {
     return p_[ch_];
   }
 
+  /// Notes the first failure, at the current position; returns false.
   bool fail(Fault fault, uint8_t expected = 0) {
     if (verdict_.fault == Fault::none) {
       verdict_.fault = fault;
@@ -113,6 +116,7 @@ class Checker {
 
   // --- statements ----------------------------------------------------------
 
+  /// The statements of the line, one after another, as the ROM's LINE-SCAN.
   bool line_scan() {
     for (;;) {
       // A statement begins: the ROM allows 127 of them in one line.
@@ -152,6 +156,7 @@ class Checker {
     return c == kLineEnd || c == ':';
   }
 
+  /// The steps of command `code`, the pointer just after the command.
   Outcome run_command(uint8_t code) {
     const Command& command = command_steps(code);
     for (uint8_t k = 0; k < command.count; ++k) {
@@ -204,6 +209,7 @@ class Checker {
     return Outcome::statement_end;
   }
 
+  /// The rest of a statement whose command reads its operands itself.
   Outcome own_syntax(uint8_t code) {
     bool ok = true;
     switch (code) {
@@ -250,6 +256,7 @@ class Checker {
     if (!expression()) return false;
     return !numeric_ || fail(Fault::string_needed);
   }
+  /// Two numeric expressions with a comma between.
   bool two_numbers() {
     if (!number()) return false;
     if (cur() != ',') return fail(Fault::expected_byte, ',');
@@ -509,6 +516,8 @@ class Checker {
     }
   }
 
+  /// Puts a pending operation on the stack; it never fills, as each takes
+  /// a byte of the line and each nested expression one marker.
   bool push(Op op) {
     if (ops_used_ == ops_.size()) return fail(Fault::operand_needed);
     ops_[ops_used_++] = op;
@@ -823,15 +832,15 @@ class Checker {
     return Outcome::statement_end;
   }
 
-  const uint8_t* p_;
-  size_t ch_ = 0;
-  bool numeric_ = true;
-  int statement_ = 0;
-  uint8_t command_ = 0;
-  Verdict verdict_;
+  const uint8_t* p_;        ///< the typed line
+  size_t ch_ = 0;           ///< the ROM's character pointer, CH_ADD
+  bool numeric_ = true;     ///< the type of the last value, as bit 6 of FLAGS
+  int statement_ = 0;       ///< the statement number, as SUBPPC
+  uint8_t command_ = 0;     ///< the current statement's command
+  Verdict verdict_;         ///< the first failure
   /// Pending operations of all expressions being read, nested ones on top.
   std::array<Op, 2 * kOutBufSize> ops_;
-  size_t ops_used_ = 0;
+  size_t ops_used_ = 0;  ///< entries of `ops_` in use
 };
 
 /// The text of a keyword code in capitals, or "" for none.
