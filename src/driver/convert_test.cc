@@ -3,7 +3,7 @@
 // The bodies used here (nothing, or a quoted run of capital letters) are
 // stored the same whether a line's text is kept as typed or translated.
 
-#include "convert.h"
+#include "driver/convert.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_io.h"
+#include "driver/memory_io.h"
 
 namespace tapeloom {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

@@ -1,6 +1,6 @@
 // The option scanner and the command-line settings.
 
-#include "options.h"
+#include "driver/options.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 
 #include <cstddef>
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

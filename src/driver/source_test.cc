@@ -1,7 +1,7 @@
 // The source line reader and the line number at the start of a line, driven
 // through MemorySource.
 
-#include "source.h"
+#include "driver/source.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_io.h"
+#include "driver/memory_io.h"
 
 namespace tapeloom {
 namespace {

@@ -14,7 +14,7 @@
 #ifndef TAPELOOM_LABELS_LABELS_H_
 #define TAPELOOM_LABELS_LABELS_H_
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

@@ -4,16 +4,16 @@
 // give. Every case is also converted back by the converter: a body comes
 // back identical exactly when the lister names no problem.
 
-#include "detokenise.h"
+#include "list/detokenise.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "byte_text.h"
-#include "round_trip.h"
-#include "test_bytes.h"
+#include "list/byte_text.h"
+#include "list/round_trip.h"
+#include "list/test_bytes.h"
 #include "translate/keywords.h"
 
 namespace tapeloom::list {

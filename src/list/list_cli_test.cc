@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "process.h"
-#include "test_bytes.h"
+#include "list/test_bytes.h"
 
 namespace tapeloom::list {
 namespace {

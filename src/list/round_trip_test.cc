@@ -17,10 +17,10 @@
 #include "driver/convert.h"
 #include "driver/memory_io.h"
 #include "driver/options.h"
-#include "lister.h"
-#include "round_trip.h"
+#include "list/lister.h"
+#include "list/round_trip.h"
 #include "tape/tape.h"
-#include "test_bytes.h"
+#include "list/test_bytes.h"
 #include "translate/escapes.h"
 #include "translate/keywords.h"
 

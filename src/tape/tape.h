@@ -23,7 +23,7 @@
 #ifndef TAPELOOM_TAPE_TAPE_H_
 #define TAPELOOM_TAPE_TAPE_H_
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

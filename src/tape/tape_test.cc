@@ -1,6 +1,6 @@
 // The .TAP image and the raw image, written through MemorySink.
 
-#include "tape.h"
+#include "tape/tape.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "../driver/memory_io.h"
+#include "driver/memory_io.h"
 
 namespace tapeloom {
 namespace {

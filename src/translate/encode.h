@@ -15,7 +15,7 @@
 #ifndef TAPELOOM_TRANSLATE_ENCODE_H_
 #define TAPELOOM_TRANSLATE_ENCODE_H_
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

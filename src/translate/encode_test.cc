@@ -1,13 +1,13 @@
 // The line encoder, DEF FN value slots and digits in names included:
 // numbered lines converted whole, their stored bodies compared byte for byte.
 
-#include "encode.h"
+#include "translate/encode.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "test_util.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {

@@ -17,7 +17,7 @@
 #include <array>
 #include <string_view>
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

@@ -1,14 +1,14 @@
 // Backslash escapes: every form, the sixteen block patterns, the
 // warning and the block-graphics error.
 
-#include "escapes.h"
+#include "translate/escapes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "test_util.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {

@@ -1,6 +1,6 @@
 // The keyword table: its size, its codes, its order and its texts.
 
-#include "keywords.h"
+#include "translate/keywords.h"
 
 #include <gtest/gtest.h>
 

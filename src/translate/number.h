@@ -24,7 +24,7 @@
 #include <array>
 #include <cstdint>
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

@@ -1,7 +1,7 @@
 // The 5-byte number form, BIN literals and the reading of decimal literals
 // (with the rounding of magnitudes just above 2^-129).
 
-#include "number.h"
+#include "translate/number.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "test_util.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {

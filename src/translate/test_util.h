@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "../driver/convert.h"
-#include "../driver/memory_io.h"
-#include "../tapeloom.h"
+#include "driver/convert.h"
+#include "driver/memory_io.h"
+#include "tapeloom.h"
 
 namespace tapeloom::testutil {
 

@@ -1,14 +1,14 @@
 // The keyword tokeniser, with the rule for texts ending in '#' or '$':
 // the bytes of the body after tokenise_keywords and restore_rem.
 
-#include "tokenise.h"
+#include "translate/tokenise.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "keywords.h"
-#include "test_util.h"
+#include "translate/keywords.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {

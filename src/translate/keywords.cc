@@ -1,4 +1,4 @@
-#include "keywords.h"
+#include "translate/keywords.h"
 
 namespace tapeloom {
 

@@ -1,4 +1,4 @@
-#include "number.h"
+#include "translate/number.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "driver/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

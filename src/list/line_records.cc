@@ -1,4 +1,4 @@
-#include "line_records.h"
+#include "list/line_records.h"
 
 #include "tapeloom.h"
 

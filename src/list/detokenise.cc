@@ -1,14 +1,14 @@
-#include "detokenise.h"
+#include "list/detokenise.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
-#include "byte_text.h"
-#include "hidden_number.h"
-#include "keyword_guard.h"
-#include "rendering.h"
+#include "list/byte_text.h"
+#include "list/hidden_number.h"
+#include "list/keyword_guard.h"
+#include "list/rendering.h"
 #include "translate/keywords.h"
 #include "translate/number.h"
 

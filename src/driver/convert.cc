@@ -1,11 +1,11 @@
-#include "convert.h"
+#include "driver/convert.h"
 
 #include <cstring>
 
-#include "source.h"
-#include "../labels/labels.h"
-#include "../translate/encode.h"
-#include "../translate/tokenise.h"
+#include "driver/source.h"
+#include "labels/labels.h"
+#include "translate/encode.h"
+#include "translate/tokenise.h"
 
 namespace tapeloom {
 

@@ -1,4 +1,4 @@
-#include "escapes.h"
+#include "translate/escapes.h"
 
 namespace tapeloom {
 

@@ -1,11 +1,11 @@
-#include "keyword_guard.h"
+#include "list/keyword_guard.h"
 
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "byte_text.h"
+#include "list/byte_text.h"
 #include "translate/keywords.h"
 #include "translate/tokenise.h"
 

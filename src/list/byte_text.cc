@@ -1,4 +1,4 @@
-#include "byte_text.h"
+#include "list/byte_text.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
-#include "lister.h"
+#include "list/lister.h"
 
 #include <memory>
 #include <string_view>
 
-#include "detokenise.h"
-#include "line_records.h"
-#include "round_trip.h"
-#include "tap_reader.h"
+#include "list/detokenise.h"
+#include "list/line_records.h"
+#include "list/round_trip.h"
+#include "list/tap_reader.h"
 #include "tapeloom.h"
 
 namespace tapeloom::list {

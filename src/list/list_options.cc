@@ -1,4 +1,4 @@
-#include "list_options.h"
+#include "list/list_options.h"
 
 #include "driver/options.h"
 #include "tapeloom.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "convert.h"
-#include "files.h"
-#include "options.h"
-#include "../tape/tape.h"
+#include "driver/convert.h"
+#include "driver/files.h"
+#include "driver/options.h"
+#include "tape/tape.h"
 
 int main(int argc, char* argv[]) {
   using namespace tapeloom;

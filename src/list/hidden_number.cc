@@ -1,9 +1,9 @@
-#include "hidden_number.h"
+#include "list/hidden_number.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "byte_text.h"
+#include "list/byte_text.h"
 
 namespace tapeloom::list {
 

@@ -1,10 +1,10 @@
-#include "encode.h"
+#include "translate/encode.h"
 
 #include <array>
 #include <cstring>
 
-#include "escapes.h"
-#include "number.h"
+#include "translate/escapes.h"
+#include "translate/number.h"
 
 namespace tapeloom {
 namespace {

@@ -1,4 +1,4 @@
-#include "rendering.h"
+#include "list/rendering.h"
 
 #include "tapeloom.h"
 

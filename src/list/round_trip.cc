@@ -1,8 +1,8 @@
-#include "round_trip.h"
+#include "list/round_trip.h"
 
 #include <algorithm>
 
-#include "byte_text.h"
+#include "list/byte_text.h"
 #include "driver/convert.h"
 #include "driver/memory_io.h"
 

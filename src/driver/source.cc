@@ -1,4 +1,4 @@
-#include "source.h"
+#include "driver/source.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "labels.h"
+#include "labels/labels.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "../driver/source.h"
+#include "driver/source.h"
 
 namespace tapeloom {
 namespace {

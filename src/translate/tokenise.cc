@@ -1,4 +1,4 @@
-#include "tokenise.h"
+#include "translate/tokenise.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "keywords.h"
+#include "translate/keywords.h"
 
 namespace tapeloom {
 namespace {

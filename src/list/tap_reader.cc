@@ -1,10 +1,10 @@
-#include "tap_reader.h"
+#include "list/tap_reader.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
-#include "byte_text.h"
+#include "list/byte_text.h"
 #include "tape/tape.h"
 #include "tapeloom.h"
 
