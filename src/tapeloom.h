@@ -166,6 +166,15 @@ constexpr uint8_t to_lower(uint8_t c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
 }
 
+/// Returns `pos` moved past characters of the space class in `text`, which
+/// ends in a NUL (no class holds it).
+constexpr size_t skip_blanks(const uint8_t* text, size_t pos) {
+  while (is_space(text[pos])) ++pos;
+  return pos;
+}
+/// The same over the current line, `linebuf`.
+inline size_t skip_blanks(const Run& run, size_t pos) { return skip_blanks(run.linebuf.data(), pos); }
+
 }  // namespace tapeloom
 
 #endif  // TAPELOOM_TAPELOOM_H_

@@ -149,9 +149,4 @@ size_t take_line_number(Run& run) {
   return pos;
 }
 
-size_t skip_blanks(const Run& run, size_t pos) {
-  while (is_space(run.linebuf[pos])) ++pos;
-  return pos;
-}
-
 }  // namespace tapeloom

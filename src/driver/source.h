@@ -35,9 +35,6 @@ bool read_source_line(Run& run);
 /// previous one and 9999, and returns the body start just after its digits.
 size_t take_line_number(Run& run);
 
-/// Returns `pos` moved past characters of the space class.
-size_t skip_blanks(const Run& run, size_t pos);
-
 }  // namespace tapeloom
 
 #endif  // TAPELOOM_DRIVER_SOURCE_H_

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/source.h"
-
 namespace tapeloom {
 namespace {
 
