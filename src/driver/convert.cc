@@ -1,9 +1,8 @@
 #include "driver/convert.h"
 
-#include <cstring>
-
 #include "driver/source.h"
 #include "labels/labels.h"
+#include "tape/line_record.h"
 #include "translate/encode.h"
 #include "translate/tokenise.h"
 
@@ -44,14 +43,9 @@ void convert_line(Run& run) {
 }
 
 void append_line_record(Run& run, size_t n) {
-  if (run.fileptr + 4 + n >= kFileBufSize) throw Error("program too big!");
-  uint8_t* at = &run.filebuf[run.fileptr];
-  at[0] = static_cast<uint8_t>(run.linenum >> 8);
-  at[1] = static_cast<uint8_t>(run.linenum & 0xFF);
-  at[2] = static_cast<uint8_t>(n & 0xFF);
-  at[3] = static_cast<uint8_t>(n >> 8);
-  std::memcpy(at + 4, run.outbuf.data(), n);
-  run.fileptr += n + 4;
+  if (run.fileptr + kRecordHead + n >= kFileBufSize) throw Error("program too big!");
+  put_line_record(&run.filebuf[run.fileptr], static_cast<unsigned>(run.linenum), run.outbuf.data(), n);
+  run.fileptr += kRecordHead + n;
 }
 
 }  // namespace tapeloom

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "list/detokenise.h"
-#include "list/line_records.h"
+#include "tape/line_record.h"
 #include "list/round_trip.h"
 #include "list/tap_reader.h"
 #include "tapeloom.h"

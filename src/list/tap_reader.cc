@@ -5,18 +5,12 @@
 #include <optional>
 
 #include "list/byte_text.h"
-#include "tape/tape.h"
 #include "tapeloom.h"
 
 namespace tapeloom::list {
 namespace {
 
-constexpr uint8_t kHeaderFlag = 0x00;
-constexpr uint8_t kDataFlag = 0xFF;
-constexpr size_t kHeaderLength = 17;
-
-/// The 16-bit value at `at`, low byte first.
-unsigned le16(const uint8_t* at) { return at[0] | (at[1] << 8); }
+constexpr size_t kHeaderLength = kHeaderSize;
 
 /// `b` as "0x" and two hexadecimal digits.
 std::string hex2(unsigned b) {
@@ -79,33 +73,6 @@ std::string skip_note(const TapBlock& block) {
 
 }  // namespace
 
-std::vector<TapBlock> read_tap_blocks(std::span<const uint8_t> file) {
-  std::vector<TapBlock> blocks;
-  size_t at = 0;
-  while (at < file.size()) {
-    TapBlock block;
-    block.number = blocks.size() + 1;
-    block.offset = at;
-    const std::string where = block_name(block) + " at offset " + std::to_string(at);
-    if (file.size() - at < 2) throw Error(where + ": the file ends inside its length");
-    block.length = le16(&file[at]);
-    const size_t left = file.size() - at - 2;
-    if (block.length > left) {
-      throw Error(where + ": its length " + std::to_string(block.length) +
-                  " runs past the end of the file (" + std::to_string(left) + " bytes follow)");
-    }
-    if (block.length >= 2) {
-      block.flag = file[at + 2];
-      block.content = file.subspan(at + 3, block.length - 2);
-      block.checksum = file[at + 1 + block.length];
-      block.computed = xor_checksum(block.content, block.flag);
-    }
-    at += 2 + block.length;
-    blocks.push_back(block);
-  }
-  return blocks;
-}
-
 std::string program_name(const TapeProgram& program) { return trimmed_name(program.name); }
 
 TapeContents read_tape(std::span<const uint8_t> file) {
@@ -131,9 +98,9 @@ TapeContents read_tape(std::span<const uint8_t> file) {
     if (data == nullptr) throw Error(block_name(block) + ": " + title + " has a header but no data block");
     TapeProgram program;
     std::copy_n(block.content.begin() + 1, program.name.size(), program.name.begin());
-    program.data_length = static_cast<uint16_t>(le16(&block.content[11]));
-    program.autostart = static_cast<uint16_t>(le16(&block.content[13]));
-    program.program_length = static_cast<uint16_t>(le16(&block.content[15]));
+    program.data_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderDataLength]));
+    program.autostart = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam1]));
+    program.program_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam2]));
     program.data = data->content;
     program.header_block = block.number;
     program.data_block = data->number;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "list/line_records.h"
+#include "tape/line_record.h"
 #include "tapeloom.h"
 #include "list/test_bytes.h"
 

@@ -8,6 +8,19 @@
 
 namespace tapeloom {
 
+std::optional<double> form_value(std::span<const uint8_t, 5> form) {
+  if (form[0] == 0) {
+    const int magnitude = form[2] | (form[3] << 8);
+    if (form[1] == 0x00) return magnitude;
+    if (form[1] == 0xFF) return magnitude - 65536;
+    return std::nullopt;
+  }
+  const uint32_t mantissa = (static_cast<uint32_t>(form[1] | 0x80) << 24) | (form[2] << 16) |
+                            (form[3] << 8) | form[4];
+  const double magnitude = std::ldexp(static_cast<double>(mantissa), form[0] - 128 - 32);
+  return (form[1] & 0x80) != 0 ? -magnitude : magnitude;
+}
+
 bool dbl2spec(double x, int& exponent, uint32_t& mantissa) {
   if (x == std::trunc(x) && x >= -65535.0 && x <= 65535.0) {
     const auto n = static_cast<uint32_t>(std::fabs(x));

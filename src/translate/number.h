@@ -23,6 +23,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "tapeloom.h"
 
@@ -34,6 +36,12 @@ bool dbl2spec(double x, int& exponent, uint32_t& mantissa);
 
 /// The 5 bytes of the form of `x`, or false as for dbl2spec.
 bool number_form(double x, std::array<uint8_t, 5>& form);
+
+/// The value a form holds as the Spectrum reads it back: a short form's
+/// sign byte FF makes it negative, a floating form's bit 7 of byte 1 is the
+/// sign under the implied leading one. Nothing for a short form whose sign
+/// byte is neither 00 nor FF.
+std::optional<double> form_value(std::span<const uint8_t, 5> form);
 
 /// Reads a BIN literal from `pos` in `linebuf` and leaves `pos` behind it.
 /// Throws "line N: bad BIN number" when it starts with no binary digit.

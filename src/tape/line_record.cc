@@ -1,8 +1,8 @@
-#include "list/line_records.h"
+#include "tape/line_record.h"
 
 #include "tapeloom.h"
 
-namespace tapeloom::list {
+namespace tapeloom {
 
 std::vector<LineRecord> split_line_records(std::span<const uint8_t> image, const std::string& where) {
   std::vector<LineRecord> records;
@@ -33,4 +33,4 @@ std::vector<LineRecord> split_line_records(std::span<const uint8_t> image, const
   return records;
 }
 
-}  // namespace tapeloom::list
+}  // namespace tapeloom
