@@ -61,7 +61,6 @@ int OptionScanner::getopt(int argc, const char* const argv[], const char* optstr
 
 OptionsResult parse_options(Settings& settings, int argc, const char* const argv[]) {
   OptionScanner scan;
-  scan.opterr = 0;
   settings.startlabel.clear();
   for (;;) {
     const int option = scan.getopt(argc, argv, kOptionString);

@@ -22,7 +22,6 @@ struct OptionScanner {
   int optind = 1;                ///< next word to examine
   const char* optarg = nullptr;  ///< argument of the last option taking one
   int optopt = 0;                ///< option character last examined
-  int opterr = 1;                ///< kept for its name; the scanner never prints
   size_t optpos = 1;             ///< next character within word `optind`
 
   /// The next option letter; '?' for a character that is no option letter,

@@ -8,7 +8,6 @@ namespace tapeloom::list {
 
 ListCommand parse_list_options(ListSettings& settings, int argc, const char* const argv[]) {
   OptionScanner scan;
-  scan.opterr = 0;
   for (;;) {
     const int option = scan.getopt(argc, argv, "ho:r");
     if (option == -1) break;
