@@ -8,9 +8,11 @@ namespace tapeloom {
 namespace {
 
 constexpr uint8_t kCtrlZ = 0x1A;
-/// Characters kept of a logical line while reading it: one more than the
-/// limit, so that a final backslash that a join removes again still fits.
-constexpr size_t kKeep = kMaxLineText + 1;
+/// Characters kept of a logical line while reading it. A text that ends
+/// longer than the limit is refused whatever its characters beyond it, and
+/// the backslashes that the end of the input removes are only counted, so
+/// the limit is all that has to be kept.
+constexpr size_t kKeep = kMaxLineText;
 
 /// The next source character with carriage returns dropped; -1 once the
 /// input (or a Ctrl-Z) has ended it. A NUL is handed on like any character:
@@ -49,8 +51,8 @@ void skip_line(Run& run) {
 
 /// A logical line under construction in `linebuf`.
 struct LineText {
-  size_t length = 0;  ///< characters of the text, even those not kept
-  uint8_t last = 0;   ///< its last character, kept or not
+  size_t length = 0;     ///< characters of the text, even those not kept
+  size_t backslashes = 0;  ///< the backslashes it ends in, kept or not
 };
 
 /// The bytes that next_char has to look at: the line feed, the carriage
@@ -67,7 +69,7 @@ void take_rest_of_line(Run& run, int c, LineText& text) {
     refuse_nul(run, c);
     if (text.length < kKeep) run.linebuf[1 + text.length] = static_cast<uint8_t>(c);
     ++text.length;
-    text.last = static_cast<uint8_t>(c);
+    text.backslashes = c == '\\' ? text.backslashes + 1 : 0;
     // The ordinary bytes that follow are taken straight from the read-ahead
     // buffer, as next_char would hand them out one by one; it deals with the
     // first byte that is not ordinary and with the end of the buffer.
@@ -81,7 +83,9 @@ void take_rest_of_line(Run& run, int c, LineText& text) {
         std::memcpy(&run.linebuf[1 + text.length], in + run.inpos, std::min(n, kKeep - text.length));
       }
       text.length += n;
-      text.last = in[end - 1];
+      size_t tail = 0;  // the backslashes the taken bytes end in
+      while (tail < n && in[end - 1 - tail] == '\\') ++tail;
+      text.backslashes = tail == n ? text.backslashes + n : tail;
       run.inpos = end;
     }
     c = next_char(run);
@@ -117,15 +121,16 @@ bool read_source_line(Run& run) {
   }
   LineText text;
   take_rest_of_line(run, c, text);
-  while (text.last == '\\') {
+  while (text.backslashes > 0) {
     --text.length;  // the backslash gives way to the next line
-    // The character now last; a line too long to keep is refused anyway, and
-    // where its character was not kept the joining stops.
-    text.last = text.length > 0 && text.length < kKeep ? run.linebuf[text.length] : 0;
+    --text.backslashes;
     c = next_char(run);
     // At the end of the input the backslash is dropped as if an empty line
-    // followed, and the text is examined again for another one.
-    if (c < 0) continue;
+    // followed, and so is every backslash before it.
+    if (c < 0) {
+      text.length -= text.backslashes;
+      break;
+    }
     ++run.srcline;
     take_rest_of_line(run, c, text);
   }

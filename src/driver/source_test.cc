@@ -149,6 +149,17 @@ const LimitCase kLimitCases[] = {
     {"493 and a backslash joined with an empty line", k493 + "\\\n\n", "", k493},
     {"493 and a backslash joined with one more character", k493 + "\\\nB\n",
      "line 2: line too big for input buffer", ""},
+    // The reader must see every backslash that the end of the input removes,
+    // however far past the limit the last one stands.
+    {"495 ending in two backslashes at the very end", k493 + "\\\\", "", k493},
+    {"496 ending in three backslashes at the very end", k493 + "\\\\\\", "", k493},
+    {"497 ending in four backslashes at the very end", k493 + "\\\\\\\\", "", k493},
+    {"493 and a thousand backslashes at the very end", k493 + std::string(1000, '\\'), "", k493},
+    {"four backslashes after a join, at the very end", k493 + "\\\n\\\\\\\\", "", k493},
+    {"494 and two backslashes at the very end refused", k494 + "\\\\",
+     "line 1: line too big for input buffer", ""},
+    {"three backslashes at the limit, then an empty line and more", k493 + "\\\\\\\n\nB\n",
+     "line 3: line too big for input buffer", ""},
     {"double backslash at the limit joins twice",
      std::string(492, 'A') + "\\\\\n\nC\n", "", std::string(492, 'A') + "C"},
 };
