@@ -301,6 +301,24 @@ TEST_F(CliTest, FailedWriteToStandardOutput) {
   EXPECT_EQ(r.err, "Couldn't write output file.\n");
 }
 
+TEST_F(CliTest, BackslashesRemovedAtTheEndOfTheInputDoNotCount) {
+  // The end of the input removes every backslash a last line ends in; only
+  // what is left must fit in 493 characters.
+  const std::string line = "10 REM " + std::string(486, 'x');
+  ASSERT_EQ(line.size(), 493u);
+  put("in.bas", line);
+  const Result plain = shell("tapeloom -r -o - in.bas");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  for (const size_t backslashes : {1, 2, 3, 4, 50}) {
+    SCOPED_TRACE(std::to_string(backslashes) + " backslashes");
+    put("in.bas", line + std::string(backslashes, '\\'));
+    const Result r = shell("tapeloom -r -o - in.bas");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, plain.out);
+  }
+}
+
 TEST_F(CliTest, LongFileNames) {
   // Each part stays within what a file system allows; the whole path is
   // longer than 255 characters.
