@@ -1,18 +1,93 @@
 #include "driver/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "driver/temp_cleanup.h"
+
 namespace tapeloom {
 namespace {
 
+[[noreturn]] void fail_open() { throw Error("Couldn't open output file."); }
 [[noreturn]] void fail_write() { throw Error("Couldn't write output file."); }
+
+/// Links followed before giving up, as many as the kernel follows.
+constexpr int kMaxLinks = 40;
+
+/// The folder part of `path` with its closing slash; empty for a bare name.
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+/// Whether `path` stands in a folder of /proc, whose links are no links to
+/// follow by name ("pipe:[1234]", a descriptor's file) and whose files are
+/// not replaced but written.
+bool in_proc(const std::string& path) {
+  const std::string folder = folder_of(path);
+  struct statfs fs {};
+  return statfs(folder.empty() ? "." : folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+/// Where the bytes for the output name end up.
+struct Destination {
+  std::string path;           ///< the name with its links followed
+  bool through_proc = false;  ///< `path` is in /proc: open it as it stands
+};
+
+/// Follows `name` through its symbolic links, as opening it would, so that
+/// the file replaced is the one the last link names, and a dangling link
+/// gets its target created; the links themselves stay as they are. The
+/// following stops at /proc, whose links only opening can follow.
+Destination find_destination(const std::string& name) {
+  std::string path = name;
+  for (int links = 0;; ++links) {
+    if (in_proc(path)) return {path, true};
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, false};
+    if (links == kMaxLinks) fail_open();
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<size_t>(n) == sizeof target) fail_open();
+    path = target[0] == '/' ? std::string(target, static_cast<size_t>(n))
+                            : folder_of(path) + std::string(target, static_cast<size_t>(n));
+  }
+}
+
+/// The descriptor of this process that `path`, a name in /proc, stands for
+/// (its /proc/self/fd/N, also reached as /dev/fd/N), or -1.
+int own_descriptor(const std::string& path) {
+  const std::string folder = folder_of(path);
+  char* real = realpath(folder.c_str(), nullptr);
+  if (real == nullptr) return -1;
+  const std::string pid = std::to_string(getpid());
+  const std::string dir = real;
+  std::free(real);
+  if (dir != "/proc/" + pid + "/fd" && dir != "/proc/" + pid + "/task/" + pid + "/fd") return -1;
+  const std::string number = path.substr(folder.size());
+  int fd = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
+  return error == std::errc() && end == number.data() + number.size() ? fd : -1;
+}
+
+/// Waits until `fd` can take more bytes.
+void wait_writable(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  while (poll(&p, 1, -1) < 0) {
+    if (errno != EINTR) fail_write();
+  }
+}
 
 /// The permissions a newly created file gets under the current umask.
 mode_t new_file_mode() {
@@ -49,41 +124,66 @@ OutputFile::OutputFile(const std::string& name) {
     fd_ = STDOUT_FILENO;
     return;
   }
-  // A symbolic link keeps pointing where it did: its target is replaced.
-  std::string path = name;
-  struct stat st {};
-  if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = realpath(name.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
-  }
-  const bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) throw Error("Couldn't open output file.");
-  // Replacing the file must not get round its being write-protected.
-  if (exists && access(path.c_str(), W_OK) != 0) throw Error("Couldn't open output file.");
+  // An empty name names no file; a temporary file beside it would end up in
+  // the current folder and fail only at the rename.
+  if (name.empty()) fail_open();
+  const Destination dest = find_destination(name);
   owned_ = true;
+  if (dest.through_proc) {
+    open_through_proc(dest.path);
+    return;
+  }
+  struct stat st {};
+  const bool exists = stat(dest.path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) fail_open();
+  // Replacing the file must not get round its being write-protected.
+  if (exists && access(dest.path.c_str(), W_OK) != 0) fail_open();
   if (exists && !S_ISREG(st.st_mode)) {
-    // A device or FIFO takes the bytes as they come.
-    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) throw Error("Couldn't open output file.");
+    // A device, a FIFO or a terminal takes the bytes as they come.
+    fd_ = open(dest.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) fail_open();
     return;
   }
   // The temporary name is made from the folder alone: one derived from the
   // output's own name would not fit beside a name of the longest length a
   // folder entry may have.
-  const size_t slash = path.rfind('/');
-  std::string temp = path.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".tapeloom-XXXXXX";
-  fd_ = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd_ < 0) throw Error("Couldn't open output file.");
+  std::string temp = folder_of(dest.path) + ".tapeloom-XXXXXX";
+  if (temp.size() > kMaxTempPath) fail_open();  // as the kernel would refuse it
+  {
+    // From the moment the file exists a signal must find it registered.
+    CleanupSignalsHeld hold;
+    fd_ = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd_ < 0) fail_open();
+    register_temp_file(temp.c_str(), temp.size());
+  }
   temp_ = temp;
-  target_ = path;
+  target_ = dest.path;
   fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode());
+}
+
+void OutputFile::open_through_proc(const std::string& path) {
+  fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  const int own = own_descriptor(path);
+  if (fd_ < 0 && errno == ENXIO && own >= 0) {
+    // A socket cannot be opened by name; our own descriptor still takes
+    // the bytes.
+    fd_ = fcntl(own, F_DUPFD_CLOEXEC, 0);
+  } else if (fd_ >= 0 && own >= 0) {
+    // Opening makes a new file description; it appends where ours does, so
+    // that "-o /dev/stdout >>log" adds to the log as ">>" promises.
+    const int flags = fcntl(own, F_GETFL);
+    if (flags >= 0 && (flags & O_APPEND) != 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_APPEND);
+  }
+  if (fd_ < 0) fail_open();
 }
 
 OutputFile::~OutputFile() {
   if (owned_ && fd_ >= 0) close(fd_);
-  if (!temp_.empty()) unlink(temp_.c_str());
+  if (!temp_.empty()) {
+    CleanupSignalsHeld hold;
+    unlink(temp_.c_str());
+    forget_temp_file();
+  }
 }
 
 void OutputFile::write(std::span<const uint8_t> bytes) {
@@ -91,6 +191,13 @@ void OutputFile::write(std::span<const uint8_t> bytes) {
     const ssize_t done = ::write(fd_, bytes.data(), bytes.size());
     if (done < 0) {
       if (errno == EINTR) continue;
+      // A descriptor in non-blocking mode (a standard output shared with
+      // some other program) is full for now, not broken: wait until it
+      // takes more.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        wait_writable(fd_);
+        continue;
+      }
       fail_write();
     }
     bytes = bytes.subspan(static_cast<size_t>(done));
@@ -103,7 +210,9 @@ void OutputFile::commit() {
   fd_ = -1;
   if (close(fd) != 0) fail_write();
   if (!temp_.empty()) {
+    CleanupSignalsHeld hold;
     if (rename(temp_.c_str(), target_.c_str()) != 0) fail_write();
+    forget_temp_file();
     temp_.clear();
   }
 }

@@ -2,10 +2,20 @@
 // descriptors.
 //
 // A regular output file is never written in place: the bytes go to a new
-// temporary file in the same folder, which replaces the output by rename()
-// only once every byte was written and the file closed. So a failing run
-// leaves an existing output file as it was and leaves no temporary file
-// behind. Standard output, devices and FIFOs are written directly.
+// temporary file (.tapeloom-XXXXXX) in the same folder, which replaces the
+// output by rename() only once every byte was written and the file closed.
+// So a failing run leaves an existing output file as it was and leaves no
+// temporary file behind. Only a regular file, or a name that does not exist
+// yet, is replaced so; a name that is a symbolic link is followed to the
+// file its last link names (created when missing), the links kept.
+//
+// Everything else is opened and written directly: standard output ("-"), a
+// device, a FIFO, a socket, a terminal, and any name in /proc or a link
+// that leads there (/dev/stdout, /dev/fd/N, /proc/self/fd/N). Renaming over
+// such a name would replace a file that the caller's shell opened, perhaps
+// for appending, or the system's link itself; opened, it appends where our
+// own descriptor appends. A descriptor in non-blocking mode is waited on
+// when it is full.
 
 #ifndef TAPELOOM_DRIVER_FILES_H_
 #define TAPELOOM_DRIVER_FILES_H_
@@ -54,6 +64,9 @@ class OutputFile : public Sink {
   void commit();
 
  private:
+  /// Opens `path`, a name in /proc, as the descriptor it stands for.
+  void open_through_proc(const std::string& path);
+
   int fd_ = -1;
   bool owned_ = false;  ///< false for standard output
   std::string target_;  ///< the file to replace, empty when written directly

@@ -1,22 +1,17 @@
-// tapeloom: the command-line converter. The only place that prints an error
-// and chooses the exit status.
+// tapeloom: the command-line converter. Its frame, program_main, prints the
+// error and chooses the exit status.
 
-#include <csignal>
-#include <cstdio>
 #include <memory>
 
 #include "driver/convert.h"
 #include "driver/files.h"
 #include "driver/options.h"
+#include "driver/program_main.h"
 #include "tape/tape.h"
 
 int main(int argc, char* argv[]) {
   using namespace tapeloom;
-  // Under a file-size limit a write past it then fails with EFBIG and is
-  // reported, with the temporary output removed, rather than the signal
-  // ending the process and leaving the temporary file behind.
-  std::signal(SIGXFSZ, SIG_IGN);
-  try {
+  return program_main([&] {
     auto run = std::make_unique<Run>();
     if (parse_options(run->settings, argc, argv) == OptionsResult::usage) {
       usage_help();
@@ -30,9 +25,5 @@ int main(int argc, char* argv[]) {
     write_output(*run, output);
     output.commit();
     return 0;
-  } catch (const Error& error) {
-    std::fputs(error.what(), stderr);
-    std::fputc('\n', stderr);
-    return 1;
-  }
+  });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/files.h"
+#include "driver/program_main.h"
 #include "list/list_options.h"
 #include "list/lister.h"
 
@@ -36,7 +37,7 @@ void print_line(const std::string& text) {
 int main(int argc, char* argv[]) {
   using namespace tapeloom;
   using namespace tapeloom::list;
-  try {
+  return program_main([&] {
     ListSettings settings;
     if (parse_list_options(settings, argc, argv) == ListCommand::usage) {
       const std::string usage = list_usage_text();
@@ -54,8 +55,5 @@ int main(int argc, char* argv[]) {
     output.commit();
     for (const std::string& note : listing.notes) print_line(note);
     return listing.exact ? 0 : kInexact;
-  } catch (const Error& error) {
-    print_line(error.what());
-    return 1;
-  }
+  });
 }
