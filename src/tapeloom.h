@@ -95,6 +95,20 @@ class Sink {
   virtual void write(std::span<const uint8_t> bytes) = 0;
 };
 
+/// Receives a warning's text.
+using Warn = std::function<void(const std::string&)>;
+
+/// A logical line as the stages that only read it see it, so that a caller
+/// with a line of its own (the lister, a syntax check) needs no Run for
+/// them: the text laid out as `linebuf` holds it (a blank at index 0, the
+/// text from index 1, a NUL after it), where its body starts, and the
+/// source line that messages name.
+struct LineView {
+  std::span<const uint8_t> text;  ///< NUL-terminated within the span
+  size_t body = 1;                ///< index of the body's first character
+  int srcline = 0;                ///< the physical line "line N: " names
+};
+
 /// The state of one conversion: settings, fixed buffers and counters.
 struct Run {
   Settings settings;
@@ -138,14 +152,27 @@ struct Run {
 
   /// Receives the one warning the converter gives; the default prints it on
   /// standard error followed by a newline.
-  std::function<void(const std::string&)> warn;
+  Warn warn;
 
   Run();
   /// The program image built so far.
   std::span<const uint8_t> image() const { return {filebuf.data(), fileptr}; }
+  /// The current line, `linebuf`, with its body from `body`.
+  LineView line_view(size_t body = 1) const { return {linebuf, body, srcline}; }
 };
 
-/// The text "line N: " + `what`, N being `srcline`.
+/// Puts `text` into `linebuf` as the reader leaves a logical line (a blank at
+/// index 0, the text from index 1, a NUL) and returns the body start, 1.
+/// Throws "line N: line too big for input buffer" when it does not fit.
+size_t load_line(Run& run, std::span<const uint8_t> text);
+/// The same for a text given as characters.
+size_t load_line(Run& run, std::string_view text);
+
+/// The text "line N: " + `what`, N being the line's `srcline`.
+std::string line_message(const LineView& line, std::string_view what);
+/// Throws Error with line_message(line, what).
+[[noreturn]] void fail_line(const LineView& line, std::string_view what);
+/// The same, N being `run.srcline`.
 std::string line_message(const Run& run, std::string_view what);
 /// Throws Error with line_message(run, what).
 [[noreturn]] void fail_line(const Run& run, std::string_view what);
@@ -174,6 +201,8 @@ constexpr size_t skip_blanks(const uint8_t* text, size_t pos) {
 }
 /// The same over the current line, `linebuf`.
 inline size_t skip_blanks(const Run& run, size_t pos) { return skip_blanks(run.linebuf.data(), pos); }
+/// The same over the text of `line`.
+inline size_t skip_blanks(const LineView& line, size_t pos) { return skip_blanks(line.text.data(), pos); }
 
 }  // namespace tapeloom
 

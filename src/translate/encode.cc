@@ -25,14 +25,15 @@ constexpr std::array<uint8_t, 6> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
 
 class LineEncoder {
  public:
-  LineEncoder(Run& run, size_t body) : run_(run), line_(run.linebuf.data()), read_(body) {}
+  LineEncoder(const LineView& line, std::span<uint8_t> out, const Warn& warn)
+      : view_(line), line_(line.text.data()), out_(out), warn_(warn), read_(line.body) {}
 
   size_t encode() {
     while (line_[read_] != 0) {
-      if (written_ > kMaxEncodedBody) fail_line(run_, "line too big");
+      if (written_ > kMaxEncodedBody) fail_line(view_, "line too big");
       step();
     }
-    run_.outbuf[written_++] = kLineEnd;
+    out_[written_++] = kLineEnd;
     return written_;
   }
 
@@ -46,7 +47,7 @@ class LineEncoder {
     }
     if (b == kRemCode) in_rem_ = true;
     if (!in_rem_ && b == '\\') {
-      const Escape escape = decode_escape(run_, read_);
+      const Escape escape = decode_escape(view_, read_, warn_);
       put(escape.byte);
       read_ += escape.length;
       return;
@@ -84,13 +85,13 @@ class LineEncoder {
     if (bin || !short_integer(form)) {
       double value;
       if (bin) {
-        value = static_cast<double>(grok_binary(run_, read_));
+        value = static_cast<double>(grok_binary(view_, read_));
       } else {
         size_t length;
         value = read_decimal(line_ + start, length);
         read_ = start + length;
       }
-      if (!number_form(value, form)) fail_line(run_, "exponent out of range (number too big)");
+      if (!number_form(value, form)) fail_line(view_, "exponent out of range (number too big)");
     }
     emit(line_ + start, read_ - start);
     emit(&kNumberMarker, 1);
@@ -154,15 +155,17 @@ class LineEncoder {
     emit(&b, 1);
   }
 
-  /// Copies bytes into `outbuf`, leaving room for the closing 0x0D.
+  /// Copies bytes into the output, leaving room for the closing 0x0D.
   void emit(const uint8_t* bytes, size_t n) {
-    if (written_ + n + 1 > run_.outbuf.size()) fail_line(run_, "line too big");
-    std::memcpy(&run_.outbuf[written_], bytes, n);
+    if (written_ + n + 1 > out_.size()) fail_line(view_, "line too big");
+    std::memcpy(&out_[written_], bytes, n);
     written_ += n;
   }
 
-  Run& run_;
-  const uint8_t* line_;
+  const LineView& view_;
+  const uint8_t* line_;  ///< the text of `view_`
+  std::span<uint8_t> out_;
+  const Warn& warn_;
   size_t read_;
   size_t written_ = 0;
   bool in_string_ = false;
@@ -172,6 +175,10 @@ class LineEncoder {
 
 }  // namespace
 
-size_t encode_line(Run& run, size_t body) { return LineEncoder(run, body).encode(); }
+size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn) {
+  return LineEncoder(line, out, warn).encode();
+}
+
+size_t encode_line(Run& run, size_t body) { return encode_body(run.line_view(body), run.outbuf, run.warn); }
 
 }  // namespace tapeloom

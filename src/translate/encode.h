@@ -15,12 +15,19 @@
 #ifndef TAPELOOM_TRANSLATE_ENCODE_H_
 #define TAPELOOM_TRANSLATE_ENCODE_H_
 
+#include <span>
+
 #include "tapeloom.h"
 
 namespace tapeloom {
 
-/// Encodes the body starting at `body` in `linebuf` into `outbuf`; returns
-/// the number of bytes written, the closing 0x0D included.
+/// Encodes the body of `line` into `out` (kOutBufSize bytes, as `outbuf`);
+/// returns the number of bytes written, the closing 0x0D included. Warns
+/// through `warn` for an unknown escape.
+size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn);
+
+/// Encodes the body starting at `body` in `linebuf` into `outbuf`, as
+/// encode_body does.
 size_t encode_line(Run& run, size_t body);
 
 }  // namespace tapeloom

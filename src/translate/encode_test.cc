@@ -369,11 +369,11 @@ TEST(EncodeLine, DirectCallOnLinebuf) {
   // The encoder reads from the body start, whatever stands before it, and
   // looks at the byte before the body for the "after a letter" rule.
   auto run = testutil::make_run();
-  testutil::set_line(*run, "7 1");
+  load_line(*run, "7 1");
   EXPECT_EQ(encode_line(*run, 3), 8u);
   EXPECT_EQ(hex_of(testutil::Bytes(run->outbuf.begin(), run->outbuf.begin() + 8)),
             hex_norm("31 " + small(1) + " 0D"));
-  testutil::set_line(*run, "");
+  load_line(*run, "");
   EXPECT_EQ(encode_line(*run, 1), 1u);
   EXPECT_EQ(run->outbuf[0], kLineEnd);
 }

@@ -37,13 +37,13 @@ struct Escape {
   size_t length;
 };
 
-/// Decodes the escape whose backslash is at `pos` in `linebuf`. Warns through
-/// `run.warn` for an escape it does not know.
-Escape decode_escape(const Run& run, size_t pos);
+/// Decodes the escape whose backslash is at `pos` in the text of `line`.
+/// Warns through `warn` for an escape it does not know.
+Escape decode_escape(const LineView& line, size_t pos, const Warn& warn);
 
 /// The block-graphics code of the two bytes after the backslash at `pos`.
 /// Throws "line N: invalid block graphics escape" when they are no pattern.
-int grok_block(const Run& run, size_t pos);
+int grok_block(const LineView& line, size_t pos);
 
 }  // namespace tapeloom
 

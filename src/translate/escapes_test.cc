@@ -26,9 +26,9 @@ Decoded decode(std::string_view text, int srcline = 1) {
   Decoded d;
   auto run = testutil::make_run(&d.warnings);
   run->srcline = srcline;
-  const size_t pos = testutil::set_line(*run, text);
+  const size_t pos = load_line(*run, text);
   try {
-    const Escape e = decode_escape(*run, pos);
+    const Escape e = decode_escape(run->line_view(), pos, run->warn);
     d.byte = e.byte;
     d.length = e.length;
   } catch (const Error& e) {
@@ -90,8 +90,8 @@ TEST(DecodeEscape, AllSixteenBlockPatterns) {
       EXPECT_EQ(d.length, 3u);
       EXPECT_TRUE(d.warnings.empty());
       auto run = testutil::make_run();
-      testutil::set_line(*run, std::string("\\") + left + right);
-      EXPECT_EQ(grok_block(*run, 1), code);
+      load_line(*run, std::string("\\") + left + right);
+      EXPECT_EQ(grok_block(run->line_view(), 1), code);
       EXPECT_EQ(block_patterns[code - 128], std::string() + left + right);
       ++seen;
     }

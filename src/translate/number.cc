@@ -84,21 +84,21 @@ bool is_binary_digit(uint8_t c) { return c == '0' || c == '1'; }
 
 }  // namespace
 
-uint32_t grok_binary(const Run& run, size_t& pos) {
-  const uint8_t* line = run.linebuf.data();
+uint32_t grok_binary(const LineView& view, size_t& pos) {
+  const uint8_t* line = view.text.data();
   while (is_space(line[pos])) ++pos;
-  if (!is_binary_digit(line[pos])) fail_line(run, "bad BIN number");
-  if (line[pos + 1] == 'x' || line[pos + 1] == 'X') return grok_hex(run, pos);
+  if (!is_binary_digit(line[pos])) fail_line(view, "bad BIN number");
+  if (line[pos + 1] == 'x' || line[pos + 1] == 'X') return grok_hex(view, pos);
   uint32_t value = 0;
   for (; is_binary_digit(line[pos]); ++pos) value = value * 2 + (line[pos] - '0');
   return value;
 }
 
-uint32_t grok_hex(const Run& run, size_t& pos) {
-  const uint8_t* line = run.linebuf.data();
+uint32_t grok_hex(const LineView& view, size_t& pos) {
+  const uint8_t* line = view.text.data();
   pos += 2;
   if (line[pos] == 0) return 0;
-  if (hex_digit(line[pos]) < 0) fail_line(run, "bad BIN 0x... number");
+  if (hex_digit(line[pos]) < 0) fail_line(view, "bad BIN 0x... number");
   uint32_t value = 0;
   for (int digit; (digit = hex_digit(line[pos])) >= 0; ++pos) {
     value = value * 16 + static_cast<uint32_t>(digit);

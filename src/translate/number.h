@@ -43,13 +43,16 @@ bool number_form(double x, std::array<uint8_t, 5>& form);
 /// byte is neither 00 nor FF.
 std::optional<double> form_value(std::span<const uint8_t, 5> form);
 
-/// Reads a BIN literal from `pos` in `linebuf` and leaves `pos` behind it.
-/// Throws "line N: bad BIN number" when it starts with no binary digit.
-uint32_t grok_binary(const Run& run, size_t& pos);
+/// Reads a BIN literal from `pos` in the text of `line` and leaves `pos`
+/// behind it. Throws "line N: bad BIN number" when it starts with no binary
+/// digit.
+uint32_t grok_binary(const LineView& line, size_t& pos);
+/// The same over the current line of `run`.
+inline uint32_t grok_binary(const Run& run, size_t& pos) { return grok_binary(run.line_view(), pos); }
 
 /// Reads the hexadecimal form of a BIN literal; `pos` is on the digit before
 /// the 'x'. Throws "line N: bad BIN 0x... number".
-uint32_t grok_hex(const Run& run, size_t& pos);
+uint32_t grok_hex(const LineView& line, size_t& pos);
 
 /// Finds the end of the decimal literal starting at `text` (an optional sign,
 /// digits with at most one '.', an optional exponent part) and gives its

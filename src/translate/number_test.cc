@@ -162,14 +162,14 @@ TEST(FormValue, ReadsBackWhatNumberFormWrites) {
 /// Puts `text` into a fresh run's `linebuf` and calls `read` at index 1.
 /// Returns the value and sets `end` to the read position (relative to the
 /// text) or `error` to the message.
-template <typename Reader>
-uint32_t read_bin(std::string_view text, Reader read, size_t& end, std::string& error, int srcline = 1) {
+uint32_t read_bin(std::string_view text, uint32_t (*read)(const LineView&, size_t&), size_t& end,
+                  std::string& error, int srcline = 1) {
   auto run = testutil::make_run();
   run->srcline = srcline;
-  size_t pos = testutil::set_line(*run, text);
+  size_t pos = load_line(*run, text);
   error.clear();
   try {
-    const uint32_t value = read(*run, pos);
+    const uint32_t value = read(run->line_view(), pos);
     end = pos - 1;
     return value;
   } catch (const Error& e) {

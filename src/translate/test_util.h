@@ -1,6 +1,6 @@
 // Shared helpers for the tests of the translation stages: bytes written as
-// hexadecimal text, a line put into `linebuf`, and whole numbered-mode
-// sources converted in memory.
+// hexadecimal text and whole numbered-mode sources converted in memory. A
+// line is put into `linebuf` by load_line (tapeloom.h).
 //
 // Inside a TEST body the name `Run` means testing::Test::Run(), so these
 // helpers (and the tests) say `tapeloom::Run` or use make_run().
@@ -8,7 +8,6 @@
 #ifndef TAPELOOM_TRANSLATE_TEST_UTIL_H_
 #define TAPELOOM_TRANSLATE_TEST_UTIL_H_
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -72,15 +71,6 @@ inline std::unique_ptr<tapeloom::Run> make_run(std::vector<std::string>* warning
     run->warn = [warnings](const std::string& message) { warnings->push_back(message); };
   }
   return run;
-}
-
-/// Puts `text` into `linebuf` as the reader leaves a logical line: a blank at
-/// index 0, the text from index 1, a NUL. Returns 1, the body start.
-inline size_t set_line(tapeloom::Run& run, std::string_view text) {
-  run.linebuf[0] = ' ';
-  std::copy(text.begin(), text.end(), run.linebuf.begin() + 1);
-  run.linebuf[text.size() + 1] = 0;
-  return 1;
 }
 
 /// What converting a source in memory left behind.
