@@ -31,6 +31,8 @@ namespace proc = tapeloom::testing;
 
 /// What an existing output file holds before a run that must not touch it.
 const std::string kOldOutput = "old output, must survive\n";
+/// What an earlier command wrote into a shared standard output.
+const std::string kEarlier = "earlier\n";
 
 /// A program under test and its input in a work folder.
 struct Program {
@@ -192,22 +194,30 @@ std::string read_to_end(int fd) {
 // Names that lead into /proc are written, never replaced.
 
 /// How standard output is set up for a run through a link into /proc.
-enum class StdoutKind { appended_file, truncated_file, pipe };
+enum class StdoutKind {
+  appended_file,  ///< ">>log": the old lines stay
+  shared_file,    ///< ">log" after an earlier command wrote into it
+  pipe,
+};
 
 TEST(OutputName, LinkIntoProcIsWrittenThroughNotReplaced) {
   // "-o /dev/stdout >>log" must add to the log: the name is a link to the
   // descriptor the shell opened, and the rename of a temporary file over its
   // target would drop the log's old lines (or, as root, replace the system's
-  // link). Our own links stand in for /dev/stdout here.
+  // link). As with "-o -", the bytes follow what the descriptor took before,
+  // as in "{ echo earlier; tapeloom -o /dev/stdout p.bas; } >log". Our own
+  // links stand in for /dev/stdout here.
   proc::TempDir work;
   fs::create_symlink("/proc/self/fd/1", work.file("stdout-link"));
   fs::create_symlink("stdout-link", work.file("link-to-link"));  // relative, two links deep
   for (const Program& program : programs(work)) {
     const std::string expected = reference_output(work, program);
     for (const char* name : {"stdout-link", "link-to-link"}) {
-      for (const StdoutKind kind : {StdoutKind::appended_file, StdoutKind::truncated_file, StdoutKind::pipe}) {
+      for (const StdoutKind kind : {StdoutKind::appended_file, StdoutKind::shared_file, StdoutKind::pipe}) {
         SCOPED_TRACE(std::string(program.name) + " -o " + name + ", standard output " +
-                     (kind == StdoutKind::pipe ? "a pipe" : kind == StdoutKind::appended_file ? ">>log" : ">log"));
+                     (kind == StdoutKind::pipe            ? "a pipe"
+                      : kind == StdoutKind::appended_file ? ">>log"
+                                                          : ">log after earlier output"));
         proc::write_file(work.file("log"), kOldOutput);
         const std::set<std::string> before = listing(work.path());
         const std::vector<std::string> args = {program.binary, "-o", work.file(name), work.file(program.input)};
@@ -228,13 +238,18 @@ TEST(OutputName, LinkIntoProcIsWrittenThroughNotReplaced) {
           const int flags = O_WRONLY | (kind == StdoutKind::appended_file ? O_APPEND : O_TRUNC);
           const int fd = open(work.file("log").c_str(), flags | O_CLOEXEC);
           ASSERT_GE(fd, 0);
+          if (kind == StdoutKind::shared_file) {
+            ASSERT_EQ(write(fd, kEarlier.data(), kEarlier.size()), static_cast<ssize_t>(kEarlier.size()));
+          }
           r = run_with_stdout(args, fd);
           close(fd);
           got = proc::read_file(work.file("log"));
         }
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        const std::string old = kind == StdoutKind::appended_file ? kOldOutput : "";
+        const std::string old = kind == StdoutKind::appended_file ? kOldOutput
+                                : kind == StdoutKind::shared_file ? kEarlier
+                                                                  : "";
         EXPECT_TRUE(got == old + expected) << "got " << got.size() << " bytes, wanted " << old.size() << " + "
                                            << expected.size();
         if (kind == StdoutKind::pipe) {
@@ -300,12 +315,15 @@ TEST(OutputName, NamesThatCannotBeOpened) {
       {"an empty name", ""},
       {"a link into a missing folder", "{dir}/to-nowhere"},
       {"a loop of links", "{dir}/loop-a"},
+      // Standard input, /dev/null open for reading only.
+      {"a link to our standard input", "{dir}/stdin-link"},
   };
   proc::TempDir work;
   const std::vector<Program> progs = programs(work);
   fs::create_symlink("nosuch/x.out", work.file("to-nowhere"));
   fs::create_symlink("loop-b", work.file("loop-a"));
   fs::create_symlink("loop-a", work.file("loop-b"));
+  fs::create_symlink("/proc/self/fd/0", work.file("stdin-link"));
   const std::set<std::string> before = listing(work.path());
   for (const Program& program : progs) {
     for (const Row& row : rows) {
@@ -331,10 +349,10 @@ TEST(OutputWrite, ClosedPipeIsAFailedWrite) {
   // Started with SIGPIPE at its default action, as from a shell: the
   // program must not die by it without a word.
   proc::TempDir work;
+  fs::create_symlink("/proc/self/fd/1", work.file("stdout-link"));
   for (const Program& program : programs(work)) {
-    for (const char* out : {"-", "/dev/stdout"}) {
+    for (const std::string& out : {std::string("-"), work.file("stdout-link")}) {
       SCOPED_TRACE(std::string(program.name) + " -o " + out);
-      if (std::string(out) == "/dev/stdout" && !fs::exists("/dev/stdout")) continue;
       int fds[2];
       ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
       close(fds[0]);  // nobody will ever read

@@ -162,17 +162,19 @@ OutputFile::OutputFile(const std::string& name) {
 }
 
 void OutputFile::open_through_proc(const std::string& path) {
-  fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   const int own = own_descriptor(path);
-  if (fd_ < 0 && errno == ENXIO && own >= 0) {
-    // A socket cannot be opened by name; our own descriptor still takes
-    // the bytes.
-    fd_ = fcntl(own, F_DUPFD_CLOEXEC, 0);
-  } else if (fd_ >= 0 && own >= 0) {
-    // Opening makes a new file description; it appends where ours does, so
-    // that "-o /dev/stdout >>log" adds to the log as ">>" promises.
+  if (own < 0) {
+    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  } else {
+    // Our own descriptor is written through a copy of it: the bytes go
+    // where its own would, after what it took before and appending when it
+    // appends ("-o /dev/stdout >>log" adds to the log as ">>" promises), and
+    // a socket, which no name can open, is reached too. Opening the name
+    // anew would start at the file's first byte. One open for reading only
+    // is refused here rather than failing at the first write.
     const int flags = fcntl(own, F_GETFL);
-    if (flags >= 0 && (flags & O_APPEND) != 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_APPEND);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) fail_open();
+    fd_ = fcntl(own, F_DUPFD_CLOEXEC, 0);
   }
   if (fd_ < 0) fail_open();
 }

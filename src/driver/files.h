@@ -9,13 +9,14 @@
 // yet, is replaced so; a name that is a symbolic link is followed to the
 // file its last link names (created when missing), the links kept.
 //
-// Everything else is opened and written directly: standard output ("-"), a
-// device, a FIFO, a socket, a terminal, and any name in /proc or a link
-// that leads there (/dev/stdout, /dev/fd/N, /proc/self/fd/N). Renaming over
-// such a name would replace a file that the caller's shell opened, perhaps
-// for appending, or the system's link itself; opened, it appends where our
-// own descriptor appends. A descriptor in non-blocking mode is waited on
-// when it is full.
+// Everything else is written directly: standard output ("-"), a device, a
+// FIFO, a socket, a terminal, and any name in /proc or a link that leads
+// there (/dev/stdout, /dev/fd/N, /proc/self/fd/N). Renaming over such a name
+// would replace a file that the caller's shell opened, perhaps for
+// appending, or the system's link itself. A name for one of our own
+// descriptors is written through a copy of that descriptor, so that it
+// behaves as "-" does for standard output; any other is opened. A
+// descriptor in non-blocking mode is waited on when it is full.
 
 #ifndef TAPELOOM_DRIVER_FILES_H_
 #define TAPELOOM_DRIVER_FILES_H_
@@ -64,7 +65,8 @@ class OutputFile : public Sink {
   void commit();
 
  private:
-  /// Opens `path`, a name in /proc, as the descriptor it stands for.
+  /// Opens `path`, a name in /proc, or copies the descriptor of ours that
+  /// it stands for.
   void open_through_proc(const std::string& path);
 
   int fd_ = -1;
