@@ -30,7 +30,7 @@ void convert_line(Run& run) {
   if (run.settings.use_labels) {
     generate_line_number(run);
     body = skip_blanks(run, 0);
-    check_no_line_number(run, body);
+    check_no_line_number(run.line_view(body));
     if (run.linebuf[body] == '@' && !take_label_definition(run, body)) return;
     if (run.passnum == 1) return;  // pass 1 only numbers lines and collects labels
   } else {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "driver/temp_cleanup.h"
 
@@ -127,7 +128,7 @@ OutputFile::OutputFile(const std::string& name) {
   // An empty name names no file; a temporary file beside it would end up in
   // the current folder and fail only at the rename.
   if (name.empty()) fail_open();
-  const Destination dest = find_destination(name);
+  Destination dest = find_destination(name);
   owned_ = true;
   if (dest.through_proc) {
     open_through_proc(dest.path);
@@ -156,8 +157,10 @@ OutputFile::OutputFile(const std::string& name) {
     if (fd_ < 0) fail_open();
     register_temp_file(temp.c_str(), temp.size());
   }
-  temp_ = temp;
-  target_ = dest.path;
+  // Neither moves allocate, so nothing can throw between the file's making
+  // and its having an owner that removes it.
+  temp_ = std::move(temp);
+  target_ = std::move(dest.path);
   fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode());
 }
 

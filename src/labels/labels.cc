@@ -63,8 +63,8 @@ void generate_line_number(Run& run) {
   }
 }
 
-void check_no_line_number(const Run& run, size_t body) {
-  if (is_digit(run.linebuf[body])) fail_line(run, "line number used in labels mode");
+void check_no_line_number(const LineView& line) {
+  if (is_digit(line.text[line.body])) fail_line(line, "line number used in labels mode");
 }
 
 bool take_label_definition(Run& run, size_t& body) {
