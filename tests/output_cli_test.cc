@@ -400,13 +400,14 @@ TEST(OutputWrite, NonBlockingStandardOutputIsWaitedOn) {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-/// Runs `args` traced and, at the first system call it enters or leaves
-/// once a temporary output file exists in `dir`, sends it `sig` and lets it
-/// go. The moment can be the very return from creating the file, before
-/// the program has noted the file's name anywhere. Returns how it ended and
-/// whether the file was seen at all.
+/// Runs `args` traced and, at system-call stop number `skip` (from 0) of
+/// those where a temporary output file exists in `dir`, sends it `sig` and
+/// lets it go. Stop 0 is the very return from creating the file, before the
+/// program has noted the file's name anywhere. Returns how it ended and
+/// whether the signal was sent; when the file is gone before that stop,
+/// the program is let go to finish on its own.
 std::pair<Ended, bool> signal_while_temp_file_exists(const std::vector<std::string>& args, const std::string& dir,
-                                                     int sig) {
+                                                     int sig, int skip = 0) {
   proc::TempDir capture;
   const std::string err_path = capture.file("stderr");
   ChildSetup setup;
@@ -417,6 +418,7 @@ std::pair<Ended, bool> signal_while_temp_file_exists(const std::vector<std::stri
   ptrace(PTRACE_SETOPTIONS, pid, nullptr,
          reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL));
   int deliver = 0;
+  int seen = 0;  // stops so far with the file there
   for (;;) {
     if (ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver))) != 0) {
       throw std::runtime_error("PTRACE_SYSCALL failed");
@@ -426,7 +428,12 @@ std::pair<Ended, bool> signal_while_temp_file_exists(const std::vector<std::stri
     if (!WIFSTOPPED(wstatus)) break;  // ended without a temporary file seen
     const int stop = WSTOPSIG(wstatus);
     if (stop == (SIGTRAP | 0x80)) {
-      if (!has_temp_file(dir)) continue;
+      const bool there = has_temp_file(dir);
+      if (!there && seen > 0) {
+        ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+        return {finish(pid, err_path), false};
+      }
+      if (!there || seen++ < skip) continue;
       kill(pid, sig);
       ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
       return {finish(pid, err_path), true};
@@ -456,6 +463,37 @@ TEST(Signals, TemporaryFileIsRemovedAndTheSameSignalEndsTheRun) {
       EXPECT_EQ(listing(work.path()), before) << "the temporary file was left behind";
       EXPECT_EQ(proc::read_file(work.file("out")), kOldOutput);
     }
+  }
+}
+
+TEST(Signals, AtEveryMomentTheOutputIsOldOrWholeAndNoFileIsLeft) {
+  // The signal comes at each system call in turn while the temporary file
+  // exists, up to the rename that puts it in place: whenever it comes, the
+  // run ends by it, leaves no temporary file, and the output is the old
+  // file or the whole new one, never a part.
+  proc::TempDir work;
+  for (const Program& program : programs(work)) {
+    const std::string expected = reference_output(work, program);
+    int moments = 0;
+    for (int skip = 0;; ++skip) {
+      SCOPED_TRACE(std::string(program.name) + ", stop " + std::to_string(skip));
+      proc::write_file(work.file("out"), kOldOutput);
+      const std::set<std::string> before = listing(work.path());
+      const auto [r, signalled] = signal_while_temp_file_exists(
+          {program.binary, "-o", work.file("out"), work.file(program.input)}, work.path(), SIGTERM, skip);
+      if (!signalled) {
+        EXPECT_EQ(r.status, 0) << r.err;  // the run got past every stop
+        EXPECT_TRUE(proc::read_file(work.file("out")) == expected);
+        break;
+      }
+      ++moments;
+      EXPECT_EQ(r.signal, SIGTERM);
+      EXPECT_EQ(listing(work.path()), before) << "the temporary file was left behind";
+      const std::string out = proc::read_file(work.file("out"));
+      EXPECT_TRUE(out == kOldOutput || out == expected) << "the output holds " << out.size() << " bytes";
+    }
+    // Creating, filling, closing and renaming take a stop each at least.
+    EXPECT_GE(moments, 4);
   }
 }
 
