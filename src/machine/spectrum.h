@@ -179,10 +179,12 @@ class Spectrum {
   bool int_due_ = false;
   bool halted_ = false;
   /// Set by the opcode fetches: a HALT was fetched, a stop was reached.
-  bool halt_fetched_ = false;
-  bool stop_hit_ = false;
+  static constexpr uint8_t kHaltFetched = 1;
+  static constexpr uint8_t kStopHit = 2;
+  uint8_t events_ = 0;
   uint16_t stopped_at_ = 0;
-  /// The stop address run() returned at, not stopped at again at once.
+  /// The stop address run() returned at, not stopped at by the first
+  /// instruction run() runs next; -1 for none.
   int32_t resume_at_ = -1;
   uint8_t border_ = 7;
 
