@@ -19,7 +19,6 @@ constexpr uint16_t chord(uint8_t a, uint8_t b = 0) { return static_cast<uint16_t
 constexpr uint8_t kCaps = key(0, 0);
 constexpr uint8_t kSymbol = key(7, 1);
 constexpr uint8_t kEnter = key(6, 0);
-constexpr uint8_t kSpace = key(7, 0);
 
 /// The unshifted character of each key, by half-row and bit.
 constexpr const char* kRows[8] = {"\1zxcv", "asdfg", "qwert", "12345",
