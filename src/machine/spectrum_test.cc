@@ -22,6 +22,16 @@ TEST(Spectrum, RomOfTheWrongSizeIsRefused) {
   }
 }
 
+TEST(Spectrum, RomThatNeverBootsIsAnErrorNotAHang) {
+  // DI; HALT: the Z80 stops for good, and the frames still pass.
+  std::vector<uint8_t> rom(kRomSize, 0x00);
+  rom[0] = 0xF3;
+  rom[1] = 0x76;
+  Spectrum m(rom);
+  EXPECT_THROW(boot(m), Error);
+  EXPECT_EQ(m.frames(), kBootFrames);
+}
+
 TEST(Spectrum, BothRomsBootToTheirEditor) {
   for (const auto* rom : {&test_roms::opense(), &test_roms::rom48()}) {
     TAPELOOM_REQUIRE_ROM(*rom, "a");
