@@ -46,6 +46,19 @@ TEST(Spectrum, BothRomsBootToTheirEditor) {
   }
 }
 
+TEST(Spectrum, EveryFrameInterruptReachesTheRom) {
+  // The ROM counts the interrupts it takes in FRAMES (23672, three bytes).
+  for (const auto* rom : {&test_roms::opense(), &test_roms::rom48()}) {
+    TAPELOOM_REQUIRE_ROM(*rom, "a");
+    Spectrum m(*rom);
+    boot(m);
+    auto counted = [&m] { return m.peek16(23672) | m.peek(23674) << 16; };
+    const int before = counted();
+    m.run(m.frames() + 100);
+    EXPECT_EQ(counted() - before, 100);
+  }
+}
+
 TEST(Spectrum, ResumesFromASnapshot) {
   TAPELOOM_REQUIRE_ROM(test_roms::opense(), "OpenSE");
   Spectrum m(test_roms::opense());
