@@ -5,6 +5,7 @@
 
 #include "escapes.h"
 #include "number.h"
+#include "rom_number.h"
 
 namespace tapeloom {
 namespace {
@@ -82,15 +83,20 @@ class LineEncoder {
     std::array<uint8_t, 5> form;
     const bool bin = line_[start - 1] == kBinCode;
     if (bin || !short_integer(form)) {
-      double value;
+      bool in_range;
       if (bin) {
-        value = static_cast<double>(grok_binary(run_, read_));
+        in_range = number_form(static_cast<double>(grok_binary(run_, read_)), form);
+      } else if (run_.settings.rom_numbers) {
+        size_t length;
+        in_range = rom_number_form(line_ + start, length, form);
+        read_ = start + length;
       } else {
         size_t length;
-        value = read_decimal(line_ + start, length);
+        const double value = read_decimal(line_ + start, length);
         read_ = start + length;
+        in_range = number_form(value, form);
       }
-      if (!number_form(value, form)) fail_line(run_, "exponent out of range (number too big)");
+      if (!in_range) fail_line(run_, "exponent out of range (number too big)");
     }
     emit(line_ + start, read_ - start);
     emit(&kNumberMarker, 1);
@@ -101,7 +107,8 @@ class LineEncoder {
   /// an optional sign and at most five digits making at most 65535, with no
   /// point or exponent after them. Such a literal is a whole number, so its
   /// form is the short one, 00 00 low high 00, exactly what read_decimal and
-  /// number_form give for it. Moves the read position behind the literal and
+  /// number_form give for it, and what the ROM's reading gives too (every
+  /// step of it stays a short integer). Moves the read position behind the literal and
   /// returns true; returns false, moving nothing, for any other literal.
   bool short_integer(std::array<uint8_t, 5>& form) {
     size_t p = read_;
