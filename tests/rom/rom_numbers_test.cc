@@ -199,6 +199,28 @@ TEST_F(RomNumbers, GeneratedTexts) {
   std::printf("[ compared %zu generated literal texts with the 48K ROM ]\n", compared);
 }
 
+/// BIN is read exactly by the ROM as well, so -e leaves it exact: the ROM's
+/// line equals ours for BIN values up to 65535. Above that the ROM refuses
+/// the line, where tapeloom stores the value (exactly, as without -e).
+TEST_F(RomNumbers, BinIsExactOnBothSides) {
+  constexpr uint8_t kBin = 0xC4;
+  const char* digits[] = {"0", "1", "101", "0000", "11111111", "100000000", "1111111111111111",
+                          "00001111111111111111", "1010101010101010"};
+  const std::string head = {'1', '0', static_cast<char>(kPrint), static_cast<char>(kBin)};
+  for (const char* text : digits) {
+    editor_->reset();
+    const std::string line = head + text;
+    const EntryResult rom = editor_->enter(std::vector<uint8_t>(line.begin(), line.end()));
+    const Converted ours = convert_rom_numbers(std::string("10 PRINT BIN ") + text + "\n");
+    ASSERT_TRUE(rom.accepted) << "BIN " << text;
+    EXPECT_EQ(hex_of(rom.program), hex_of(ours.image)) << "BIN " << text;
+  }
+  editor_->reset();
+  const std::string too_long = head + std::string(17, '1');
+  EXPECT_FALSE(editor_->enter(std::vector<uint8_t>(too_long.begin(), too_long.end())).accepted);
+  EXPECT_EQ(convert_rom_numbers("10 PRINT BIN " + std::string(17, '1') + "\n").error, "");
+}
+
 /// VAL reads its string with the same reader as the editor: a program of
 /// "LET a=VAL "..."" statements, converted with -e and run on the machine,
 /// leaves in each variable the form -e gives the text.
