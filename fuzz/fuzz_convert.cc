@@ -12,7 +12,7 @@
 //   3..4   -i argument: v % 1002, so 0 to 1001
 //   5..6   -a line argument: (v % 10002) - 1
 //   7      bytes the source hands out per read; 0 means 4096
-//   8      length of the -n name (low 4 bits: 0 to 15)
+//   8      length of the -n name (low 4 bits: 0 to 15); bit 4 -e
 //   9      length of the -a label (low 5 bits: 0 to 31)
 //   10...  the name, then the label, then the BASIC source (all the rest)
 //
@@ -64,6 +64,7 @@ void require(bool holds, const char* property) {
 struct Plan {
   bool labels = false;
   bool raw = false;
+  bool rom_numbers = false;       ///< -e
   std::optional<int> start;       ///< -s
   std::optional<int> incr;        ///< -i
   std::optional<int> autoline;    ///< -a with a number
@@ -87,6 +88,7 @@ Plan decode(const uint8_t* data, size_t size) {
   if (flags & 0x10) plan.autoline = static_cast<int>(u16(5) % 10002) - 1;
   plan.seekable = !(flags & 0x80);
   plan.chunk = at(7) == 0 ? 4096 : at(7);
+  plan.rom_numbers = at(8) & 0x10;
   size_t pos = 10;
   const auto take = [&](size_t n) {
     std::string text;
@@ -120,6 +122,7 @@ Outcome convert(const Plan& plan, size_t chunk) {
   };
   if (plan.labels) words.emplace_back("-l");
   if (plan.raw) words.emplace_back("-r");
+  if (plan.rom_numbers) words.emplace_back("-e");
   if (plan.start) add("-s", std::to_string(*plan.start));
   if (plan.incr) add("-i", std::to_string(*plan.incr));
   if (plan.autoline) add("-a", std::to_string(*plan.autoline));

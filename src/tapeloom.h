@@ -61,6 +61,9 @@ constexpr uint8_t kDefFnCode = 0xCE;    ///< DEF FN: parameters get value slots
 struct Settings {
   bool output_tap = true;          ///< false: write the raw image (-r)
   bool use_labels = false;         ///< labels mode (-l)
+  /// Decimal literals get the form the 48K ROM's editor would store (-e)
+  /// rather than the exact one.
+  bool rom_numbers = false;
   uint16_t startline = kNoAutostart; ///< auto-start line for the tape header
   int16_t autostart = 10;          ///< first generated line number (-s)
   int16_t autoincr = 2;            ///< step between generated numbers (-i)

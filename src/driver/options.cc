@@ -8,7 +8,7 @@
 namespace tapeloom {
 namespace {
 
-constexpr const char* kOptionString = "a:hi:ln:o:rs:";
+constexpr const char* kOptionString = "a:ehi:ln:o:rs:";
 
 /// Reads a number as the options take it: white space, an optional sign,
 /// then digits up to the first other character; no digits reads as 0. The
@@ -76,6 +76,9 @@ OptionsResult parse_options(Settings& settings, int argc, const char* const argv
           settings.startline = static_cast<uint16_t>(line);
         }
         break;
+      case 'e':
+        settings.rom_numbers = true;
+        break;
       case 'h':
         return OptionsResult::usage;
       case 'i': {
@@ -124,10 +127,11 @@ std::string usage_text() {
   std::string text = "tapeloom " TAPELOOM_VERSION
                      " - converts ZX Spectrum BASIC text to a .TAP tape image\n\n";
   text +=
-      "usage: tapeloom [-hlr] [-a line] [-i incr] [-n speccy_filename]\n"
+      "usage: tapeloom [-ehlr] [-a line] [-i incr] [-n speccy_filename]\n"
       "                [-o output_file] [-s line] [input_file]\n"
       "\n"
       "        -a      set auto-start line of basic file (default none).\n"
+      "        -e      store numbers as the 48K ROM's editor does (default exact).\n"
       "        -h      give this usage help.\n"
       "        -i      in labels mode, set line number incr. (default 2).\n"
       "        -l      use labels rather than line numbers.\n"

@@ -1,6 +1,6 @@
 // The command line.
 //
-//   usage: tapeloom [-hlr] [-a line] [-i incr] [-n speccy_filename]
+//   usage: tapeloom [-ehlr] [-a line] [-i incr] [-n speccy_filename]
 //                   [-o output_file] [-s line] [input_file]
 //
 // The option scanner is our own and narrower than the platform's: an option's

@@ -30,13 +30,13 @@ class Args {
 };
 
 auto fields(const Settings& s) {
-  return std::tie(s.output_tap, s.use_labels, s.startline, s.autostart, s.autoincr, s.startlabel,
+  return std::tie(s.output_tap, s.use_labels, s.rom_numbers, s.startline, s.autostart, s.autoincr, s.startlabel,
                   s.speccy_filename, s.infile, s.outfile);
 }
 
 std::string describe(const Settings& s) {
   std::ostringstream os;
-  os << "tap=" << s.output_tap << " labels=" << s.use_labels << " startline=" << s.startline
+  os << "tap=" << s.output_tap << " labels=" << s.use_labels << " rom_numbers=" << s.rom_numbers << " startline=" << s.startline
      << " autostart=" << s.autostart << " autoincr=" << s.autoincr << " startlabel='"
      << s.startlabel << "' name='" << s.speccy_filename << "' in='" << s.infile << "' out='"
      << s.outfile << "'";
@@ -61,6 +61,8 @@ const AcceptCase kAccepted[] = {
     {{"-r"}, [](Settings& s) { s.output_tap = false; }},
     {{"-l"}, [](Settings& s) { s.use_labels = true; }},
     {{"-lr"}, [](Settings& s) { s.use_labels = true; s.output_tap = false; }},
+    {{"-e"}, [](Settings& s) { s.rom_numbers = true; }},
+    {{"-le", "-a", "@x"}, [](Settings& s) { s.use_labels = true; s.rom_numbers = true; s.startlabel = "x"; }},
     {{"-r", "-l", "prog.bas"},
      [](Settings& s) { s.use_labels = true; s.output_tap = false; s.infile = "prog.bas"; }},
     {{"prog.bas"}, [](Settings& s) { s.infile = "prog.bas"; }},
@@ -285,10 +287,11 @@ TEST(UsageText, ExactLines) {
   const std::vector<std::string> lines = lines_of(usage_text());
   const std::vector<std::string> after_banner = {
       "",
-      "usage: tapeloom [-hlr] [-a line] [-i incr] [-n speccy_filename]",
+      "usage: tapeloom [-ehlr] [-a line] [-i incr] [-n speccy_filename]",
       "                [-o output_file] [-s line] [input_file]",
       "",
       "        -a      set auto-start line of basic file (default none).",
+      "        -e      store numbers as the 48K ROM's editor does (default exact).",
       "        -h      give this usage help.",
       "        -i      in labels mode, set line number incr. (default 2).",
       "        -l      use labels rather than line numbers.",

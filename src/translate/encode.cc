@@ -5,6 +5,7 @@
 
 #include "translate/escapes.h"
 #include "translate/number.h"
+#include "translate/rom_number.h"
 
 namespace tapeloom {
 namespace {
@@ -25,8 +26,9 @@ constexpr std::array<uint8_t, 6> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
 
 class LineEncoder {
  public:
-  LineEncoder(const LineView& line, std::span<uint8_t> out, const Warn& warn)
-      : view_(line), line_(line.text.data()), out_(out), warn_(warn), read_(line.body) {}
+  LineEncoder(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers)
+      : view_(line), line_(line.text.data()), out_(out), warn_(warn), rom_numbers_(rom_numbers),
+        read_(line.body) {}
 
   size_t encode() {
     while (line_[read_] != 0) {
@@ -83,15 +85,20 @@ class LineEncoder {
     std::array<uint8_t, 5> form;
     const bool bin = line_[start - 1] == kBinCode;
     if (bin || !short_integer(form)) {
-      double value;
+      bool in_range;
       if (bin) {
-        value = static_cast<double>(grok_binary(view_, read_));
+        in_range = number_form(static_cast<double>(grok_binary(view_, read_)), form);
+      } else if (rom_numbers_) {
+        size_t length;
+        in_range = rom_number_form(line_ + start, length, form);
+        read_ = start + length;
       } else {
         size_t length;
-        value = read_decimal(line_ + start, length);
+        const double value = read_decimal(line_ + start, length);
         read_ = start + length;
+        in_range = number_form(value, form);
       }
-      if (!number_form(value, form)) fail_line(view_, "exponent out of range (number too big)");
+      if (!in_range) fail_line(view_, "exponent out of range (number too big)");
     }
     emit(line_ + start, read_ - start);
     emit(&kNumberMarker, 1);
@@ -102,7 +109,8 @@ class LineEncoder {
   /// an optional sign and at most five digits making at most 65535, with no
   /// point or exponent after them. Such a literal is a whole number, so its
   /// form is the short one, 00 00 low high 00, exactly what read_decimal and
-  /// number_form give for it. Moves the read position behind the literal and
+  /// number_form give for it, and what the ROM's reading gives too (every
+  /// step of it stays a short integer). Moves the read position behind the literal and
   /// returns true; returns false, moving nothing, for any other literal.
   bool short_integer(std::array<uint8_t, 5>& form) {
     size_t p = read_;
@@ -166,6 +174,7 @@ class LineEncoder {
   const uint8_t* line_;  ///< the text of `view_`
   std::span<uint8_t> out_;
   const Warn& warn_;
+  bool rom_numbers_;  ///< decimals as the 48K ROM's editor reads them (-e)
   size_t read_;
   size_t written_ = 0;
   bool in_string_ = false;
@@ -175,10 +184,12 @@ class LineEncoder {
 
 }  // namespace
 
-size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn) {
-  return LineEncoder(line, out, warn).encode();
+size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers) {
+  return LineEncoder(line, out, warn, rom_numbers).encode();
 }
 
-size_t encode_line(Run& run, size_t body) { return encode_body(run.line_view(body), run.outbuf, run.warn); }
+size_t encode_line(Run& run, size_t body) {
+  return encode_body(run.line_view(body), run.outbuf, run.warn, run.settings.rom_numbers);
+}
 
 }  // namespace tapeloom

@@ -3,7 +3,9 @@
 // One pass over the tokenised body: filler bytes and tabs are dropped
 // everywhere, blanks outside strings and the REM tail; escapes are decoded
 // outside the REM tail; behind every numeric literal's text go the number
-// marker 0x0E and the 5-byte form of its value; DEF FN parameters get their
+// marker 0x0E and the 5-byte form of its value (the exact form of
+// number.h, or with `rom_numbers` the one the 48K ROM's editor makes, see
+// rom_number.h; BIN literals are exact either way); DEF FN parameters get their
 // value slots (0x0E and five zero bytes after each name, where FN puts the
 // argument). The body is closed by 0x0D.
 //
@@ -23,8 +25,9 @@ namespace tapeloom {
 
 /// Encodes the body of `line` into `out` (kOutBufSize bytes, as `outbuf`);
 /// returns the number of bytes written, the closing 0x0D included. Warns
-/// through `warn` for an unknown escape.
-size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn);
+/// through `warn` for an unknown escape. Decimal literals get the exact
+/// form, or with `rom_numbers` the one the 48K ROM's editor stores.
+size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers = false);
 
 /// Encodes the body starting at `body` in `linebuf` into `outbuf`, as
 /// encode_body does.

@@ -80,11 +80,13 @@ struct Converted {
   std::vector<std::string> warnings;  ///< the warnings given
 };
 
-/// Converts a whole source (numbered mode unless `labels`).
-inline Converted convert_source(std::string_view source, bool labels = false) {
+/// Converts a whole source (numbered mode unless `labels`; the ROM's
+/// reading of numbers with `rom_numbers`).
+inline Converted convert_source(std::string_view source, bool labels = false, bool rom_numbers = false) {
   Converted result;
   auto run = make_run(&result.warnings);
   run->settings.use_labels = labels;
+  run->settings.rom_numbers = rom_numbers;
   MemorySource input(source);
   try {
     convert(*run, input);
@@ -98,8 +100,8 @@ inline Converted convert_source(std::string_view source, bool labels = false) {
 /// Converts the one numbered line "10 " + `body` and returns its encoded
 /// body, the closing 0x0D included, with the error and warnings. The record's
 /// head is checked to hold line 10 and the body's length.
-inline Converted encode_body(std::string_view body) {
-  Converted result = convert_source("10 " + std::string(body) + "\n");
+inline Converted encode_body(std::string_view body, bool rom_numbers = false) {
+  Converted result = convert_source("10 " + std::string(body) + "\n", false, rom_numbers);
   if (!result.error.empty()) return result;
   const Bytes& image = result.image;
   if (image.size() < 5 || image[0] != 0 || image[1] != 10 ||
