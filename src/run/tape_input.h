@@ -1,0 +1,40 @@
+// What tapeloom-run loads: the tape file checked before the machine sees
+// it, a bare program image framed as a tape, and the ROM file.
+//
+// The tape is read with the lister's reader, so a file that is no .TAP
+// image, a block cut short and a tape without a BASIC program are refused
+// with a message before anything runs. A block with a bad checksum is not
+// refused: that is for the ROM's own LOAD to find ("R Tape loading error").
+
+#ifndef TAPELOOM_RUN_TAPE_INPUT_H_
+#define TAPELOOM_RUN_TAPE_INPUT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tapeloom::run {
+
+/// The largest tape file read: far more than a Spectrum's memory holds,
+/// small enough that an endless file (a device) ends with a message.
+constexpr size_t kMaxTapeFile = 16 * 1024 * 1024;
+
+/// The bytes of the file `name` ("-" is standard input), at most `limit`
+/// of them. Throws Error "Couldn't read the WHAT file `NAME'." when it cannot
+/// be read, and "The WHAT file `NAME' is longer than LIMIT bytes." when
+/// it holds more.
+std::vector<uint8_t> read_input_file(const std::string& name, const std::string& what, size_t limit);
+
+/// Throws Error unless `tape` is a .TAP image holding a BASIC program;
+/// the message begins with `name`.
+void check_tape(std::span<const uint8_t> tape, const std::string& name);
+
+/// The program image `image` framed as a program tape without auto-start,
+/// named "program". Throws Error when it is longer than a program can be.
+std::vector<uint8_t> frame_program(std::span<const uint8_t> image);
+
+}  // namespace tapeloom::run
+
+#endif  // TAPELOOM_RUN_TAPE_INPUT_H_
