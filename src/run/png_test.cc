@@ -1,43 +1,17 @@
 #include "run/png.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
-
-#include <cstring>
 
 #include "run/test_memory.h"
+#include "run/test_png.h"
 
 namespace tapeloom::run {
 namespace {
 
-using testing::TestMemory;
+using fixture::Decoded;
+using fixture::TestMemory;
 
-/// The PNG in `bytes` read back with libpng: its size and RGB pixels.
-struct Decoded {
-  unsigned width = 0, height = 0;
-  std::vector<uint8_t> pixels;
-  Rgb at(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return {pixels[i], pixels[i + 1], pixels[i + 2]};
-  }
-};
-
-Decoded decode(const std::vector<uint8_t>& bytes) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  Decoded out;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    ADD_FAILURE() << image.message;
-    return out;
-  }
-  image.format = PNG_FORMAT_RGB;
-  out.width = image.width;
-  out.height = image.height;
-  out.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) ADD_FAILURE() << image.message;
-  return out;
-}
+Decoded decode(const std::vector<uint8_t>& bytes) { return fixture::decode_png(bytes.data(), bytes.size()); }
 
 TEST(Png, BorderInkPaperBrightAndFlash) {
   TestMemory m;

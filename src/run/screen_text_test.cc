@@ -7,7 +7,7 @@
 namespace tapeloom::run {
 namespace {
 
-using testing::TestMemory;
+using fixture::TestMemory;
 
 TEST(ScreenText, BlankScreenIs24EmptyLines) {
   TestMemory m;

@@ -14,7 +14,7 @@
 
 #include "run/memory.h"
 
-namespace tapeloom::run::testing {
+namespace tapeloom::run::fixture {
 
 /// The ROM file's bytes (empty when it cannot be read).
 inline std::vector<uint8_t> read_rom(const char* path) {
@@ -47,6 +47,6 @@ struct TestMemory {
   }
 };
 
-}  // namespace tapeloom::run::testing
+}  // namespace tapeloom::run::fixture
 
 #endif  // TAPELOOM_RUN_TEST_MEMORY_H_

@@ -9,7 +9,7 @@
 namespace tapeloom::run {
 namespace {
 
-using testing::TestMemory;
+using fixture::TestMemory;
 
 /// A memory image whose variables area (at 30000) holds `bytes`.
 TestMemory with_variables(std::initializer_list<uint8_t> bytes) {
