@@ -138,6 +138,32 @@ TEST_P(RomTable, NegativeControls) {
   EXPECT_EQ(r.status, 2);
 }
 
+// The variables as -v shows them against the same values PRINTed by the
+// ROM: our own number printing must agree with the Spectrum's. 22 values,
+// one a row of the upper screen, which would ask "scroll?" after that.
+TEST_P(RomTable, VariablesReadBackAsPrintShowsThem) {
+  TAPELOOM_NEED_ROM(GetParam());
+  const std::vector<std::string> values = {
+      "0",      "1",        "-1",      "1/3",     "2/3",    "-1.5",   "PI",     "1e10",
+      "123456789", "1234567890", "1e-5", "1e-6", ".1",  "-65535", "1.7e38",
+      "3e-39",  "EXP 1",    "SQR 2",   "99999999", "0.00012345", "7/11", "-1e-10",
+  };
+  std::string source = "10 DIM z(2)\n";
+  for (size_t i = 0; i < values.size(); ++i) {
+    source += std::to_string(20 + i) + " LET v" + std::to_string(i) + "=" + values[i] + ": PRINT v" +
+              std::to_string(i) + "\n";
+  }
+  proc::TempDir work;
+  const std::string tap = convert(work, "values", source);
+  const proc::Outcome r = run_tool({"-R", rom_path(GetParam()), "-v", tap});
+  const std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 1 + 24 + 1 + values.size()) << r.out << r.err;
+  EXPECT_EQ(lines[25], "z(2) = 0, 0");
+  for (size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(lines[26 + i], "v" + std::to_string(i) + " = " + lines[1 + i]) << values[i];
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roms, RomTable, ::testing::Values(Rom::opense, Rom::rom48),
                          [](const ::testing::TestParamInfo<Rom>& info) { return rom_name(info.param) == "48K" ? std::string("Rom48") : std::string("OpenSE"); });
 
