@@ -1,7 +1,8 @@
 // tapeloom-run: a tape's BASIC program run on a Spectrum ROM, headless.
 // The only place that prints a message and picks the exit status: 0 when
 // the program ended with report 0 or 9 (OK, STOP), 2 for any other report,
-// 3 when it was still running at the frame limit or waiting for a key, 1
+// 3 when it was still running at the frame limit or waiting for a key or
+// for another tape block, 1
 // after an error of the tool's own (nothing is printed or written then).
 
 #include <cstdio>
@@ -51,7 +52,7 @@ int main(int argc, char* argv[]) {
                   " bytes; a Spectrum ROM has 16384.");
     }
     std::vector<uint8_t> tape = read_input_file(settings.tape, "tape", kMaxTapeFile);
-    if (settings.raw) tape = frame_program(tape);
+    if (settings.raw) tape = machine::program_tape(tape, "program");
     check_tape(tape, settings.tape);
 
     machine::Spectrum spectrum(rom);
@@ -69,6 +70,9 @@ int main(int argc, char* argv[]) {
         break;
       case machine::Ending::waiting_for_key:
         text = "(waiting for a key after " + std::to_string(outcome.frames) + " frames)";
+        break;
+      case machine::Ending::waiting_for_tape:
+        text = "(waiting for another tape block after " + std::to_string(outcome.frames) + " frames)";
         break;
       case machine::Ending::frame_limit:
         text = "(still running after " + std::to_string(outcome.frames) + " frames)";

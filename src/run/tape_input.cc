@@ -4,9 +4,7 @@
 #include <memory>
 
 #include "driver/files.h"
-#include "driver/memory_io.h"
 #include "list/tap_reader.h"
-#include "tape/tape.h"
 #include "tapeloom.h"
 
 namespace tapeloom::run {
@@ -38,21 +36,6 @@ void check_tape(std::span<const uint8_t> tape, const std::string& name) {
     throw Error(name + ": not a .TAP tape image: " + error.what());
   }
   if (contents.programs.empty()) throw Error(name + ": the tape holds no BASIC program");
-}
-
-std::vector<uint8_t> frame_program(std::span<const uint8_t> image) {
-  // The converter's own tape writer, so the framing is the one tapeloom
-  // writes.
-  auto run = std::make_unique<Run>();
-  if (image.size() >= run->filebuf.size()) {
-    throw Error("The program image is longer than " + std::to_string(run->filebuf.size() - 1) + " bytes.");
-  }
-  std::copy(image.begin(), image.end(), run->filebuf.begin());
-  run->fileptr = image.size();
-  run->settings.speccy_filename = "program";
-  MemorySink sink;
-  write_output(*run, sink);
-  return sink.bytes();
 }
 
 }  // namespace tapeloom::run

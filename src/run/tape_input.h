@@ -1,5 +1,5 @@
-// What tapeloom-run loads: the tape file checked before the machine sees
-// it, a bare program image framed as a tape, and the ROM file.
+// What tapeloom-run loads: the files read with a limit, and the tape
+// checked before the machine sees it.
 //
 // The tape is read with the lister's reader, so a file that is no .TAP
 // image, a block cut short and a tape without a BASIC program are refused
@@ -30,10 +30,6 @@ std::vector<uint8_t> read_input_file(const std::string& name, const std::string&
 /// Throws Error unless `tape` is a .TAP image holding a BASIC program;
 /// the message begins with `name`.
 void check_tape(std::span<const uint8_t> tape, const std::string& name);
-
-/// The program image `image` framed as a program tape without auto-start,
-/// named "program". Throws Error when it is longer than a program can be.
-std::vector<uint8_t> frame_program(std::span<const uint8_t> image);
 
 }  // namespace tapeloom::run
 
