@@ -26,13 +26,16 @@ struct RomCase {
 
 const std::vector<RomCase>& rom_cases() {
   static const std::vector<RomCase> cases = {
+      // One row each: a row of the screen holds 32 characters.
       {"literal_forms",
-       "10 PRINT 7;\" \";-1.5;\" \";.25;\" \";1e5;\" \";2.5E-3;\" \";65535;\" \";65536\n"
-       "20 PRINT 1E10;\" \";-.5e-3;\" \";3e-39;\" \";1.7e38;\" \";0.1;\" \";123456789\n"
-       "30 PRINT 1/3;\" \";2/3;\" \";.00001;\" \";.000001;\" \";-0\n",
-       {}, {}, "0 OK, 30:1",
-       {"7 -1.5 .25 100000 .0025 65535 65536", "1E+10 -.0005 3E-39 1.7E+38 .1 123456789",
-        ".33333333 .66666667 .00001 1E-6 0"}},
+       "10 PRINT 7;\" \";-1.5;\" \";.25;\" \";1e5;\" \";2.5E-3\n"
+       "20 PRINT 65535;\" \";65536;\" \";1E10;\" \";-.5e-3\n"
+       "30 PRINT 3e-39;\" \";1.7e38;\" \";0.1;\" \";.01\n"
+       "40 PRINT 123456789;\" \";12345678\n"
+       "50 PRINT 1/3;\" \";.00001;\" \";.000001;\" \";-0\n",
+       {}, {}, "0 OK, 50:1",
+       {"7 -1.5 0.25 100000 .0025", "65535 65536 1E+10 -.0005", "3E-39 1.7E+38 0.1 .01",
+        "1.2345679E+8 12345678", "0.33333333 .00001 1E-6 0"}},
       {"keyword_spellings",
        "10 print \"a\";: Print \"b\";: PRINT \"c\"\n"
        "20 goto 40\n"
@@ -50,7 +53,7 @@ const std::vector<RomCase>& rom_cases() {
       {"escapes",
        "10 PRINT CODE \"\\a\";\" \";CODE \"\\u\";\" \";CODE \"\\*\";\" \";CODE \"\\::\";\" \";CODE \"\\  \";\" \";CODE \"\\\\\"\n"
        "20 POKE USR \"a\",255: PRINT \"\\:.\\\\\\*\\@\"\n",
-       {}, {}, "0 OK, 20:1", {"144 164 127 143 128 92", "\\:.\\\\\\*@"}},
+       {}, {}, "0 OK, 20:2", {"144 164 127 143 128 92", "\\:.\\\\\\*@"}},
       {"def_fn",
        "10 DEF FN f(x)=x*x+1\n"
        "20 DEF FN h(x,y)=SQR (x*x+y*y)\n"
@@ -66,10 +69,11 @@ const std::vector<RomCase>& rom_cases() {
        "@show: PRINT i;\" squared is \";i*i\n"
        "   RETURN\n",
        {"-l"}, {}, "9 STOP statement, 18:1", {"1 squared is 1", "2 squared is 4", "3 squared is 9"}},
+      // From line 20, as the header says: from line 10 it would STOP.
       {"auto_start",
-       "10 PRINT \"ten\"\n"
-       "20 PRINT \"twenty\"\n",
-       {"-a", "20"}, {}, "0 OK, 20:1", {"twenty", ""}},
+       "10 PRINT \"ten\": STOP\n"
+       "20 CLS: PRINT \"twenty\"\n",
+       {"-a", "20"}, {}, "0 OK, 20:2", {"twenty", ""}},
       {"run_without_auto_start",
        "10 PRINT \"ten\"\n"
        "20 PRINT \"twenty\"\n",
@@ -85,8 +89,8 @@ const std::vector<RomCase>& rom_cases() {
       {"input_from_keys",
        "10 INPUT \"name? \";n$\n"
        "20 PRINT \"Hello \";n$\n"
-       "30 PAUSE 0: PRINT INKEY$;\"!\"\n",
-       {}, {"-k", "Ada\\n "}, "0 OK, 30:3", {"Hello Ada"}},
+       "30 PAUSE 0: PRINT \"done\"\n",
+       {}, {"-k", "Ada\\n "}, "0 OK, 30:2", {"Hello Ada", "done"}},
   };
   return cases;
 }

@@ -24,6 +24,10 @@ std::string spectrum_number(double value) {
     if (digits.size() > 1) text += "." + digits.substr(1);
     text += exponent < 0 ? "E-" : "E+";
     text += std::to_string(std::abs(exponent));
+  } else if (exponent == -1) {
+    // From 0.1 up to 1 the 48K writes the zero before the point; below
+    // 0.1 it leaves it out.
+    text += "0." + digits;
   } else if (exponent < 0) {
     text += "." + std::string(-exponent - 1, '0') + digits;
   } else {

@@ -23,7 +23,7 @@ TEST(Variables, EveryKind) {
   const TestMemory m = with_variables({
       0x61, 0x81, 0x40, 0x00, 0x00, 0x00,                      // a = 1.5
       0xB4, 'o', 't', 'a', 0xEC, 0x00, 0x00, 0x2A, 0x00, 0x00,  // total = 42
-      0x61 | 0x80 | 0x20, 0x00, 0x00, 0x0B, 0x00, 0x00,        // FOR i: value 11
+      0x61 | 0x80 | 0x20, 0x00, 0x00, 0x0B, 0x00, 0x00,        // FOR a: value 11
       0x00, 0x00, 0x0A, 0x00, 0x00,                            //   limit 10
       0x00, 0x00, 0x01, 0x00, 0x00,                            //   step 1
       0x1E, 0x00, 0x02,                                        //   loop at 30:2
@@ -40,7 +40,7 @@ TEST(Variables, EveryKind) {
             "total = 42\n"
             "a = 11 (FOR, TO 10 STEP 1, loop at 30:2)\n"
             "n$ = \"H\"\"\\\\\\a\"\n"
-            "a(2) = -1, .2\n"
+            "a(2) = -1, 0.2\n"
             "b$(2,2) = \"ab\", \"c\\{16}\"\n");
 }
 
