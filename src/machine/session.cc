@@ -1,5 +1,6 @@
 #include "machine/session.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "driver/memory_io.h"
@@ -50,7 +51,7 @@ class Session {
   Outcome run();
 
  private:
-  enum class Phase { typing_probe, loading, running };
+  enum class Phase { typing_probe, loading, typing_run, running };
 
   /// The loader looks for a block: hands it the next one. False when the
   /// tape has none left.
@@ -59,13 +60,15 @@ class Session {
   void feed_byte();
   /// The main loop reached its report point. True when that ends the run.
   bool at_report();
+  /// The program starts now: its frames count from here, its keys queue.
+  void start_program();
   Outcome finish(Ending ending, int report = 0);
 
   Spectrum& m_;
   std::vector<std::span<const uint8_t>> blocks_;
   const RunOptions& options_;
-  uint64_t start_frame_ = 0;
   Phase phase_ = Phase::typing_probe;
+  uint64_t start_frame_ = 0;
   /// The editor takes keyword keys (the 48K's K mode) rather than letters.
   bool keyword_keys_ = true;
   size_t next_block_ = 0;
@@ -74,7 +77,6 @@ class Session {
   /// The program header that was loaded had an auto-start line.
   bool autostart_ = false;
   bool header_seen_ = false;
-  bool keys_queued_ = false;
 };
 
 bool Session::start_block() {
@@ -107,17 +109,20 @@ void Session::feed_byte() {
 }
 
 bool Session::at_report() {
-
   if (phase_ == Phase::loading && !autostart_ && m_.peek(kErrNr) == 0xFF &&
       (m_.peek16(kPpc) & 0x8000)) {
     // LOAD "" ended with "0 OK" and nothing runs: RUN is typed.
     m_.type(keyword_keys_ ? "r\n" : "run\n");
-    m_.type(options_.keys);
-    keys_queued_ = true;
-    phase_ = Phase::running;
+    phase_ = Phase::typing_run;
     return false;
   }
   return true;
+}
+
+void Session::start_program() {
+  phase_ = Phase::running;
+  start_frame_ = m_.frames();
+  m_.type(options_.keys);
 }
 
 Outcome Session::finish(Ending ending, int report) {
@@ -127,15 +132,15 @@ Outcome Session::finish(Ending ending, int report) {
   const uint16_t ppc = m_.peek16(kPpc);
   outcome.line = (ppc & 0x8000) ? 0 : ppc;
   outcome.statement = m_.peek(kSubppc);
-  outcome.frames = m_.frames() - start_frame_;
+  outcome.frames = phase_ == Phase::running ? m_.frames() - start_frame_ : 0;
   return outcome;
 }
 
 Outcome Session::run() {
   if (m_.frames() == 0) boot(m_);
   const uint16_t reports = report_point(m_);
-  start_frame_ = m_.frames();
-  const uint64_t limit = start_frame_ + static_cast<uint64_t>(options_.frames > 0 ? options_.frames : 0);
+  const uint64_t setup_end = m_.frames() + kSetupFrames;
+  const uint64_t frames = static_cast<uint64_t>(options_.frames > 0 ? options_.frames : 0);
   m_.clear_stops();
   for (uint16_t a : {kWaitKey, kPauseLoop, kLoaderStart, kLoaderByte, reports}) m_.set_stop(a);
 
@@ -143,7 +148,15 @@ Outcome Session::run() {
   // K mode; an editor that reads letters puts the letter in the line.
   m_.type("j");
   for (;;) {
-    if (m_.run(limit) == Spectrum::Stop::frame_limit) return finish(Ending::frame_limit);
+    // Until the program starts the machine runs a frame at a time, to see
+    // when RUN's ENTER goes down.
+    const uint64_t limit =
+        phase_ == Phase::running ? start_frame_ + frames : std::min(m_.frames() + 1, setup_end);
+    if (m_.run(limit) == Spectrum::Stop::frame_limit) {
+      if (phase_ == Phase::running || m_.frames() >= setup_end) return finish(Ending::frame_limit);
+      if (phase_ == Phase::typing_run && m_.keys_left() == 0) start_program();
+      continue;
+    }
     const uint16_t pc = m_.pc();
     if (pc == kWaitKey) {
       if (m_.typing()) {
@@ -161,15 +174,18 @@ Outcome Session::run() {
       else if (m_.reg(Reg::BC) == 0)
         return finish(Ending::waiting_for_key);
     } else if (pc == kLoaderStart) {
+      // The tape starts once ENTER is up: a program loaded in no time would
+      // otherwise see it still down. Until then the ROM's own edge search
+      // finds no signal and comes back here.
+      if (m_.key_in_progress()) continue;
       if (!start_block()) return finish(Ending::waiting_for_tape);
       if (!header_seen_ && is_program_header(block_)) {
         // LOAD "" takes the first program header; the ROM runs the program
-        // itself when its auto-start field is below 32768.
+        // itself, once loaded, when its auto-start field is below 32768.
         header_seen_ = true;
         autostart_ = block_[15] < 0x80;
-      } else if (header_seen_ && autostart_ && !keys_queued_) {
-        m_.type(options_.keys);
-        keys_queued_ = true;
+      } else if (autostart_ && phase_ == Phase::loading) {
+        start_program();
       }
     } else if (pc == kLoaderByte) {
       feed_byte();

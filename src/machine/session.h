@@ -23,7 +23,8 @@
 //   - a wait for a key with none left to type: the editor's WAIT-KEY1
 //     (0x15DE, INPUT or the editor itself) or PAUSE 0 (0x1F3D, BC = 0);
 //   - the ROM looking for another block when the tape has none left;
-//   - the frame limit.
+//   - the frame limit, counted from the program's start; or kSetupFrames
+//     after the boot when the program never started.
 //
 // The report index is the 48K's: ERR_NR + 1, 0 to 9 for the digit reports,
 // 10 and up for A to R. At the report point both ROMs hold the 48K value in
@@ -45,6 +46,9 @@ namespace tapeloom::machine {
 
 /// Frames a ROM may take from power-on to its editor before boot() gives up.
 constexpr uint64_t kBootFrames = 500;
+/// Frames from the editor to the program's start (typing LOAD "", the load,
+/// typing RUN) before a run is given up as at its frame limit.
+constexpr uint64_t kSetupFrames = 1000;
 
 /// Addresses of the ROM.
 constexpr uint16_t kEditor = 0x0F2C;         ///< ED-EDIT, the line editor
@@ -71,8 +75,8 @@ enum class Ending {
 
 /// What a run does besides loading the tape.
 struct RunOptions {
-  /// Frames from the end of the boot (typing LOAD, loading and running
-  /// all count) until the run is stopped.
+  /// Frames the program may run, from its start: RUN's ENTER going down,
+  /// or for an auto-start program the end of its load.
   int frames = 500;
   /// Keys typed for the program once it is loaded ('\n' = ENTER), each
   /// when the program asks for one (INPUT, PAUSE, INKEY$, IN).
@@ -89,7 +93,7 @@ struct Outcome {
   /// (PPC 0xFFFE), as the ROM prints it.
   int line = 0;
   int statement = 0;
-  /// Frames run since the end of the boot.
+  /// Frames the program ran (0 when it never started).
   uint64_t frames = 0;
 };
 

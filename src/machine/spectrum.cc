@@ -89,17 +89,11 @@ uint8_t Spectrum::mem_read(_z80_cpu_context*, uint16_t addr, int m1, void* self)
   if (m1) {
     // Watching the opcode fetches costs less than asking z80ex for the PC
     // after every instruction.
-    if (v == 0x76) m->halt_fetched_ = true;
-    if (m->stops_[addr]) {
-      if (m->resume_at_ == addr) {
-        m->resume_at_ = -1;
-      } else {
-        m->stop_hit_ = true;
-        m->stopped_at_ = addr;
-        return 0x00;
-      }
-    } else {
-      m->resume_at_ = -1;
+    if (v == 0x76) m->events_ |= kHaltFetched;
+    if (m->stops_[addr] && m->resume_at_ != addr) {
+      m->events_ |= kStopHit;
+      m->stopped_at_ = addr;
+      return 0x00;
     }
   }
   return v;
@@ -115,9 +109,14 @@ uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
   uint8_t down = 0;
   for (int row = 0; row < 8; ++row)
     if (!(port & (0x100 << row))) down |= m->matrix_[row];
-  // A program reading the keyboard itself wants keys now; the ROM's own
-  // scan in the interrupt runs with interrupts disabled.
-  if (m->key_phase_ == KeyPhase::idle && z80ex_get_reg(cpu, regIFF1)) m->key_gate_ = true;
+  // A program reading the keyboard itself wants keys now. The ROM's own
+  // scan in the interrupt runs with interrupts disabled, and its BREAK test
+  // between statements reads the half-rows of Space and Caps Shift alone:
+  // neither asks for a key.
+  const uint8_t rows = static_cast<uint8_t>(port >> 8);
+  if (m->key_phase_ == KeyPhase::idle && rows != 0x7F && rows != 0xFE &&
+      z80ex_get_reg(cpu, regIFF1))
+    m->key_gate_ = true;
   return static_cast<uint8_t>(0xBF & ~down);
 }
 
@@ -128,18 +127,24 @@ void Spectrum::port_write(_z80_cpu_context*, uint16_t port, uint8_t v, void* sel
 uint8_t Spectrum::int_read(_z80_cpu_context*, void*) { return 0xFF; }
 
 Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
+  // The clock stays in a register: z80ex's callbacks never touch it.
+  uint32_t t = tstates_;
+  bool resuming = resume_at_ >= 0;
   for (;;) {
-    if (tstates_ >= kFrameTStates) {
-      if (frames_ >= frame_limit) return Stop::frame_limit;
-      tstates_ -= kFrameTStates;
+    if (t >= kFrameTStates) {
+      if (frames_ >= frame_limit) {
+        tstates_ = t;
+        return Stop::frame_limit;
+      }
+      t -= kFrameTStates;
       ++frames_;
       new_frame();
     }
     if (int_due_) {
-      if (tstates_ >= kInterruptTStates) {
+      if (t >= kInterruptTStates) {
         int_due_ = false;
-      } else if (int t = z80ex_int(cpu_)) {
-        tstates_ += static_cast<uint32_t>(t);
+      } else if (int n = z80ex_int(cpu_)) {
+        t += static_cast<uint32_t>(n);
         int_due_ = false;
         halted_ = false;
         continue;
@@ -148,25 +153,29 @@ Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
     if (halted_) {
       // The CPU fetches a NOP every 4 T-states until the interrupt; only R
       // shows it.
-      const uint32_t skipped = (kFrameTStates - std::min(tstates_, kFrameTStates)) / 4;
+      const uint32_t skipped = (kFrameTStates - std::min(t, kFrameTStates)) / 4;
       const uint16_t r = z80ex_get_reg(cpu_, regR);
       z80ex_set_reg(cpu_, regR, static_cast<uint16_t>((r & 0x80) | ((r + skipped) & 0x7F)));
-      tstates_ = std::max(tstates_, kFrameTStates);
+      t = std::max(t, kFrameTStates);
       continue;
     }
-    tstates_ += static_cast<uint32_t>(z80ex_step(cpu_));
-    if (stop_hit_ || halt_fetched_) {
-      if (stop_hit_) {
+    t += static_cast<uint32_t>(z80ex_step(cpu_));
+    if (resuming) {
+      resuming = false;
+      resume_at_ = -1;
+    }
+    if (events_) {
+      if (events_ & kStopHit) {
         // The opcode fetch at the stop address was handed a NOP; undo it.
-        stop_hit_ = false;
+        events_ = 0;
         z80ex_set_reg(cpu_, regPC, stopped_at_);
         const uint16_t r = z80ex_get_reg(cpu_, regR);
         z80ex_set_reg(cpu_, regR, static_cast<uint16_t>((r & 0x80) | ((r - 1) & 0x7F)));
-        tstates_ -= 4;
+        tstates_ = t - 4;
         resume_at_ = stopped_at_;
         return Stop::address;
       }
-      halt_fetched_ = false;
+      events_ = 0;
       halted_ = z80ex_doing_halt(cpu_) != 0;
     }
   }
@@ -265,6 +274,7 @@ void Spectrum::restore(const Snapshot& snap) {
   border_ = snap.border;
   int_due_ = snap.int_due;
   halted_ = false;
+  events_ = 0;
   resume_at_ = -1;
   clear_keys();
 }

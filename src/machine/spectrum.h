@@ -21,7 +21,9 @@
 // the ROM's KEYBOARD routine takes it once and not again as a repeat (it
 // frees a key's slot only after five interrupts without it). A key is
 // pressed only when the machine asks for one: when the program reads the
-// keyboard port with interrupts enabled (INKEY$, IN), or when the caller,
+// keyboard port with interrupts enabled (INKEY$, IN; not the half-row of
+// Space or of Caps Shift alone, which the ROM's BREAK test reads between
+// statements), or when the caller,
 // seeing the ROM wait for a key, calls open_key_gate(). Keys typed ahead of
 // an INPUT would be lost, since INPUT clears the ROM's "new key" flag.
 //
@@ -137,6 +139,8 @@ class Spectrum {
   void type(std::string_view text);
   /// True while keys wait to be typed or one is still down or settling.
   bool typing() const { return key_pos_ < keys_.size() || key_phase_ != KeyPhase::idle; }
+  /// True while a key is down or the keyboard settles after its release.
+  bool key_in_progress() const { return key_phase_ != KeyPhase::idle; }
   /// Characters still to be pressed.
   size_t keys_left() const { return keys_.size() - key_pos_; }
   /// Lets the next queued key go down at the next interrupt: the caller
@@ -175,10 +179,12 @@ class Spectrum {
   bool int_due_ = false;
   bool halted_ = false;
   /// Set by the opcode fetches: a HALT was fetched, a stop was reached.
-  bool halt_fetched_ = false;
-  bool stop_hit_ = false;
+  static constexpr uint8_t kHaltFetched = 1;
+  static constexpr uint8_t kStopHit = 2;
+  uint8_t events_ = 0;
   uint16_t stopped_at_ = 0;
-  /// The stop address run() returned at, not stopped at again at once.
+  /// The stop address run() returned at, not stopped at by the first
+  /// instruction run() runs next; -1 for none.
   int32_t resume_at_ = -1;
   uint8_t border_ = 7;
 
