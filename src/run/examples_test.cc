@@ -25,11 +25,8 @@ struct ExampleRun {
 const std::vector<ExampleRun> kExamples = {
     // PAUSE 0 and then GO TO 20: with no key the program waits.
     {"hello.bas", {"-a", "10"}, {}, 3},
-    // Waits at line 130 for a key. Keys come when a program reads the
-    // keyboard, and the BREAK test after each statement does: a key pressed
-    // then and held while a BEEP runs with interrupts off is missed by the
-    // ROM's scan. So there are keys for the BEEPs to miss.
-    {"graphics.bas", {}, {"-k", "xxxxxx", "-f", "1000"}, 0},
+    // Waits at line 130 for a key; the frames cover the BEEPs before it.
+    {"graphics.bas", {}, {"-k", "x", "-f", "1000"}, 0},
     {"numbers.bas", {}, {"-v"}, 0},
     // Meant to be listed: OpenSE refuses OPEN #3 at line 30 (the 48K ROM
     // runs it to the STOP at line 100).
