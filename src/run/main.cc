@@ -56,6 +56,13 @@ int main(int argc, char* argv[]) {
     check_tape(tape, settings.tape);
 
     machine::Spectrum spectrum(rom);
+    // Booted here rather than inside run_program, so that a ROM that is no
+    // Spectrum BASIC is named in the message.
+    try {
+      machine::boot(spectrum);
+    } catch (const Error& error) {
+      throw Error(settings.rom + ": " + error.what());
+    }
     machine::RunOptions options;
     options.frames = settings.frames;
     options.keys = settings.keys;

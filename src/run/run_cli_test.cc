@@ -56,6 +56,8 @@ TEST(RunCli, HostileInputIsRefusedWithItsMessage) {
   proc::write_file(work.file("halt.rom"), "\xF3\x76" + std::string(16382, '\0'));
   // RST 56 at every address: a ROM that only runs in a circle.
   proc::write_file(work.file("ff.rom"), std::string(16384, '\xFF'));
+  // NOPs: the Z80 runs through the whole of memory, again and again.
+  proc::write_file(work.file("zero.rom"), std::string(16384, '\0'));
   proc::write_file(work.file("big.bin"), std::string(40000, '\x0D'));
   mkdir(work.file("folder").c_str(), 0700);
   const std::string missing = work.file("missing.tap");
@@ -82,8 +84,10 @@ TEST(RunCli, HostileInputIsRefusedWithItsMessage) {
       {{"-p", work.file("no/such/folder.png"), good}, "Couldn't open output file."},
       {{"-x", good}, "Option `x' not recognised."},
       {{"--frames", "0", good}, "Frame count must be in the range 1 to 1000000."},
-      {{"-R", work.file("halt.rom"), good}, ""},
-      {{"-R", work.file("ff.rom"), good}, ""},
+      {{"-R", work.file("halt.rom"), good}, work.file("halt.rom") + ": the ROM does not boot: it never reaches its editor"},
+      {{"-R", work.file("ff.rom"), good}, work.file("ff.rom") + ": the ROM does not boot: it never reaches its editor"},
+      {{"-R", work.file("zero.rom"), good},
+       work.file("zero.rom") + ": the ROM is not a 48K Spectrum BASIC: its main loop does not call LINE-RUN"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args.back());
