@@ -168,6 +168,31 @@ TEST_P(RomTable, VariablesReadBackAsPrintShowsThem) {
   }
 }
 
+// Every kind of variable, as the ROM lays it out in the variables area.
+TEST_P(RomTable, VariablesOfEveryKind) {
+  TAPELOOM_NEED_ROM(GetParam());
+  proc::TempDir work;
+  const std::string tap = convert(work, "kinds",
+                                  "10 DIM a(2,3): LET a(2,3)=5: LET a(1,1)=-.5\n"
+                                  "20 DIM b$(2,3): LET b$(1)=\"ab\": LET s$=\"q\"\"x\\\\\\a\"\n"
+                                  "30 LET total=7: FOR i=1 TO 9 STEP 2: NEXT i\n"
+                                  "40 FOR j=5 TO 1 STEP -1: GO TO 50\n"
+                                  "50 STOP\n");
+  const proc::Outcome r = run_tool({"-R", rom_path(GetParam()), "-v", tap});
+  const std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 31u) << r.out << r.err;
+  EXPECT_EQ(lines[0], "9 STOP statement, 50:1");
+  const std::vector<std::string> expected = {
+      "a(2,3) = -0.5, 0, 0, 0, 0, 5",
+      "b$(2,3) = \"ab \", \"   \"",
+      "s$ = \"q\"\"x\\\\\\a\"",
+      "total = 7",
+      "i = 11 (FOR, TO 9 STEP 2, loop at 30:3)",
+      "j = 5 (FOR, TO 1 STEP -1, loop at 40:2)",
+  };
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 25, lines.end()), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Roms, RomTable, ::testing::Values(Rom::opense, Rom::rom48),
                          [](const ::testing::TestParamInfo<Rom>& info) { return rom_name(info.param) == "48K" ? std::string("Rom48") : std::string("OpenSE"); });
 

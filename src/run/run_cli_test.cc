@@ -102,6 +102,11 @@ TEST(RunCli, HostileInputIsRefusedWithItsMessage) {
     EXPECT_LT(seconds, 20.0);
   }
   EXPECT_FALSE(access(work.file("no/such/folder.png").c_str(), F_OK) == 0);
+
+  // A run that fails leaves an existing picture as it was.
+  proc::write_file(work.file("old.png"), "an older picture");
+  EXPECT_EQ(run_tool({"-p", work.file("old.png"), "-R", work.file("halt.rom"), good}).status, 1);
+  EXPECT_EQ(proc::read_file(work.file("old.png")), "an older picture");
 }
 
 TEST(RunCli, UsageAndExitStatuses) {
