@@ -43,10 +43,11 @@ const std::vector<RomCase>& rom_cases() {
        "40 Go Sub 100: GOTO 50\n"
        "50 GOSUB 100: go to 60\n"
        "60 RANDOMIZE 1: rAnDoMiZe: IF NOT pi<3 THEN print \"pi\"\n"
+       "65 randomise 1: open #4,\"s\": PRINT #4;\"four\": close#4: OPEN#5,\"s\": CLOSE #5\n"
        "70 DEF FN a(x)=x: deffn b(x)=x+1: PRINT FN a(1); FN b(1)\n"
        "80 STOP\n"
        "100 PRINT \"sub\": RETURN\n",
-       {}, {}, "9 STOP statement, 80:1", {"abc", "sub", "sub", "pi", "12"}},
+       {}, {}, "9 STOP statement, 80:1", {"abc", "sub", "sub", "pi", "four", "12"}},
       {"bin",
        "10 PRINT BIN 101;\" \";BIN 0x1F;\" \";BIN 0;\" \";BIN 11111111;\" \";BIN 0XFF00;\" \";BIN 1\n",
        {}, {}, "0 OK, 10:1", {"5 31 0 255 65280 1"}},
