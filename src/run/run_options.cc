@@ -97,7 +97,6 @@ std::string decode_keys(const std::string& text) {
 RunCommand parse_run_options(RunSettings& settings, int argc, const char* const argv[]) {
   settings.rom = TAPELOOM_DEFAULT_ROM;
   OptionScanner scan;
-  scan.opterr = 0;
   for (;;) {
     std::string unknown;
     int option;
