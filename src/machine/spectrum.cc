@@ -19,7 +19,6 @@ constexpr uint16_t chord(uint8_t a, uint8_t b = 0) { return static_cast<uint16_t
 constexpr uint8_t kCaps = key(0, 0);
 constexpr uint8_t kSymbol = key(7, 1);
 constexpr uint8_t kEnter = key(6, 0);
-constexpr uint8_t kSpace = key(7, 0);
 
 /// The unshifted character of each key, by half-row and bit.
 constexpr const char* kRows[8] = {"\1zxcv", "asdfg", "qwert", "12345",
@@ -159,11 +158,18 @@ Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
       t = std::max(t, kFrameTStates);
       continue;
     }
-    t += static_cast<uint32_t>(z80ex_step(cpu_));
-    if (resuming) {
-      resuming = false;
-      resume_at_ = -1;
-    }
+    // Steps up to the frame's end, or only one while the interrupt is due
+    // (it may be taken after any instruction of its window). Locals, as
+    // z80ex's callbacks may touch the members.
+    _z80_cpu_context* const cpu = cpu_;
+    const uint32_t until = int_due_ ? 0 : kFrameTStates;
+    do {
+      t += static_cast<uint32_t>(z80ex_step(cpu));
+      if (resuming) {
+        resuming = false;
+        resume_at_ = -1;
+      }
+    } while (!events_ && t < until);
     if (events_) {
       if (events_ & kStopHit) {
         // The opcode fetch at the stop address was handed a NOP; undo it.
