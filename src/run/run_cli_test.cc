@@ -47,7 +47,6 @@ TEST(RunCli, HostileInputIsRefusedWithItsMessage) {
   const std::string tape = proc::read_file(good);
   proc::write_file(work.file("text.tap"), "10 PRINT \"not a tape\"\n");
   proc::write_file(work.file("cut.tap"), tape.substr(0, tape.size() - 3));
-  proc::write_file(work.file("header-only.tap"), tape.substr(0, 21));
   proc::write_file(work.file("empty.tap"), "");
   proc::write_file(work.file("code.tap"), code_tape(10));
   proc::write_file(work.file("short.rom"), std::string(100, '\0'));
@@ -76,7 +75,6 @@ TEST(RunCli, HostileInputIsRefusedWithItsMessage) {
        "The ROM file `" + work.file("long.rom") + "' holds 16385 bytes; a Spectrum ROM has 16384."},
       {{work.file("text.tap")}, work.file("text.tap") + ": not a .TAP tape image: block 1 at offset 0: its length"},
       {{work.file("cut.tap")}, work.file("cut.tap") + ": not a .TAP tape image: block 2 at offset 21: its length"},
-      {{work.file("header-only.tap")}, work.file("header-only.tap") + ": not a .TAP tape image: block 1: program"},
       {{work.file("empty.tap")}, work.file("empty.tap") + ": the tape holds no BASIC program"},
       {{work.file("code.tap")}, work.file("code.tap") + ": the tape holds no BASIC program"},
       {{"/dev/zero"}, "The tape file `/dev/zero' is longer than 16777216 bytes."},
@@ -137,6 +135,25 @@ TEST(RunCli, UsageAndExitStatuses) {
     EXPECT_EQ(r.status, row.status) << r.err;
     EXPECT_EQ(r.out.rfind(row.first_line, 0), 0u) << r.out;
   }
+  // Blocks that are whole but wrong are for the ROM's LOAD to judge: a
+  // header without its data block waits for more tape, a data block
+  // shorter than its header says gives the ROM's loading error.
+  const std::string tape = proc::read_file(convert(work, "p", "10 PRINT 1\n"));
+  proc::write_file(work.file("header-only.tap"), tape.substr(0, 21));
+  proc::Outcome r = run_tool({work.file("header-only.tap")});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out.rfind("(waiting for another tape block after ", 0), 0u) << r.out << r.err;
+  // The program's last byte (its line's 0x0D) taken out of the data block,
+  // the block's length and checksum mended to match.
+  std::string short_data = tape;
+  short_data.erase(short_data.size() - 2, 1);
+  short_data[21] = static_cast<char>(short_data[21] - 1);
+  short_data.back() = static_cast<char>(short_data.back() ^ 0x0D);
+  proc::write_file(work.file("short-data.tap"), short_data);
+  r = run_tool({work.file("short-data.tap")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out.rfind("R Tape loading error, 0:1\n", 0), 0u) << r.out << r.err;
+
   // The raw image of a program runs as its tape does, from standard input too.
   proc::write_file(work.file("p.bas"), "10 PRINT \"raw\"\n");
   ASSERT_EQ(proc::run_program({TAPELOOM_BINARY, "-r", "-o", work.file("p.bin"), work.file("p.bas")}).status, 0);

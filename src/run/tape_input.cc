@@ -29,13 +29,18 @@ std::vector<uint8_t> read_input_file(const std::string& name, const std::string&
 }
 
 void check_tape(std::span<const uint8_t> tape, const std::string& name) {
-  list::TapeContents contents;
+  std::vector<list::TapBlock> blocks;
   try {
-    contents = list::read_tape(tape);
+    blocks = list::read_tap_blocks(tape);
   } catch (const Error& error) {
     throw Error(name + ": not a .TAP tape image: " + error.what());
   }
-  if (contents.programs.empty()) throw Error(name + ": the tape holds no BASIC program");
+  // A program's header: flag 00, 17 bytes of content, file type 0. What
+  // follows it is for the ROM's LOAD to judge.
+  const bool has_program = std::any_of(blocks.begin(), blocks.end(), [](const list::TapBlock& block) {
+    return block.length == 2 + 17 && block.flag == 0x00 && block.content[0] == 0x00;
+  });
+  if (!has_program) throw Error(name + ": the tape holds no BASIC program");
 }
 
 }  // namespace tapeloom::run

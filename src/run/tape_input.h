@@ -1,10 +1,12 @@
 // What tapeloom-run loads: the files read with a limit, and the tape
 // checked before the machine sees it.
 //
-// The tape is read with the lister's reader, so a file that is no .TAP
-// image, a block cut short and a tape without a BASIC program are refused
-// with a message before anything runs. A block with a bad checksum is not
-// refused: that is for the ROM's own LOAD to find ("R Tape loading error").
+// The tape's blocks are read with the lister's reader, so a file that is no
+// .TAP image, a block cut short and a tape without a program header are
+// refused with a message before anything runs. What is in the blocks is for
+// the ROM's own LOAD to judge: a bad checksum or a data block shorter than
+// its header says ends in "R Tape loading error", a header without its data
+// block in a wait for another block.
 
 #ifndef TAPELOOM_RUN_TAPE_INPUT_H_
 #define TAPELOOM_RUN_TAPE_INPUT_H_
@@ -27,8 +29,8 @@ constexpr size_t kMaxTapeFile = 16 * 1024 * 1024;
 /// it holds more.
 std::vector<uint8_t> read_input_file(const std::string& name, const std::string& what, size_t limit);
 
-/// Throws Error unless `tape` is a .TAP image holding a BASIC program;
-/// the message begins with `name`.
+/// Throws Error unless `tape` is a .TAP image holding a program header; the
+/// message begins with `name`.
 void check_tape(std::span<const uint8_t> tape, const std::string& name);
 
 }  // namespace tapeloom::run
