@@ -46,12 +46,12 @@ int main(int argc, char* argv[]) {
       std::fwrite(usage.data(), 1, usage.size(), stdout);
       return kStatusError;
     }
-    const std::vector<uint8_t> rom = read_input_file(settings.rom, "ROM", machine::kRomSize + 1);
+    const std::vector<uint8_t> rom = read_input_file(settings.rom, "ROM", kMaxInputFile);
     if (rom.size() != machine::kRomSize) {
       throw Error("The ROM file `" + settings.rom + "' holds " + std::to_string(rom.size()) +
                   " bytes; a Spectrum ROM has 16384.");
     }
-    std::vector<uint8_t> tape = read_input_file(settings.tape, "tape", kMaxTapeFile);
+    std::vector<uint8_t> tape = read_input_file(settings.tape, "tape", kMaxInputFile);
     if (settings.raw) tape = machine::program_tape(tape, "program");
     check_tape(tape, settings.tape);
 

@@ -19,9 +19,9 @@
 
 namespace tapeloom::run {
 
-/// The largest tape file read: far more than a Spectrum's memory holds,
-/// small enough that an endless file (a device) ends with a message.
-constexpr size_t kMaxTapeFile = 16 * 1024 * 1024;
+/// The largest tape or ROM file read: far more than a Spectrum's memory
+/// holds, small enough that an endless file (a device) ends with a message.
+constexpr size_t kMaxInputFile = 16 * 1024 * 1024;
 
 /// The bytes of the file `name` ("-" is standard input), at most `limit`
 /// of them. Throws Error "Couldn't read the WHAT file `NAME'." when it cannot
