@@ -1,0 +1,52 @@
+// tapeloom-run: a tape's BASIC program run on a Spectrum ROM, headless.
+// The only place that prints a message and picks the exit status: 0 when
+// the program ended with report 0 or 9 (OK, STOP), 2 for any other report,
+// 3 when it was still running at the frame limit or waiting for a key or
+// for another tape block, 1 after an error of the tool's own (nothing is
+// printed on standard output and no PNG written then).
+
+#include <cstdio>
+#include <string>
+
+#include "driver/files.h"
+#include "run/run_options.h"
+#include "run/run_tape.h"
+#include "tapeloom.h"
+
+namespace {
+
+constexpr int kStatusError = 1;
+
+/// Writes `text` and a newline to standard error.
+void print_error(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  using namespace tapeloom;
+  using namespace tapeloom::run;
+  try {
+    RunSettings settings;
+    if (parse_run_options(settings, argc, argv) == RunCommand::usage) {
+      const std::string usage = run_usage_text();
+      std::fwrite(usage.data(), 1, usage.size(), stdout);
+      return kStatusError;
+    }
+    const RunResult result = run_tape(settings);
+    if (!settings.png.empty()) {
+      OutputFile file(settings.png);
+      file.write(result.png);
+      file.commit();
+    }
+    OutputFile out("-");
+    out.write({reinterpret_cast<const uint8_t*>(result.text.data()), result.text.size()});
+    out.commit();
+    return result.status;
+  } catch (const Error& error) {
+    print_error(error.what());
+    return kStatusError;
+  }
+}
