@@ -9,31 +9,20 @@
 #include <string>
 
 #include "driver/files.h"
+#include "driver/program_main.h"
 #include "run/run_options.h"
 #include "run/run_tape.h"
 #include "tapeloom.h"
 
-namespace {
-
-constexpr int kStatusError = 1;
-
-/// Writes `text` and a newline to standard error.
-void print_error(const std::string& text) {
-  std::fputs(text.c_str(), stderr);
-  std::fputc('\n', stderr);
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   using namespace tapeloom;
   using namespace tapeloom::run;
-  try {
+  return program_main([&] {
     RunSettings settings;
     if (parse_run_options(settings, argc, argv) == RunCommand::usage) {
       const std::string usage = run_usage_text();
       std::fwrite(usage.data(), 1, usage.size(), stdout);
-      return kStatusError;
+      return 1;
     }
     const RunResult result = run_tape(settings);
     if (!settings.png.empty()) {
@@ -45,8 +34,5 @@ int main(int argc, char* argv[]) {
     out.write({reinterpret_cast<const uint8_t*>(result.text.data()), result.text.size()});
     out.commit();
     return result.status;
-  } catch (const Error& error) {
-    print_error(error.what());
-    return kStatusError;
-  }
+  });
 }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "driver/files.h"
-#include "list/tap_reader.h"
+#include "tape/tap_format.h"
 #include "tapeloom.h"
 
 namespace tapeloom::run {
@@ -29,15 +29,15 @@ std::vector<uint8_t> read_input_file(const std::string& name, const std::string&
 }
 
 void check_tape(std::span<const uint8_t> tape, const std::string& name) {
-  std::vector<list::TapBlock> blocks;
+  std::vector<TapBlock> blocks;
   try {
-    blocks = list::read_tap_blocks(tape);
+    blocks = read_tap_blocks(tape);
   } catch (const Error& error) {
     throw Error(name + ": not a .TAP tape image: " + error.what());
   }
   // A program's header: flag 00, 17 bytes of content, file type 0. What
   // follows it is for the ROM's LOAD to judge.
-  const bool has_program = std::any_of(blocks.begin(), blocks.end(), [](const list::TapBlock& block) {
+  const bool has_program = std::any_of(blocks.begin(), blocks.end(), [](const TapBlock& block) {
     return block.length == 2 + 17 && block.flag == 0x00 && block.content[0] == 0x00;
   });
   if (!has_program) throw Error(name + ": the tape holds no BASIC program");

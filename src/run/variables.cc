@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "list/byte_text.h"
-#include "list/hidden_number.h"
+#include "translate/number.h"
 #include "run/spectrum_number.h"
 
 namespace tapeloom::run {
@@ -27,7 +27,7 @@ class VariableReader {
   std::string number() {
     const std::span<const uint8_t, 5> form(memory_.data() + pos_, 5);
     pos_ += 5;
-    const std::optional<double> value = list::form_value(form);
+    const std::optional<double> value = form_value(form);
     return value ? spectrum_number(*value) : "(no number: " + list::hex_bytes(form) + ")";
   }
 
