@@ -203,6 +203,20 @@ TEST_F(CliTest, StandardInputPipeOrRedirectedFile) {
   }
 }
 
+TEST_F(CliTest, ByteOrderMarkSkipped) {
+  put("in.bas", "\xEF\xBB\xBF" "10\n");
+  put("in.lbas", "\xEF\xBB\xBF" " \n");  // labels mode: line 10, empty
+  const Result files[] = {shell("cat in.bas | tapeloom -o -"), shell("tapeloom -o - in.bas"),
+                          shell("tapeloom -l -s 10 -o - <in.lbas")};
+  for (const Result& r : files) {
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(files[0].out, kLineTenTape);
+  EXPECT_EQ(files[1].out, kLineTenTape);
+  EXPECT_EQ(files[2].out, kLineTenTape);
+}
+
 TEST_F(CliTest, LabelsModeNeedsInputThatRewinds) {
   put("in.bas", "# nothing but a comment\n");
   const Result file = shell("tapeloom -l -o - <in.bas");

@@ -3,6 +3,7 @@
 #include "driver/source.h"
 #include "labels/labels.h"
 #include "tape/line_record.h"
+#include "translate/characters.h"
 #include "translate/encode.h"
 #include "translate/tokenise.h"
 
@@ -26,6 +27,8 @@ void convert(Run& run, Source& source) {
 }
 
 void convert_line(Run& run) {
+  // Labels mode reads every line twice; its warning is given in pass 2.
+  decode_characters(run, !run.settings.use_labels || run.passnum == 2);
   size_t body;
   if (run.settings.use_labels) {
     generate_line_number(run);
