@@ -146,7 +146,7 @@ struct Run {
   size_t remptr = 0;
   static constexpr size_t kNoRem = static_cast<size_t>(-1);
 
-  /// Receives the one warning the converter gives; the default prints it on
+  /// Receives the warnings the converter gives; the default prints each on
   /// standard error followed by a newline.
   std::function<void(const std::string&)> warn;
 

@@ -261,7 +261,7 @@ TEST(HostileInput, RandomBytesGiveALineMessage) {
       "line [0-9]+: (NUL byte in source|missing line number|line too big for input buffer|"
       "line no\\. not greater than previous one|line no\\. out of range|line number used in labels mode|"
       "incomplete token definition|token too long|undefined label|line too big|invalid block graphics "
-      "escape|bad BIN number|bad BIN 0x\\.\\.\\. number|exponent out of range \\(number too big\\))\n");
+      "escape|column [0-9]+: bad byte escape .*|bad BIN number|bad BIN 0x\\.\\.\\. number|exponent out of range \\(number too big\\))\n");
   for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     std::mt19937 random(seed);
     std::string garbage(64 * 1024, '\0');

@@ -128,14 +128,10 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
   } cases[] = {
       {"a blank outside strings", cat({k("print"), b(" a")}), "10 PRINT a",
        "line 10: a blank outside strings and the REM comment, which the converter drops"},
-      {"a colour code in a string", cat({k("print"), b("\""), Bytes{0x11, 0x06}, b("x\"")}),
-       "10 PRINT \"\\{17}\\{6}x\"", "line 10: control code 17 inside a string: no source text can produce it"},
       {"a keyword code in the comment", cat({k("rem"), k("go to")}), "10 REM GO TO",
        "line 10: keyword code 236 (GO TO) in the REM comment: no source text can store it there"},
       {"a hidden number", cat({k("randomize"), k("usr"), b("0"), form(32768)}), "10 RANDOMIZE USR 0",
        "line 10: the number \"0\" hides the value 32768 (00 00 00 80 00), but its text gives 0 (00 00 00 00 00)"},
-      {"a hidden number with no text", cat({k("go to"), form(5)}), "10 GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}",
-       "line 10: a hidden number with no digits before it: 5 (00 00 05 00 00)"},
       {"a DEF FN parameter without its slot", cat({k("def fn"), b("f(x)=x")}), "10 DEF FN f(x)=x",
        "line 10: DEF FN parameter x has no value slot, which the converter adds"},
       {"a DEF FN slot holding a value", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}), "10 DEF FN f(x)=x",
@@ -153,6 +149,19 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
     EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), c.note);
     EXPECT_NE(outcome.err.find("1 of 1 lines do not convert back identically\n"), std::string::npos);
   }
+}
+
+TEST_F(ListCli, ByteEscapesGoAllTheWayRound) {
+  // Colour codes in a string, written as the byte escapes the lister writes
+  // for them: tapeloom -> tapeloom-list -> tapeloom gives the same tape.
+  const std::string tape =
+      convert("10 PRINT \"\\{16}\\{2}red\\{17}\\{0x06}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n", {});
+  const Outcome listed = list({}, Bytes(tape.begin(), tape.end()));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("10 PRINT \"\\{16}\\{2}red\\{17}\\{6}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_EQ(convert(listed.out, {}), tape);
 }
 
 TEST_F(ListCli, RecordsThatDoNotComeBack) {

@@ -5,6 +5,7 @@
 #include "tape/line_record.h"
 #include "translate/characters.h"
 #include "translate/encode.h"
+#include "translate/escapes.h"
 #include "translate/tokenise.h"
 
 namespace tapeloom {
@@ -40,6 +41,7 @@ void convert_line(Run& run) {
     body = skip_blanks(run, take_line_number(run));
   }
   tokenise_keywords(run, body);
+  check_byte_escapes(run, body);
   if (run.settings.use_labels) substitute_labels(run, body);
   restore_rem(run);
   append_line_record(run, encode_line(run, body));
