@@ -15,6 +15,7 @@
 
 #include "driver/options.h"
 #include "process.h"
+#include "version.h"
 
 namespace tapeloom {
 namespace {
@@ -239,6 +240,21 @@ TEST_F(CliTest, HelpAndUsage) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(listing().empty());
   }
+}
+
+TEST_F(CliTest, LongHelpAndVersion) {
+  for (const char* command : {"tapeloom --help", "tapeloom -l --help -x"}) {
+    SCOPED_TRACE(command);
+    const Result r = shell(command);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, usage_text());
+    EXPECT_EQ(r.err, "");
+  }
+  const Result version = shell("tapeloom --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tapeloom " + std::string(TAPELOOM_VERSION) + "\n");
+  EXPECT_EQ(version.err, "");
+  EXPECT_TRUE(listing().empty());
 }
 
 /// A failing run: its inputs and the one message it must give.

@@ -11,6 +11,7 @@
 
 #include "process.h"
 #include "list/test_bytes.h"
+#include "version.h"
 
 namespace tapeloom::list {
 namespace {
@@ -115,6 +116,22 @@ TEST_F(ListCli, UsageAndBadOptions) {
     EXPECT_EQ(outcome.err, c.err);
     EXPECT_EQ(outcome.out, "");
   }
+}
+
+TEST_F(ListCli, LongHelpAndVersion) {
+  const Outcome usage = run_program({TAPELOOM_LIST_BINARY, "-h"});
+  const Outcome help = run_program({TAPELOOM_LIST_BINARY, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, usage.out);
+  EXPECT_NE(help.out.find("       tapeloom-list --help | --version\n"), std::string::npos) << help.out;
+  EXPECT_EQ(help.err, "");
+  const Outcome version = run_program({TAPELOOM_LIST_BINARY, "-r", "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tapeloom-list " + std::string(TAPELOOM_VERSION) + "\n");
+  EXPECT_EQ(version.err, "");
+  const Outcome unknown = run_program({TAPELOOM_LIST_BINARY, "--verbose"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "Option `-' not recognised.\n");
 }
 
 TEST_F(ListCli, LinesThatDoNotComeBack) {
