@@ -181,6 +181,23 @@ TEST_F(ListCli, ByteEscapesGoAllTheWayRound) {
   EXPECT_EQ(convert(listed.out, {}), tape);
 }
 
+TEST_F(ListCli, Utf8SourcesGoAllTheWayRound) {
+  // The lister writes the decoded codes in ASCII (` for the pound sign, ^
+  // for the up arrow, \* and the block escapes), which come back the same.
+  const std::string tape = convert(
+      "\xEF\xBB\xBF" "10 PRINT \"£5 ©1982 ↑\";2↑3\n20 PRINT \"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█\": REM £ and ↑\n", {});
+  const Outcome listed = list({}, Bytes(tape.begin(), tape.end()));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("10 PRINT \"`5 \\*1982 ^\";2^3\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(convert(listed.out, {}), tape);
+  // In a REM comment the escapes for the copyright sign and the block
+  // graphics are not decoded: such a line does not come back (yet).
+  const std::string rem = convert("10 REM ©▌\n", {});
+  const Outcome rem_listed = list({}, Bytes(rem.begin(), rem.end()));
+  EXPECT_EQ(rem_listed.status, 3);
+  EXPECT_NE(rem_listed.err.find("graphic 127 (\\*) in the REM comment"), std::string::npos) << rem_listed.err;
+}
+
 TEST_F(ListCli, RecordsThatDoNotComeBack) {
   const Bytes fine = record(20, k("stop"));
   Bytes no_cr = record(30, k("stop"));
