@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "translate/charset.h"
 
@@ -29,9 +30,19 @@ void decode_characters(Run& run, bool warn) {
     run.has_utf8_tails = false;
   }
   uint8_t* line = run.linebuf.data();
-  // Most lines are ASCII from end to end and are left as they are.
+  // Most lines are ASCII from end to end and are left as they are: the first
+  // byte above 0x7F is looked for eight bytes at a time.
+  const size_t end = 1 + std::strlen(reinterpret_cast<const char*>(line + 1));
   size_t read = 1;
-  while (line[read] != 0 && line[read] < 0x80) ++read;
+  for (uint64_t word; read + 8 <= end; read += 8) {
+    std::memcpy(&word, line + read, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (read < end && line[read] < 0x80) ++read;
+  if (read == end) {
+    if (end - 1 > kMaxLineText) fail_line(run, "line too big for input buffer");
+    return;
+  }
   size_t write = read;
   size_t kept_at = 0;  // the position of the first kept character, or 0
   char32_t kept = 0;
@@ -47,7 +58,10 @@ void decode_characters(Run& run, bool warn) {
       read += n;
       continue;
     }
-    if (kept_at == 0) kept_at = write, kept = code_point;
+    if (kept_at == 0) {
+      kept_at = write;
+      kept = code_point;
+    }
     for (size_t i = 0; i < n; ++i) {
       if (i > 0) mark_tail(run, write);
       line[write++] = line[read++];

@@ -1,5 +1,7 @@
 #include "translate/escapes.h"
 
+#include <cstring>
+
 #include "translate/characters.h"
 
 namespace tapeloom {
@@ -75,14 +77,18 @@ void check_byte_escapes(const Run& run, size_t body) {
   // The escapes are found as the encoder finds them: from left to right, up
   // to the REM cut or a REM code, each escape taking the character after its
   // backslash (a block escape's third character is never a backslash).
-  const uint8_t* line = run.linebuf.data();
-  for (size_t pos = body; line[pos] != 0 && line[pos] != kRemCode; ++pos) {
-    if (line[pos] != '\\') continue;
-    if (line[pos + 1] == '{') {
-      const ByteEscape e = read_byte_escape(line + pos);
+  // Most lines hold no backslash, and the library's search finds that fast.
+  const char* line = reinterpret_cast<const char*>(run.linebuf.data());
+  size_t checked = body;  // no REM code stands before this position
+  for (const char* at = line + body; (at = std::strchr(at, '\\')) != nullptr;) {
+    const auto pos = static_cast<size_t>(at - line);
+    if (std::memchr(line + checked, kRemCode, pos - checked) != nullptr) return;
+    checked = pos;
+    if (at[1] == '{') {
+      const ByteEscape e = read_byte_escape(&run.linebuf[pos]);
       if (e.fault != nullptr) fail_byte_escape(run, pos, e);
     }
-    if (line[pos + 1] != 0) ++pos;
+    at += at[1] != 0 ? 2 : 1;
   }
 }
 
