@@ -22,8 +22,12 @@
 
 namespace tapeloom {
 
-/// Longest logical source line, in characters, after joining continuations.
+/// Longest logical source line, in characters as stored (a UTF-8 character
+/// that becomes one Spectrum code counts once), after joining continuations.
 constexpr size_t kMaxLineText = 493;
+/// Longest logical line the reader takes, in source bytes: a character may
+/// take up to three bytes of UTF-8 and still be stored as one.
+constexpr size_t kMaxSourceLineBytes = 3 * kMaxLineText;
 /// Size of `linebuf` and `lcasebuf`. A logical line is at most 493
 /// characters, but label substitution may grow it: every reference consumes
 /// at least one character (its '@') and puts back at most four digits, so the
@@ -126,6 +130,12 @@ struct Run {
   /// The current logical line: a blank at index 0, the text from index 1,
   /// NUL-terminated.
   std::array<uint8_t, kLineBufSize> linebuf{};
+  /// One bit for each position of `linebuf` that holds the second or a later
+  /// byte of a UTF-8 character kept as its bytes (it has no Spectrum code),
+  /// so that columns count such a character once; `has_utf8_tails` says
+  /// whether any bit is set.
+  std::array<uint64_t, kLineBufSize / 64> utf8_tails{};
+  bool has_utf8_tails = false;
   /// Lower-cased shadow copy of the body, strings blanked (tokeniser only).
   std::array<uint8_t, kLineBufSize> lcasebuf{};
   /// Encoded body of the current line, closed by 0x0D.
@@ -153,7 +163,7 @@ struct Run {
   size_t remptr = 0;
   static constexpr size_t kNoRem = static_cast<size_t>(-1);
 
-  /// Receives the one warning the converter gives; the default prints it on
+  /// Receives the warnings the converter gives; the default prints each on
   /// standard error followed by a newline.
   Warn warn;
 

@@ -11,6 +11,7 @@
 
 #include "process.h"
 #include "list/test_bytes.h"
+#include "version.h"
 
 namespace tapeloom::list {
 namespace {
@@ -117,6 +118,22 @@ TEST_F(ListCli, UsageAndBadOptions) {
   }
 }
 
+TEST_F(ListCli, LongHelpAndVersion) {
+  const Outcome usage = run_program({TAPELOOM_LIST_BINARY, "-h"});
+  const Outcome help = run_program({TAPELOOM_LIST_BINARY, "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, usage.out);
+  EXPECT_NE(help.out.find("       tapeloom-list --help | --version\n"), std::string::npos) << help.out;
+  EXPECT_EQ(help.err, "");
+  const Outcome version = run_program({TAPELOOM_LIST_BINARY, "-r", "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tapeloom-list " + std::string(TAPELOOM_VERSION) + "\n");
+  EXPECT_EQ(version.err, "");
+  const Outcome unknown = run_program({TAPELOOM_LIST_BINARY, "--verbose"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "Option `-' not recognised.\n");
+}
+
 TEST_F(ListCli, LinesThatDoNotComeBack) {
   Bytes long_body;
   for (int i = 0; i < 100; ++i) long_body = cat({long_body, k("print"), k("randomize")});
@@ -128,14 +145,10 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
   } cases[] = {
       {"a blank outside strings", cat({k("print"), b(" a")}), "10 PRINT a",
        "line 10: a blank outside strings and the REM comment, which the converter drops"},
-      {"a colour code in a string", cat({k("print"), b("\""), Bytes{0x11, 0x06}, b("x\"")}),
-       "10 PRINT \"\\{17}\\{6}x\"", "line 10: control code 17 inside a string: no source text can produce it"},
       {"a keyword code in the comment", cat({k("rem"), k("go to")}), "10 REM GO TO",
        "line 10: keyword code 236 (GO TO) in the REM comment: no source text can store it there"},
       {"a hidden number", cat({k("randomize"), k("usr"), b("0"), form(32768)}), "10 RANDOMIZE USR 0",
        "line 10: the number \"0\" hides the value 32768 (00 00 00 80 00), but its text gives 0 (00 00 00 00 00)"},
-      {"a hidden number with no text", cat({k("go to"), form(5)}), "10 GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}",
-       "line 10: a hidden number with no digits before it: 5 (00 00 05 00 00)"},
       {"a DEF FN parameter without its slot", cat({k("def fn"), b("f(x)=x")}), "10 DEF FN f(x)=x",
        "line 10: DEF FN parameter x has no value slot, which the converter adds"},
       {"a DEF FN slot holding a value", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}), "10 DEF FN f(x)=x",
@@ -153,6 +166,36 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
     EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), c.note);
     EXPECT_NE(outcome.err.find("1 of 1 lines do not convert back identically\n"), std::string::npos);
   }
+}
+
+TEST_F(ListCli, ByteEscapesGoAllTheWayRound) {
+  // Colour codes in a string, written as the byte escapes the lister writes
+  // for them: tapeloom -> tapeloom-list -> tapeloom gives the same tape.
+  const std::string tape =
+      convert("10 PRINT \"\\{16}\\{2}red\\{17}\\{0x06}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n", {});
+  const Outcome listed = list({}, Bytes(tape.begin(), tape.end()));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("10 PRINT \"\\{16}\\{2}red\\{17}\\{6}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n"),
+            std::string::npos)
+      << listed.out;
+  EXPECT_EQ(convert(listed.out, {}), tape);
+}
+
+TEST_F(ListCli, Utf8SourcesGoAllTheWayRound) {
+  // The lister writes the decoded codes in ASCII (` for the pound sign, ^
+  // for the up arrow, \* and the block escapes), which come back the same.
+  const std::string tape = convert(
+      "\xEF\xBB\xBF" "10 PRINT \"£5 ©1982 ↑\";2↑3\n20 PRINT \"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█\": REM £ and ↑\n", {});
+  const Outcome listed = list({}, Bytes(tape.begin(), tape.end()));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("10 PRINT \"`5 \\*1982 ^\";2^3\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(convert(listed.out, {}), tape);
+  // In a REM comment the escapes for the copyright sign and the block
+  // graphics are not decoded: such a line does not come back (yet).
+  const std::string rem = convert("10 REM ©▌\n", {});
+  const Outcome rem_listed = list({}, Bytes(rem.begin(), rem.end()));
+  EXPECT_EQ(rem_listed.status, 3);
+  EXPECT_NE(rem_listed.err.find("graphic 127 (\\*) in the REM comment"), std::string::npos) << rem_listed.err;
 }
 
 TEST_F(ListCli, RecordsThatDoNotComeBack) {

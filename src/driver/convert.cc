@@ -3,7 +3,9 @@
 #include "driver/source.h"
 #include "labels/labels.h"
 #include "tape/line_record.h"
+#include "translate/characters.h"
 #include "translate/encode.h"
+#include "translate/escapes.h"
 #include "translate/tokenise.h"
 
 namespace tapeloom {
@@ -26,6 +28,8 @@ void convert(Run& run, Source& source) {
 }
 
 void convert_line(Run& run) {
+  // Labels mode reads every line twice; its warning is given in pass 2.
+  decode_characters(run, !run.settings.use_labels || run.passnum == 2);
   size_t body;
   if (run.settings.use_labels) {
     generate_line_number(run);
@@ -37,6 +41,7 @@ void convert_line(Run& run) {
     body = skip_blanks(run, take_line_number(run));
   }
   tokenise_keywords(run, body);
+  check_byte_escapes(run, body);
   if (run.settings.use_labels) substitute_labels(run, body);
   restore_rem(run);
   append_line_record(run, encode_line(run, body));

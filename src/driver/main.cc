@@ -13,9 +13,14 @@ int main(int argc, char* argv[]) {
   using namespace tapeloom;
   return program_main([&] {
     auto run = std::make_unique<Run>();
-    if (parse_options(run->settings, argc, argv) == OptionsResult::usage) {
+    const OptionsResult asked = parse_options(run->settings, argc, argv);
+    if (asked == OptionsResult::version) {
+      std::fputs(version_text().c_str(), stdout);
+      return 0;
+    }
+    if (asked != OptionsResult::convert) {
       usage_help();
-      return 1;
+      return asked == OptionsResult::help ? 0 : 1;
     }
     {
       std::unique_ptr<Source> input = open_input(run->settings.infile);

@@ -59,10 +59,23 @@ int OptionScanner::getopt(int argc, const char* const argv[], const char* optstr
   return c;
 }
 
+LongOption long_option(const OptionScanner& scan, int argc, const char* const argv[]) {
+  if (scan.optind >= argc || scan.optpos != 1) return LongOption::none;
+  const char* word = argv[scan.optind];
+  if (std::strcmp(word, "--help") == 0) return LongOption::help;
+  if (std::strcmp(word, "--version") == 0) return LongOption::version;
+  return LongOption::none;
+}
+
 OptionsResult parse_options(Settings& settings, int argc, const char* const argv[]) {
   OptionScanner scan;
   settings.startlabel.clear();
   for (;;) {
+    switch (long_option(scan, argc, argv)) {
+      case LongOption::help: return OptionsResult::help;
+      case LongOption::version: return OptionsResult::version;
+      case LongOption::none: break;
+    }
     const int option = scan.getopt(argc, argv, kOptionString);
     if (option == -1) break;
     switch (option) {
@@ -129,6 +142,7 @@ std::string usage_text() {
   text +=
       "usage: tapeloom [-ehlr] [-a line] [-i incr] [-n speccy_filename]\n"
       "                [-o output_file] [-s line] [input_file]\n"
+      "       tapeloom --help | --version\n"
       "\n"
       "        -a      set auto-start line of basic file (default none).\n"
       "        -e      store numbers as the 48K ROM's editor does (default exact).\n"
@@ -138,9 +152,13 @@ std::string usage_text() {
       "        -n      set Spectrum filename (to be given in tape header).\n"
       "        -o      specify output file (default `out.tap').\n"
       "        -r      output raw headerless file (default is .tap file).\n"
-      "        -s      in labels mode, set starting line number (default 10).\n";
+      "        -s      in labels mode, set starting line number (default 10).\n"
+      "        --help     give this usage help (exit status 0).\n"
+      "        --version  give the name and version.\n";
   return text;
 }
+
+std::string version_text() { return "tapeloom " TAPELOOM_VERSION "\n"; }
 
 void usage_help() {
   const std::string text = usage_text();

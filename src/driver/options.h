@@ -6,7 +6,9 @@
 // The option scanner is our own and narrower than the platform's: an option's
 // argument is always the next word (never the rest of the same word), "--"
 // means nothing special, and scanning stops at the first word that does not
-// begin with '-' or is "-" alone; words are never reordered.
+// begin with '-' or is "-" alone; words are never reordered. The two long
+// options "--help" and "--version" are whole words where an option word may
+// stand.
 
 #ifndef TAPELOOM_DRIVER_OPTIONS_H_
 #define TAPELOOM_DRIVER_OPTIONS_H_
@@ -30,10 +32,23 @@ struct OptionScanner {
   int getopt(int argc, const char* const argv[], const char* optstring);
 };
 
+/// A long option word, which every program takes.
+enum class LongOption {
+  none,     ///< the word is none
+  help,     ///< "--help": the usage text on standard output, status 0
+  version,  ///< "--version": the name and version, status 0
+};
+
+/// The long option that the word `scan` is about to examine is, if it
+/// stands at the start of a word.
+LongOption long_option(const OptionScanner& scan, int argc, const char* const argv[]);
+
 /// What the command line asks for once it has been read.
 enum class OptionsResult {
   convert,  ///< the settings are complete: go on with the conversion
-  usage,    ///< print the usage text and end with status 1
+  usage,    ///< print the usage text and end with status 1 (-h, a bad word)
+  help,     ///< print the usage text and end with status 0 (--help)
+  version,  ///< print version_text() and end with status 0 (--version)
 };
 
 /// Fills `settings` from the command line. Throws Error with the exact
@@ -48,6 +63,9 @@ std::string usage_text();
 
 /// Prints the usage text on standard output.
 void usage_help();
+
+/// "tapeloom 0.1.0" and a newline.
+std::string version_text();
 
 }  // namespace tapeloom
 

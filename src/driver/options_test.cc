@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "version.h"
+
 namespace tapeloom {
 namespace {
 
@@ -158,6 +160,11 @@ const RefuseCase kRefused[] = {
     {{"--", "prog.bas"}, "Option `-' not recognised."},
     {{"-:"}, "Option `:' not recognised."},
     {{"-H"}, "Option `H' not recognised."},
+    // Only the two whole words are long options.
+    {{"--helpx"}, "Option `-' not recognised."},
+    {{"--HELP"}, "Option `-' not recognised."},
+    {{"-l--help"}, "Option `-' not recognised."},
+    {{"-x", "--help"}, "Option `x' not recognised."},
     // The first faulty option decides.
     {{"-x", "-a", "10000"}, "Option `x' not recognised."},
     {{"-a", "10000", "-x"}, "Auto-start line must be in the range 0 to 9999."},
@@ -195,6 +202,30 @@ TEST(ParseOptions, UsageText) {
     Args args(words);
     EXPECT_EQ(parse_options(s, args.argc(), args.argv()), OptionsResult::usage);
   }
+}
+
+TEST(ParseOptions, HelpAndVersion) {
+  const struct {
+    std::vector<std::string> words;
+    OptionsResult result;
+  } cases[] = {
+      {{"--help"}, OptionsResult::help},
+      {{"--version"}, OptionsResult::version},
+      {{"-l", "--help"}, OptionsResult::help},
+      {{"-o", "x.tap", "--version", "-x"}, OptionsResult::version},
+      {{"--help", "--version"}, OptionsResult::help},
+      {{"-h", "--help"}, OptionsResult::usage},
+      // The argument of an option and the words after the input are none.
+      {{"-o", "--help"}, OptionsResult::convert},
+      {{"prog.bas", "--help"}, OptionsResult::usage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(words_of(c.words));
+    Settings s;
+    Args args(c.words);
+    EXPECT_EQ(parse_options(s, args.argc(), args.argv()), c.result);
+  }
+  EXPECT_EQ(version_text(), "tapeloom " + std::string(TAPELOOM_VERSION) + "\n");
 }
 
 TEST(OptionScanner, ReturnsLettersInOrderAndStopsAtTheFirstOtherWord) {
@@ -289,6 +320,7 @@ TEST(UsageText, ExactLines) {
       "",
       "usage: tapeloom [-ehlr] [-a line] [-i incr] [-n speccy_filename]",
       "                [-o output_file] [-s line] [input_file]",
+      "       tapeloom --help | --version",
       "",
       "        -a      set auto-start line of basic file (default none).",
       "        -e      store numbers as the 48K ROM's editor does (default exact).",
@@ -299,6 +331,8 @@ TEST(UsageText, ExactLines) {
       "        -o      specify output file (default `out.tap').",
       "        -r      output raw headerless file (default is .tap file).",
       "        -s      in labels mode, set starting line number (default 10).",
+      "        --help     give this usage help (exit status 0).",
+      "        --version  give the name and version.",
   };
   ASSERT_EQ(lines.size(), after_banner.size() + 1);
   EXPECT_NE(lines[0].find("tapeloom"), std::string::npos) << "the banner names the program";

@@ -8,11 +8,12 @@ namespace tapeloom {
 namespace {
 
 constexpr uint8_t kCtrlZ = 0x1A;
-/// Characters kept of a logical line while reading it. A text that ends
-/// longer than the limit is refused whatever its characters beyond it, and
-/// the backslashes that the end of the input removes are only counted, so
-/// the limit is all that has to be kept.
-constexpr size_t kKeep = kMaxLineText;
+/// Bytes kept of a logical line while reading it. A text that ends longer
+/// than the limit is refused whatever its bytes beyond it, and the
+/// backslashes that the end of the input removes are only counted, so the
+/// limit is all that has to be kept. (The limit is in bytes: the 493
+/// characters are counted once UTF-8 is decoded.)
+constexpr size_t kKeep = kMaxSourceLineBytes;
 
 /// The next source character with carriage returns dropped; -1 once the
 /// input (or a Ctrl-Z) has ended it. A NUL is handed on like any character:
@@ -92,12 +93,31 @@ void take_rest_of_line(Run& run, int c, LineText& text) {
   }
 }
 
+/// The UTF-8 byte-order mark that some editors write in front of the text.
+constexpr std::array<uint8_t, 3> kByteOrderMark = {0xEF, 0xBB, 0xBF};
+
+/// Steps over a byte-order mark at the very start of the input. A pipe may
+/// hand out fewer bytes than the mark has, so reading goes on until the
+/// buffer holds as many or the input has none left.
+void skip_byte_order_mark(Run& run) {
+  while (run.inlen < kByteOrderMark.size()) {
+    const size_t n = run.source->read(&run.inbuf[run.inlen], run.inbuf.size() - run.inlen);
+    if (n == 0) break;
+    run.inlen += n;
+  }
+  if (run.inlen >= kByteOrderMark.size() &&
+      std::equal(kByteOrderMark.begin(), kByteOrderMark.end(), run.inbuf.begin())) {
+    run.inpos = kByteOrderMark.size();
+  }
+}
+
 }  // namespace
 
 void attach_source(Run& run, Source& source) {
   run.source = &source;
   run.inpos = run.inlen = 0;
   run.input_ended = false;
+  skip_byte_order_mark(run);
 }
 
 bool rewind_source(Run& run) {
@@ -134,7 +154,7 @@ bool read_source_line(Run& run) {
     ++run.srcline;
     take_rest_of_line(run, c, text);
   }
-  if (text.length > kMaxLineText) fail_line(run, "line too big for input buffer");
+  if (text.length > kMaxSourceLineBytes) fail_line(run, "line too big for input buffer");
   run.linebuf[0] = ' ';
   run.linebuf[1 + text.length] = 0;
   return true;

@@ -39,10 +39,15 @@ int main(int argc, char* argv[]) {
   using namespace tapeloom::list;
   return program_main([&] {
     ListSettings settings;
-    if (parse_list_options(settings, argc, argv) == ListCommand::usage) {
+    const ListCommand asked = parse_list_options(settings, argc, argv);
+    if (asked == ListCommand::version) {
+      std::fputs(list_version_text().c_str(), stdout);
+      return 0;
+    }
+    if (asked != ListCommand::list) {
       const std::string usage = list_usage_text();
       std::fwrite(usage.data(), 1, usage.size(), stdout);
-      return 1;
+      return asked == ListCommand::help ? 0 : 1;
     }
     std::vector<uint8_t> input;
     {
