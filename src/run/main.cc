@@ -19,10 +19,14 @@ int main(int argc, char* argv[]) {
   using namespace tapeloom::run;
   return program_main([&] {
     RunSettings settings;
-    if (parse_run_options(settings, argc, argv) == RunCommand::usage) {
-      const std::string usage = run_usage_text();
-      std::fwrite(usage.data(), 1, usage.size(), stdout);
-      return 1;
+    const RunCommand asked = parse_run_options(settings, argc, argv);
+    if (asked == RunCommand::version) {
+      std::fputs(run_version_text().c_str(), stdout);
+      return 0;
+    }
+    if (asked != RunCommand::run) {
+      std::fputs(run_usage_text().c_str(), stdout);
+      return asked == RunCommand::help ? 0 : 1;
     }
     const RunResult result = run_tape(settings);
     if (!settings.png.empty()) {

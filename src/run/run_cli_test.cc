@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run/run_test_util.h"
+#include "version.h"
 #include "run/test_png.h"
 
 namespace tapeloom::run::cli {
@@ -117,6 +118,12 @@ TEST(RunCli, UsageAndExitStatuses) {
   const proc::Outcome help = run_tool({"-h"});
   EXPECT_EQ(help.status, 1);
   EXPECT_NE(help.out.find("usage: tapeloom-run"), std::string::npos);
+  const proc::Outcome long_help = run_tool({"--help"});
+  EXPECT_EQ(long_help.status, 0);
+  EXPECT_EQ(long_help.out, help.out);
+  const proc::Outcome version = run_tool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tapeloom-run " TAPELOOM_VERSION "\n");
 
   struct Row { const char* source; std::vector<std::string> args; int status; const char* first_line; };
   const Row rows[] = {

@@ -19,14 +19,17 @@ struct LongOption {
   char letter;
   bool takes_argument;
 };
-constexpr std::array<LongOption, 7> kLongOptions = {{
+/// What --help and --version give back in place of a letter.
+constexpr char kHelp = 1, kVersion = 2;
+constexpr std::array<LongOption, 8> kLongOptions = {{
     {"--frames", 'f', true},
-    {"--help", 'h', false},
+    {"--help", kHelp, false},
     {"--keys", 'k', true},
     {"--png", 'p', true},
     {"--raw", 'r', false},
     {"--rom", 'R', true},
     {"--vars", 'v', false},
+    {"--version", kVersion, false},
 }};
 
 const char* missing_argument_message(int letter) {
@@ -113,6 +116,10 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
         break;
       case 'h':
         return RunCommand::usage;
+      case kHelp:
+        return RunCommand::help;
+      case kVersion:
+        return RunCommand::version;
       case 'k':
         settings.keys = decode_keys(scan.optarg);
         break;
@@ -147,6 +154,7 @@ std::string run_usage_text() {
          "\n"
          "usage: tapeloom-run [-hrv] [-f frames] [-k keys] [-p png_file]\n"
          "                    [-R rom_file] tape_file\n"
+         "       tapeloom-run --help | --version\n"
          "\n"
          "        -f, --frames  stop after this many frames (default 500, 10 s).\n"
          "        -h, --help    give this usage help.\n"
@@ -154,7 +162,10 @@ std::string run_usage_text() {
          "        -p, --png     write the screen as a PNG file.\n"
          "        -r, --raw     read a raw headerless program (default is .tap file).\n"
          "        -R, --rom     the 16384-byte ROM to run (default OpenSE BASIC).\n"
-         "        -v, --vars    print the variables too.\n";
+         "        -v, --vars    print the variables too.\n"
+         "        --version     give the name and version.\n";
 }
+
+std::string run_version_text() { return "tapeloom-run " TAPELOOM_VERSION "\n"; }
 
 }  // namespace tapeloom::run

@@ -35,7 +35,9 @@ struct RunSettings {
 /// What the command line asks for.
 enum class RunCommand {
   run,    ///< the settings are complete: run the tape
-  usage,  ///< print the usage text and end with status 1
+  usage,    ///< print the usage text and end with status 1 (-h, a bad word)
+  help,     ///< print the usage text and end with status 0 (--help)
+  version,  ///< print run_version_text() and end with status 0 (--version)
 };
 
 /// The keys of -k with their escapes decoded: "\n" is ENTER (code 13 on
@@ -49,6 +51,9 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
 
 /// The usage text, every line ended by a newline.
 std::string run_usage_text();
+
+/// The name and version, "tapeloom-run 0.1.0" and a newline.
+std::string run_version_text();
 
 }  // namespace tapeloom::run
 

@@ -42,10 +42,13 @@ TEST(RunOptions, ShortAndLongFormsAndDefaults) {
 }
 
 TEST(RunOptions, UsageAndFaults) {
-  for (const auto& words : std::vector<std::vector<const char*>>{{}, {"-h", "t"}, {"--help"}, {"a", "b"}}) {
+  for (const auto& words : std::vector<std::vector<const char*>>{{}, {"-h", "t"}, {"a", "b"}}) {
     RunSettings s;
     EXPECT_EQ(parse(s, words), RunCommand::usage);
   }
+  RunSettings s;
+  EXPECT_EQ(parse(s, {"--help"}), RunCommand::help);
+  EXPECT_EQ(parse(s, {"--version", "t"}), RunCommand::version);
   struct Fault { std::vector<const char*> words; const char* message; };
   const Fault faults[] = {
       {{"-x", "t"}, "Option `x' not recognised."},
