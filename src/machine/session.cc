@@ -1,0 +1,227 @@
+#include "machine/session.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "driver/memory_io.h"
+#include "tape/tap_format.h"
+#include "tape/tape.h"
+#include "tapeloom.h"
+
+namespace tapeloom::machine {
+namespace {
+
+/// LINE-RUN, called by the main loop for the edit line; the instruction
+/// after that CALL is where every report comes (errors come back there
+/// through ERR_SP, which points at the CALL's return address).
+constexpr uint16_t kLineRun = 0x1B8A;
+
+/// The report point of the ROM in `m`: the address after the main loop's
+/// CALL LINE-RUN. Throws Error when there is none.
+uint16_t report_point(const Spectrum& m) {
+  for (uint16_t a = 0x1280; a < 0x1340; ++a)
+    if (m.peek(a) == 0xCD && m.peek16(static_cast<uint16_t>(a + 1)) == kLineRun)
+      return static_cast<uint16_t>(a + 3);
+  throw Error("the ROM is not a 48K Spectrum BASIC: its main loop does not call LINE-RUN");
+}
+
+/// The blocks of a tape file as the loader reads them: flag, content and
+/// parity byte, each block whole. The one place that splits a tape file.
+std::vector<std::span<const uint8_t>> tape_blocks(std::span<const uint8_t> file) {
+  std::vector<std::span<const uint8_t>> blocks;
+  for (const TapBlock& b : read_tap_blocks(file))
+    blocks.push_back(file.subspan(b.offset + 2, b.length));
+  return blocks;
+}
+
+/// A program header: flag 0x00, file type 0, 17 bytes of content.
+bool is_program_header(std::span<const uint8_t> block) {
+  return block.size() == 19 && block[0] == 0x00 && block[1] == 0x00;
+}
+
+/// The 48K report index of an ERR_NR value (see session.h).
+int report_index(uint8_t err_nr) { return err_nr == 0xFF ? 0 : (err_nr & 0x7F) + 1; }
+
+/// One run: the machine, the tape's blocks and where the loader is in them.
+class Session {
+ public:
+  Session(Spectrum& m, std::span<const uint8_t> tap_file, const RunOptions& options)
+      : m_(m), blocks_(tape_blocks(tap_file)), options_(options) {}
+
+  Outcome run();
+
+ private:
+  enum class Phase { typing_probe, loading, typing_run, running };
+
+  /// The loader looks for a block: hands it the next one. False when the
+  /// tape has none left.
+  bool start_block();
+  /// The loader wants a byte of the current block.
+  void feed_byte();
+  /// The main loop reached its report point. True when that ends the run.
+  bool at_report();
+  /// The program starts now: its frames count from here, its keys queue.
+  void start_program();
+  Outcome finish(Ending ending, int report = 0);
+
+  Spectrum& m_;
+  std::vector<std::span<const uint8_t>> blocks_;
+  const RunOptions& options_;
+  Phase phase_ = Phase::typing_probe;
+  uint64_t start_frame_ = 0;
+  /// The editor takes keyword keys (the 48K's K mode) rather than letters.
+  bool keyword_keys_ = true;
+  size_t next_block_ = 0;
+  std::span<const uint8_t> block_;
+  size_t block_pos_ = 0;
+  /// The program header that was loaded had an auto-start line.
+  bool autostart_ = false;
+  bool header_seen_ = false;
+};
+
+bool Session::start_block() {
+  if (next_block_ == blocks_.size()) return false;
+  block_ = blocks_[next_block_++];
+  block_pos_ = 0;
+  // As the ROM leaves its sync search: the parity byte H cleared, the
+  // border colours in C switched to blue and yellow, the bit timing in B.
+  const uint16_t hl = m_.reg(Reg::HL);
+  m_.set_reg(Reg::HL, hl & 0x00FF);
+  const uint16_t bc = m_.reg(Reg::BC);
+  m_.set_reg(Reg::BC, static_cast<uint16_t>(0xB000 | ((bc & 0xFF) ^ 0x03)));
+  m_.set_pc(kLoaderSync);
+  return true;
+}
+
+void Session::feed_byte() {
+  const uint16_t hl = m_.reg(Reg::HL);
+  if ((hl & 0xFF) != 0x01) return;  // inside a byte: cannot happen, bits are never read
+  if (block_pos_ < block_.size()) {
+    m_.set_reg(Reg::HL, static_cast<uint16_t>((hl & 0xFF00) | block_[block_pos_++]));
+    m_.set_pc(kLoaderByteDone);
+    return;
+  }
+  // The block has ended before the ROM's count: no edge comes, LD-EDGE
+  // returns carry reset and zero set ("time-up"), and so does LD-8-BITS.
+  const uint16_t af = m_.reg(Reg::AF);
+  m_.set_reg(Reg::AF, static_cast<uint16_t>((af & ~0x01) | 0x40));
+  m_.ret();
+}
+
+bool Session::at_report() {
+  if (phase_ == Phase::loading && !autostart_ && m_.peek(kErrNr) == 0xFF &&
+      (m_.peek16(kPpc) & 0x8000)) {
+    // LOAD "" ended with "0 OK" and nothing runs: RUN is typed.
+    m_.type(keyword_keys_ ? "r\n" : "run\n");
+    phase_ = Phase::typing_run;
+    return false;
+  }
+  return true;
+}
+
+void Session::start_program() {
+  phase_ = Phase::running;
+  start_frame_ = m_.frames();
+  m_.type(options_.keys);
+}
+
+Outcome Session::finish(Ending ending, int report) {
+  Outcome outcome;
+  outcome.ending = ending;
+  outcome.report = report;
+  const uint16_t ppc = m_.peek16(kPpc);
+  outcome.line = (ppc & 0x8000) ? 0 : ppc;
+  outcome.statement = m_.peek(kSubppc);
+  outcome.frames = phase_ == Phase::running ? m_.frames() - start_frame_ : 0;
+  return outcome;
+}
+
+Outcome Session::run() {
+  if (m_.frames() == 0) boot(m_);
+  const uint16_t reports = report_point(m_);
+  const uint64_t setup_end = m_.frames() + kSetupFrames;
+  const uint64_t frames = static_cast<uint64_t>(options_.frames > 0 ? options_.frames : 0);
+  m_.clear_stops();
+  for (uint16_t a : {kWaitKey, kPauseLoop, kLoaderStart, kLoaderByte, reports}) m_.set_stop(a);
+
+  // A first key tells how the editor takes keys: J is LOAD in the 48K's
+  // K mode; an editor that reads letters puts the letter in the line.
+  m_.type("j");
+  for (;;) {
+    // Until the program starts the machine runs a frame at a time, to see
+    // when RUN's ENTER goes down.
+    const uint64_t limit =
+        phase_ == Phase::running ? start_frame_ + frames : std::min(m_.frames() + 1, setup_end);
+    if (m_.run(limit) == Spectrum::Stop::frame_limit) {
+      if (phase_ == Phase::running || m_.frames() >= setup_end) return finish(Ending::frame_limit);
+      if (phase_ == Phase::typing_run && m_.keys_left() == 0) start_program();
+      continue;
+    }
+    const uint16_t pc = m_.pc();
+    if (pc == kWaitKey) {
+      if (m_.typing()) {
+        m_.open_key_gate();
+      } else if (phase_ == Phase::typing_probe) {
+        keyword_keys_ = m_.peek(m_.peek16(kELine)) == 0xEF;  // the LOAD token
+        m_.type(keyword_keys_ ? "\"\"\n" : "\bload \"\"\n");
+        phase_ = Phase::loading;
+      } else {
+        return finish(Ending::waiting_for_key);
+      }
+    } else if (pc == kPauseLoop) {
+      if (m_.typing())
+        m_.open_key_gate();
+      else if (m_.reg(Reg::BC) == 0)
+        return finish(Ending::waiting_for_key);
+    } else if (pc == kLoaderStart) {
+      // The tape starts once ENTER is up: a program loaded in no time would
+      // otherwise see it still down. Until then the ROM's own edge search
+      // finds no signal and comes back here.
+      if (m_.key_in_progress()) continue;
+      if (!start_block()) return finish(Ending::waiting_for_tape);
+      if (!header_seen_ && is_program_header(block_)) {
+        // LOAD "" takes the first program header; the ROM runs the program
+        // itself, once loaded, when its auto-start field is below 32768.
+        header_seen_ = true;
+        autostart_ = block_[15] < 0x80;
+      } else if (autostart_ && phase_ == Phase::loading) {
+        start_program();
+      }
+    } else if (pc == kLoaderByte) {
+      feed_byte();
+    } else if (pc == reports) {
+      if (at_report()) return finish(Ending::report, report_index(m_.peek(kErrNr)));
+    }
+  }
+}
+
+}  // namespace
+
+void boot(Spectrum& m) {
+  m.clear_stops();
+  m.set_stop(kEditor);
+  if (m.run(m.frames() + kBootFrames) != Spectrum::Stop::address)
+    throw Error("the ROM does not boot: it never reaches its editor");
+  m.clear_stops();
+  report_point(m);
+}
+
+Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOptions& options) {
+  Session session(m, tap_file, options);
+  return session.run();
+}
+
+std::vector<uint8_t> program_tape(std::span<const uint8_t> image, std::string_view name) {
+  auto run = std::make_unique<Run>();
+  if (image.size() >= kFileBufSize) throw Error("program too big!");
+  std::copy(image.begin(), image.end(), run->filebuf.begin());
+  run->fileptr = image.size();
+  run->settings.speccy_filename = std::string(name);
+  run->settings.startline = kNoAutostart;
+  run->settings.output_tap = true;
+  MemorySink sink;
+  write_output(*run, sink);
+  return sink.bytes();
+}
+
+}  // namespace tapeloom::machine

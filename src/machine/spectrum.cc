@@ -1,0 +1,281 @@
+#include "machine/spectrum.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <z80ex/z80ex.h>
+
+#include "tapeloom.h"
+
+namespace tapeloom::machine {
+namespace {
+
+// A key is its half-row (0 = address line A8) and its bit in that row; a
+// chord is up to two keys, each stored as row * 8 + bit + 1 in one byte
+// (0 = no key), the first in the low byte.
+constexpr uint8_t key(int row, int bit) { return static_cast<uint8_t>(row * 8 + bit + 1); }
+constexpr uint16_t chord(uint8_t a, uint8_t b = 0) { return static_cast<uint16_t>(a | b << 8); }
+
+constexpr uint8_t kCaps = key(0, 0);
+constexpr uint8_t kSymbol = key(7, 1);
+constexpr uint8_t kEnter = key(6, 0);
+
+/// The unshifted character of each key, by half-row and bit.
+constexpr const char* kRows[8] = {"\1zxcv", "asdfg", "qwert", "12345",
+                                  "09876", "poiuy", "\nlkjh", " \2mnb"};
+
+/// The key whose plain character is `c`, or 0.
+constexpr uint8_t plain_key(char c) {
+  for (int row = 0; row < 8; ++row)
+    for (int bit = 0; bit < 5; ++bit)
+      if (kRows[row][bit] == c) return key(row, bit);
+  return 0;
+}
+
+/// Symbol Shift legends of the 48K keyboard that type a character (the
+/// rest type keywords): each pair is the character and its key.
+constexpr const char* kSymbolPairs =
+    "\"p;o+k=l-j^h:z`x?c/v*b,n.m!1@2#3$4%5&6'7(8)9_0<r>t";
+/// Extended mode Symbol Shift legends that type a character; 0x7F is the
+/// copyright sign.
+constexpr const char* kExtendedPairs = "[y]u{f}g~a|s\\d\x7fp";
+
+/// The chords typing `c`: the second is 0 unless Extended mode comes
+/// first. Both are 0 when `c` has no key.
+std::pair<uint16_t, uint16_t> chords_of(char c) {
+  if (c == '\n') return {chord(kEnter), 0};
+  if (c == '\b') return {chord(kCaps, plain_key('0')), 0};
+  if (c >= 'A' && c <= 'Z') return {chord(kCaps, plain_key(static_cast<char>(c + 32))), 0};
+  if (c != '\1' && c != '\2')
+    if (uint8_t k = plain_key(c)) return {chord(k), 0};
+  for (const char* p = kSymbolPairs; *p; p += 2)
+    if (p[0] == c) return {chord(kSymbol, plain_key(p[1])), 0};
+  for (const char* p = kExtendedPairs; *p; p += 2)
+    if (p[0] == c) return {chord(kCaps, kSymbol), chord(kSymbol, plain_key(p[1]))};
+  return {0, 0};
+}
+
+constexpr Z80_REG_T kRegs[] = {regAF, regBC, regDE, regHL, regIX,  regIY,  regSP,  regPC,  regAF_,
+                               regBC_, regDE_, regHL_, regI, regR, regIM, regIFF1, regIFF2};
+
+/// The order in which save() and restore() handle z80ex's registers; R7
+/// after R, since setting R may touch bit 7.
+constexpr Z80_REG_T kSnapRegs[] = {regAF,  regBC, regDE,   regHL,   regAF_, regBC_,
+                                   regDE_, regHL_, regIX,  regIY,   regPC,  regSP,
+                                   regI,   regR,   regR7,  regIM,   regIFF1, regIFF2};
+static_assert(std::size(kSnapRegs) == std::tuple_size_v<decltype(Snapshot::regs)>);
+
+}  // namespace
+
+Spectrum::Spectrum(std::span<const uint8_t> rom) {
+  if (rom.size() != kRomSize) {
+    char message[96];
+    std::snprintf(message, sizeof message, "a ROM image is 16384 bytes, this one has %zu",
+                  rom.size());
+    throw Error(message);
+  }
+  std::copy(rom.begin(), rom.end(), mem_.begin());
+  cpu_ = z80ex_create(mem_read, this, mem_write, this, port_read, this, port_write, this,
+                      int_read, this);
+  if (cpu_ == nullptr) throw Error("out of memory for the Z80");
+}
+
+Spectrum::~Spectrum() { z80ex_destroy(cpu_); }
+
+uint8_t Spectrum::mem_read(_z80_cpu_context*, uint16_t addr, int m1, void* self) {
+  auto* m = static_cast<Spectrum*>(self);
+  const uint8_t v = m->mem_[addr];
+  if (m1) {
+    // Watching the opcode fetches costs less than asking z80ex for the PC
+    // after every instruction.
+    if (v == 0x76) m->events_ |= kHaltFetched;
+    if (m->stops_[addr] && m->resume_at_ != addr) {
+      m->events_ |= kStopHit;
+      m->stopped_at_ = addr;
+      return 0x00;
+    }
+  }
+  return v;
+}
+
+void Spectrum::mem_write(_z80_cpu_context*, uint16_t addr, uint8_t v, void* self) {
+  if (addr >= kRomSize) static_cast<Spectrum*>(self)->mem_[addr] = v;
+}
+
+uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
+  auto* m = static_cast<Spectrum*>(self);
+  if (port & 1) return 0xFF;
+  uint8_t down = 0;
+  for (int row = 0; row < 8; ++row)
+    if (!(port & (0x100 << row))) down |= m->matrix_[row];
+  // A program reading the keyboard itself wants keys now. The ROM's own
+  // scan in the interrupt runs with interrupts disabled, and its BREAK test
+  // between statements reads the half-rows of Space and Caps Shift alone:
+  // neither asks for a key.
+  const uint8_t rows = static_cast<uint8_t>(port >> 8);
+  if (m->key_phase_ == KeyPhase::idle && rows != 0x7F && rows != 0xFE &&
+      z80ex_get_reg(cpu, regIFF1))
+    m->key_gate_ = true;
+  return static_cast<uint8_t>(0xBF & ~down);
+}
+
+void Spectrum::port_write(_z80_cpu_context*, uint16_t port, uint8_t v, void* self) {
+  if (!(port & 1)) static_cast<Spectrum*>(self)->border_ = v & 7;
+}
+
+uint8_t Spectrum::int_read(_z80_cpu_context*, void*) { return 0xFF; }
+
+Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
+  // The clock stays in a register: z80ex's callbacks never touch it.
+  uint32_t t = tstates_;
+  bool resuming = resume_at_ >= 0;
+  for (;;) {
+    if (t >= kFrameTStates) {
+      if (frames_ >= frame_limit) {
+        tstates_ = t;
+        return Stop::frame_limit;
+      }
+      t -= kFrameTStates;
+      ++frames_;
+      new_frame();
+    }
+    if (int_due_) {
+      if (t >= kInterruptTStates) {
+        int_due_ = false;
+      } else if (int n = z80ex_int(cpu_)) {
+        t += static_cast<uint32_t>(n);
+        int_due_ = false;
+        halted_ = false;
+        continue;
+      }
+    }
+    if (halted_) {
+      // The CPU fetches a NOP every 4 T-states until the interrupt; only R
+      // shows it.
+      const uint32_t skipped = (kFrameTStates - std::min(t, kFrameTStates)) / 4;
+      const uint16_t r = z80ex_get_reg(cpu_, regR);
+      z80ex_set_reg(cpu_, regR, static_cast<uint16_t>((r & 0x80) | ((r + skipped) & 0x7F)));
+      t = std::max(t, kFrameTStates);
+      continue;
+    }
+    t += static_cast<uint32_t>(z80ex_step(cpu_));
+    if (resuming) {
+      resuming = false;
+      resume_at_ = -1;
+    }
+    if (events_) {
+      if (events_ & kStopHit) {
+        // The opcode fetch at the stop address was handed a NOP; undo it.
+        events_ = 0;
+        z80ex_set_reg(cpu_, regPC, stopped_at_);
+        const uint16_t r = z80ex_get_reg(cpu_, regR);
+        z80ex_set_reg(cpu_, regR, static_cast<uint16_t>((r & 0x80) | ((r - 1) & 0x7F)));
+        tstates_ = t - 4;
+        resume_at_ = stopped_at_;
+        return Stop::address;
+      }
+      events_ = 0;
+      halted_ = z80ex_doing_halt(cpu_) != 0;
+    }
+  }
+}
+
+void Spectrum::new_frame() {
+  int_due_ = true;
+  switch (key_phase_) {
+    case KeyPhase::holding:
+      if (--key_count_ == 0) {
+        matrix_.fill(0);
+        key_phase_ = KeyPhase::releasing;
+        key_count_ = kReleaseFrames;
+      }
+      break;
+    case KeyPhase::releasing:
+      if (--key_count_ == 0) {
+        key_phase_ = KeyPhase::idle;
+        if (key_next_chord_ != 0) press_next_chord();
+      }
+      break;
+    case KeyPhase::idle:
+      if (key_gate_ && key_pos_ < keys_.size()) {
+        const auto [first, second] = chords_of(keys_[key_pos_++]);
+        key_next_chord_ = first;
+        press_next_chord();
+        key_next_chord_ = second;
+      }
+      break;
+  }
+}
+
+void Spectrum::press_next_chord() {
+  for (uint8_t k : {static_cast<uint8_t>(key_next_chord_), static_cast<uint8_t>(key_next_chord_ >> 8)})
+    if (k != 0) matrix_[(k - 1) / 8] |= static_cast<uint8_t>(1 << ((k - 1) % 8));
+  key_next_chord_ = 0;
+  key_phase_ = KeyPhase::holding;
+  key_count_ = kHoldFrames;
+  key_gate_ = false;
+}
+
+void Spectrum::type(std::string_view text) {
+  for (char c : text) {
+    if (chords_of(c).first == 0) {
+      char message[64];
+      std::snprintf(message, sizeof message, "no key types the character 0x%02X",
+                    static_cast<uint8_t>(c));
+      throw Error(message);
+    }
+  }
+  keys_.erase(0, key_pos_);
+  key_pos_ = 0;
+  keys_.append(text);
+}
+
+void Spectrum::clear_keys() {
+  keys_.clear();
+  key_pos_ = 0;
+  matrix_.fill(0);
+  key_phase_ = KeyPhase::idle;
+  key_gate_ = false;
+  key_next_chord_ = 0;
+}
+
+uint16_t Spectrum::reg(Reg r) const { return z80ex_get_reg(cpu_, kRegs[static_cast<int>(r)]); }
+
+void Spectrum::set_reg(Reg r, uint16_t v) { z80ex_set_reg(cpu_, kRegs[static_cast<int>(r)], v); }
+
+void Spectrum::set_carry(bool on) {
+  const uint16_t af = reg(Reg::AF);
+  set_reg(Reg::AF, static_cast<uint16_t>(on ? (af | 1) : (af & ~1)));
+}
+
+void Spectrum::ret() {
+  const uint16_t sp = reg(Reg::SP);
+  set_reg(Reg::PC, peek16(sp));
+  set_reg(Reg::SP, static_cast<uint16_t>(sp + 2));
+}
+
+void Spectrum::save(Snapshot& snap) const {
+  std::copy(mem_.begin() + kRomSize, mem_.end(), snap.ram.begin());
+  for (size_t i = 0; i < std::size(kSnapRegs); ++i) snap.regs[i] = z80ex_get_reg(cpu_, kSnapRegs[i]);
+  snap.tstates = tstates_;
+  snap.frames = frames_;
+  snap.border = border_;
+  snap.int_due = int_due_;
+  snap.valid = true;
+}
+
+void Spectrum::restore(const Snapshot& snap) {
+  std::copy(snap.ram.begin(), snap.ram.end(), mem_.begin() + kRomSize);
+  z80ex_reset(cpu_);  // also ends a HALT in progress
+  for (size_t i = 0; i < std::size(kSnapRegs); ++i) z80ex_set_reg(cpu_, kSnapRegs[i], snap.regs[i]);
+  tstates_ = snap.tstates;
+  frames_ = snap.frames;
+  border_ = snap.border;
+  int_due_ = snap.int_due;
+  halted_ = false;
+  events_ = 0;
+  resume_at_ = -1;
+  clear_keys();
+}
+
+}  // namespace tapeloom::machine
