@@ -49,8 +49,9 @@ constexpr uint8_t kProgramType = 0x00;
 constexpr uint8_t kCodeType = 0x03;
 /// Parameter 2 of a code header. SAVE makes room for the header in the work
 /// space and fills in only the type, name, length and start of code, so the
-/// last word keeps whatever bytes the work space held. We write a fixed
-/// 32768 (bytes 00 80), so that the same files always give the same tape.
+/// last word keeps whatever bytes the work space held there; run on the 48K
+/// ROM and on OpenSE (src/machine/save_header_test.cc), SAVE ... CODE and
+/// SAVE ... SCREEN$ left 32768 (bytes 00 80) in every case tried.
 constexpr unsigned kCodeParam2 = 0x8000;
 /// Where a SCREEN$ loads, and its length: the display file and attributes.
 constexpr unsigned kScreenAddress = 16384, kScreenLength = 6912;
