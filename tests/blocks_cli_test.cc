@@ -105,7 +105,7 @@ TEST(BlocksCli, FaultsEndTheRunAndWriteNothing) {
       {"an endless file", "", {"-b", "/dev/zero@0"}, "Block file `/dev/zero' holds more than 65536 bytes."},
       {"a block past 65535", "12345", {"-b", dir_block + "@65532"},
        "Block file `{dir}/block' (5 bytes at 65532) runs past address 65535."},
-      {"a block that just fits", std::string(65534, 'x'), {"-b", dir_block + "@2"},
+      {"a block that fits the memory but no tape block", std::string(65534, 'x'), {"-b", dir_block + "@2"},
        "Block file `{dir}/block' (65534 bytes) is longer than a tape block holds (65533 bytes)."},
       {"a screen too short", std::string(6911, 'x'), {"-S", dir_block},
        "Screen file `{dir}/block' holds 6911 bytes, not 6912."},
@@ -120,7 +120,7 @@ TEST(BlocksCli, FaultsEndTheRunAndWriteNothing) {
       {"raw output", "x", {"-r", "-b", dir_block + "@32768"},
        "The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold."},
       {"the second of two blocks", "x", {"-b", dir_block + "@32768", "-S", dir_block},
-       "Screen file `{dir}/block' holds 1 bytes, not 6912."},
+       "Screen file `{dir}/block' holds 1 byte, not 6912."},
       {"a missing argument", "", {"-b"}, "The `b' option takes a file@address arg."},
   };
   for (const Row& row : rows) {

@@ -33,6 +33,9 @@ void read_bounded(const std::string& file, size_t limit, std::vector<uint8_t>& d
   data.resize(got);
 }
 
+/// "1 byte", "N bytes".
+std::string bytes(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
 }  // namespace
 
 std::string block_name(std::string_view file) {
@@ -54,8 +57,7 @@ AddedBlock read_block(const BlockRequest& request) {
       throw Error("Screen file `" + file + "' holds more than 6912 bytes.");
     }
     if (block.data.size() != kScreenLength) {
-      throw Error("Screen file `" + file + "' holds " + std::to_string(block.data.size()) +
-                  " bytes, not 6912.");
+      throw Error("Screen file `" + file + "' holds " + bytes(block.data.size()) + ", not 6912.");
     }
   } else {
     read_bounded(file, kMaxBlockFile + 1, block.data);
@@ -63,8 +65,8 @@ AddedBlock read_block(const BlockRequest& request) {
     if (length == 0) throw Error("Block file `" + file + "' is empty.");
     if (length > kMaxBlockFile) throw Error("Block file `" + file + "' holds more than 65536 bytes.");
     if (request.address + length > kMaxBlockFile) {
-      throw Error("Block file `" + file + "' (" + std::to_string(length) + " bytes at " +
-                  std::to_string(request.address) + ") runs past address 65535.");
+      throw Error("Block file `" + file + "' (" + bytes(length) + " at " + std::to_string(request.address) +
+                  ") runs past address 65535.");
     }
     if (length > kMaxBlockContent) {
       throw Error("Block file `" + file + "' (" + std::to_string(length) +
