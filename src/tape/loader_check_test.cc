@@ -16,7 +16,7 @@
 namespace tapeloom {
 namespace {
 
-struct BlockSpec {
+struct TestBlock {
   std::string name;
   unsigned address;
   size_t length;
@@ -25,7 +25,7 @@ struct BlockSpec {
 struct Case {
   const char* what;
   std::string source;
-  std::vector<BlockSpec> blocks;
+  std::vector<TestBlock> blocks;
   std::vector<std::string> warnings;
 };
 
@@ -34,18 +34,18 @@ std::vector<std::string> warnings_of(const Case& c) {
   MemorySource source(c.source);
   convert(*run, source);
   std::vector<AddedBlock> blocks;
-  for (const BlockSpec& spec : c.blocks) {
+  for (const TestBlock& want : c.blocks) {
     AddedBlock block;
-    block.data.assign(spec.length, 0xC9);
-    fill_code_header(block.header, spec.name, spec.length, spec.address);
+    block.data.assign(want.length, 0xC9);
+    fill_code_header(block.header, want.name, want.length, want.address);
     blocks.push_back(block);
   }
   return loader_warnings(run->image(), blocks);
 }
 
 const std::string kStandard = "10 CLEAR 32767: LOAD \"\" SCREEN$: LOAD \"\" CODE: RANDOMIZE USR 32768\n";
-const BlockSpec kScreen{"screen", 16384, 6912};
-const BlockSpec kGame{"game", 32768, 4};
+const TestBlock kScreen{"screen", 16384, 6912};
+const TestBlock kGame{"game", 32768, 4};
 
 const Case kCases[] = {
     {"the standard loader", kStandard, {kScreen, kGame}, {}},
