@@ -101,6 +101,15 @@ TEST_P(SessionTest, ProgramReadsTypedKeysByInkeyAndIn) {
   EXPECT_EQ(machine_->peek(40003), 0xBF);
 }
 
+TEST_P(SessionTest, PauseCountsFrameInterrupts) {
+  // PAUSE n waits for n interrupts: the machine's frame clock and its
+  // HALT skipping agree with the ROM's count.
+  const Outcome o = run(tape_of("10 PAUSE 50: STOP\n", 10));
+  EXPECT_EQ(o.report, 9);
+  EXPECT_GE(o.frames, 50u);
+  EXPECT_LE(o.frames, 52u);
+}
+
 TEST_P(SessionTest, BadChecksumOrShortBlockGivesTapeLoadingError) {
   std::vector<uint8_t> tape = tape_of("10 PRINT 1\n", 10);
   tape.back() ^= 0x01;  // the data block's parity byte

@@ -158,11 +158,18 @@ Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
       t = std::max(t, kFrameTStates);
       continue;
     }
-    t += static_cast<uint32_t>(z80ex_step(cpu_));
-    if (resuming) {
-      resuming = false;
-      resume_at_ = -1;
-    }
+    // Steps up to the frame's end, or only one while the interrupt is due
+    // (it may be taken after any instruction of its window). Locals, as
+    // z80ex's callbacks may touch the members.
+    _z80_cpu_context* const cpu = cpu_;
+    const uint32_t until = int_due_ ? 0 : kFrameTStates;
+    do {
+      t += static_cast<uint32_t>(z80ex_step(cpu));
+      if (resuming) {
+        resuming = false;
+        resume_at_ = -1;
+      }
+    } while (!events_ && t < until);
     if (events_) {
       if (events_ & kStopHit) {
         // The opcode fetch at the stop address was handed a NOP; undo it.
