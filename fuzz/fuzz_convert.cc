@@ -30,7 +30,10 @@
 //     fields and both checksums; a raw output is the image itself;
 //   - failure: an Error with a non-empty message and nothing written;
 //   - the outcome (bytes or message, and the warnings) does not depend on
-//     how the source is split into reads.
+//     how the source is split into reads;
+//   - the loader checks read every program image that converts, as the
+//     loader of a SCREEN$ and a CODE block, and give only well-formed
+//     warnings.
 
 #include <algorithm>
 #include <cstddef>
@@ -45,6 +48,7 @@
 #include "driver/convert.h"
 #include "driver/memory_io.h"
 #include "driver/options.h"
+#include "tape/loader_check.h"
 #include "tape/tape.h"
 #include "tapeloom.h"
 
@@ -144,6 +148,15 @@ Outcome convert(const Plan& plan, size_t chunk) {
     tapeloom::write_output(*run, sink);
     outcome.ok = true;
     outcome.image.assign(run->image().begin(), run->image().end());
+    std::vector<tapeloom::AddedBlock> blocks(2);
+    blocks[0].data.assign(6912, 0);
+    tapeloom::fill_code_header(blocks[0].header, "screen", 6912, 16384);
+    blocks[1].data.assign(300, 0xC9);
+    tapeloom::fill_code_header(blocks[1].header, "code", 300, 32768);
+    for (const std::string& w : tapeloom::loader_warnings(run->image(), blocks)) {
+      require(w.starts_with("program line ") && w.find(": warning: ") != std::string::npos,
+              "a loader warning names the program line");
+    }
     outcome.startline = run->settings.startline;
   } catch (const tapeloom::Error& error) {
     outcome.message = error.what();

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tapeloom {
 
@@ -61,6 +62,13 @@ constexpr uint8_t kRemCode = 0xEA;      ///< REM: the rest of the line is commen
 constexpr uint8_t kBinCode = 0xC4;      ///< BIN: directly before a binary literal
 constexpr uint8_t kDefFnCode = 0xCE;    ///< DEF FN: parameters get value slots
 
+/// A block the command line adds to the tape after the program.
+struct BlockRequest {
+  bool screen = false;   ///< -S: a SCREEN$ (6912 bytes at 16384); else -b: CODE
+  std::string file;      ///< the file holding the block's bytes
+  uint16_t address = 0;  ///< load address of a -b block
+};
+
 /// What the command line chose. Defaults are those of a bare `tapeloom`.
 struct Settings {
   bool output_tap = true;          ///< false: write the raw image (-r)
@@ -75,6 +83,15 @@ struct Settings {
   std::string speccy_filename;     ///< name in the tape header (-n)
   std::string infile = "-";        ///< input file; "-" is standard input
   std::string outfile = "out.tap"; ///< output file (-o); "-" is standard output
+  std::vector<BlockRequest> blocks; ///< -b and -S, in the order given
+};
+
+/// A block added after the program: its tape header, filled as SAVE fills
+/// one for CODE (see tape/tape.h), and its bytes.
+struct AddedBlock {
+  std::array<uint8_t, kHeaderSize> header{};
+  std::vector<uint8_t> data;
+  bool screen = false;  ///< asked for with -S
 };
 
 /// The one error type: `message` is the exact text for standard error.
@@ -144,6 +161,9 @@ struct Run {
   std::array<uint8_t, kFileBufSize> filebuf{};
   /// The 17-byte tape header, filled by write_output.
   std::array<uint8_t, kHeaderSize> headerbuf{};
+  /// The blocks that follow the program on the tape, filled by add_blocks
+  /// (driver/blocks.h) from `settings.blocks`.
+  std::vector<AddedBlock> blocks;
 
   /// Label table: names (NUL-terminated) and the line number of each.
   std::array<std::array<char, kMaxLabelName + 1>, kLabelSlots> labels{};
@@ -163,8 +183,9 @@ struct Run {
   size_t remptr = 0;
   static constexpr size_t kNoRem = static_cast<size_t>(-1);
 
-  /// Receives the warnings the converter gives; the default prints each on
-  /// standard error followed by a newline.
+  /// Receives every warning (an unknown escape, a UTF-8 character with no
+  /// Spectrum code, the loader checks of tape/loader_check.h); the default
+  /// prints it on standard error followed by a newline.
   Warn warn;
 
   Run();

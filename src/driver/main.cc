@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "driver/blocks.h"
 #include "driver/convert.h"
 #include "driver/files.h"
 #include "driver/options.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
       std::unique_ptr<Source> input = open_input(run->settings.infile);
       convert(*run, *input);
     }
+    add_blocks(*run);
     OutputFile output(run->settings.outfile);
     write_output(*run, output);
     output.commit();

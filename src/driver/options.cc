@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tape/tap_format.h"
 #include "version.h"
 
 namespace tapeloom {
 namespace {
 
-constexpr const char* kOptionString = "a:ehi:ln:o:rs:";
+constexpr const char* kOptionString = "a:b:ehi:ln:o:rS:s:";
 
 /// Reads a number as the options take it: white space, an optional sign,
 /// then digits up to the first other character; no digits reads as 0. The
@@ -28,14 +29,49 @@ long read_number(const char* word) {
 const char* missing_argument_message(int letter) {
   switch (letter) {
     case 'a': return "The `a' option takes a line number arg.";
+    case 'b': return "The `b' option takes a file@address arg.";
     case 'i': return "The `i' option takes a line incr. arg.";
     case 'n': return "The `n' option takes a Spectrum filename arg.";
     case 'o': return "The `o' option takes a filename arg.";
+    case 'S': return "The `S' option takes a screen filename arg.";
     default: return "The `s' option takes a line number arg.";
   }
 }
 
+/// The value of a digit of base `base`, or -1.
+int digit_value(uint8_t c, int base) {
+  int value = -1;
+  if (is_digit(c)) value = c - '0';
+  else if (is_letter(c)) value = to_lower(c) - 'a' + 10;
+  return value < base ? value : -1;
+}
+
 }  // namespace
+
+BlockRequest parse_code_block(const std::string& word) {
+  const std::string quoted = "-b " + word + ": ";
+  const size_t at = word.rfind('@');
+  if (at == std::string::npos || at == 0 || at + 1 == word.size()) {
+    throw Error(quoted + "expected file@address, for example game.bin@32768");
+  }
+  std::string_view digits = std::string_view(word).substr(at + 1);
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  unsigned long address = 0;
+  for (const char c : digits) {
+    const int value = digit_value(static_cast<uint8_t>(c), base);
+    if (value < 0) throw Error(quoted + "the address must be decimal digits, or hexadecimal digits after 0x");
+    if (address <= 0xFFFFF) address = address * base + value;  // saturates far above 65535
+  }
+  if (address > 0xFFFF) throw Error(quoted + "the address must be in the range 0 to 65535");
+  BlockRequest block;
+  block.file = word.substr(0, at);
+  block.address = static_cast<uint16_t>(address);
+  return block;
+}
 
 int OptionScanner::getopt(int argc, const char* const argv[], const char* optstring) {
   if (optind >= argc) return -1;
@@ -70,6 +106,7 @@ LongOption long_option(const OptionScanner& scan, int argc, const char* const ar
 OptionsResult parse_options(Settings& settings, int argc, const char* const argv[]) {
   OptionScanner scan;
   settings.startlabel.clear();
+  settings.blocks.clear();
   for (;;) {
     switch (long_option(scan, argc, argv)) {
       case LongOption::help: return OptionsResult::help;
@@ -92,6 +129,17 @@ OptionsResult parse_options(Settings& settings, int argc, const char* const argv
       case 'e':
         settings.rom_numbers = true;
         break;
+      case 'b':
+        settings.blocks.push_back(parse_code_block(scan.optarg));
+        break;
+      case 'S': {
+        BlockRequest screen;
+        screen.screen = true;
+        screen.file = scan.optarg;
+        screen.address = kScreenAddress;
+        settings.blocks.push_back(screen);
+        break;
+      }
       case 'h':
         return OptionsResult::usage;
       case 'i': {
@@ -125,6 +173,9 @@ OptionsResult parse_options(Settings& settings, int argc, const char* const argv
     }
   }
   if (scan.optind < argc - 1) return OptionsResult::usage;
+  if (!settings.output_tap && !settings.blocks.empty()) {
+    throw Error("The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold.");
+  }
   if (scan.optind == argc - 1) settings.infile = argv[scan.optind];
   return OptionsResult::convert;
 }
@@ -140,11 +191,12 @@ std::string usage_text() {
   std::string text = "tapeloom " TAPELOOM_VERSION
                      " - converts ZX Spectrum BASIC text to a .TAP tape image\n\n";
   text +=
-      "usage: tapeloom [-ehlr] [-a line] [-i incr] [-n speccy_filename]\n"
-      "                [-o output_file] [-s line] [input_file]\n"
+      "usage: tapeloom [-ehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]\n"
+      "                [-o output_file] [-S screen_file] [-s line] [input_file]\n"
       "       tapeloom --help | --version\n"
       "\n"
       "        -a      set auto-start line of basic file (default none).\n"
+      "        -b      add a CODE block from a file, loading at addr (repeatable).\n"
       "        -e      store numbers as the 48K ROM's editor does (default exact).\n"
       "        -h      give this usage help.\n"
       "        -i      in labels mode, set line number incr. (default 2).\n"
@@ -152,6 +204,7 @@ std::string usage_text() {
       "        -n      set Spectrum filename (to be given in tape header).\n"
       "        -o      specify output file (default `out.tap').\n"
       "        -r      output raw headerless file (default is .tap file).\n"
+      "        -S      add a SCREEN$ block from a 6912-byte file (repeatable).\n"
       "        -s      in labels mode, set starting line number (default 10).\n"
       "        --help     give this usage help (exit status 0).\n"
       "        --version  give the name and version.\n";

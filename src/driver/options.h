@@ -1,7 +1,7 @@
 // The command line.
 //
-//   usage: tapeloom [-ehlr] [-a line] [-i incr] [-n speccy_filename]
-//                   [-o output_file] [-s line] [input_file]
+//   usage: tapeloom [-ehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]
+//                   [-o output_file] [-S screen_file] [-s line] [input_file]
 //
 // The option scanner is our own and narrower than the platform's: an option's
 // argument is always the next word (never the rest of the same word), "--"
@@ -54,6 +54,11 @@ enum class OptionsResult {
 /// Fills `settings` from the command line. Throws Error with the exact
 /// message for a faulty option.
 OptionsResult parse_options(Settings& settings, int argc, const char* const argv[]);
+
+/// The block of `-b word`: the file before the last '@', the address after
+/// it (decimal, or hexadecimal after 0x or 0X). Throws Error when the word has
+/// no file or no address, or the address is no number or above 65535.
+BlockRequest parse_code_block(const std::string& word);
 
 /// "Option `c' not recognised." for the option character `c`.
 std::string unrecognised_option(int c);

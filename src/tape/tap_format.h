@@ -15,11 +15,17 @@
 //   11  2   length of the data block's content, low byte first
 //   13  2   parameter 1: a program's auto-start line (32768 and above mean
 //           none); the load address of code
-//   15  2   parameter 2: a program's length without its variables
+//   15  2   parameter 2: a program's length without its variables; for
+//           code SAVE never sets it (see kCodeParam2)
 //
 // and the data block that follows it holds the file itself. A program tape
 // written by the converter is its header block and its data block, 25 bytes
-// plus the program image.
+// plus the program image; each block added with -b or -S follows as a code
+// header block and its data block, 25 bytes plus the block's bytes.
+//
+// SAVE "name" SCREEN$ writes the header of SAVE "name" CODE 16384,6912: the
+// ROM stores that length and start for SCREEN$ and then joins the CODE path,
+// which enters type 3. No type of its own marks a screen.
 
 #ifndef TAPELOOM_TAPE_TAP_FORMAT_H_
 #define TAPELOOM_TAPE_TAP_FORMAT_H_
@@ -39,6 +45,19 @@ constexpr uint8_t kHeaderFlag = 0x00;
 constexpr uint8_t kDataFlag = 0xFF;
 /// File type of a program in its header.
 constexpr uint8_t kProgramType = 0x00;
+/// File type of code (and of a SCREEN$, which is code) in its header.
+constexpr uint8_t kCodeType = 0x03;
+/// Parameter 2 of a code header. SAVE makes room for the header in the work
+/// space and fills in only the type, name, length and start of code, so the
+/// last word keeps whatever bytes the work space held there; run on the 48K
+/// ROM and on OpenSE (src/machine/save_header_test.cc), SAVE ... CODE and
+/// SAVE ... SCREEN$ left 32768 (bytes 00 80) in every case tried.
+constexpr unsigned kCodeParam2 = 0x8000;
+/// Where a SCREEN$ loads, and its length: the display file and attributes.
+constexpr unsigned kScreenAddress = 16384, kScreenLength = 6912;
+/// The most content a block can hold: its length field counts the flag and
+/// the checksum as well.
+constexpr size_t kMaxBlockContent = 0xFFFF - 2;
 /// Offsets of the header fields.
 constexpr size_t kHeaderType = 0, kHeaderName = 1, kHeaderDataLength = 11, kHeaderParam1 = 13,
                  kHeaderParam2 = 15;

@@ -21,6 +21,17 @@ TEST(Keywords, NinetyThreeRowsOneForEachCode) {
   }
 }
 
+TEST(Keywords, NamedCodesAreTheirKeywords) {
+  const std::pair<uint8_t, std::string_view> named[] = {
+      {kScreenCode, "screen$"}, {kCodeCode, "code"}, {kUsrCode, "usr"},   {kThenCode, "then"},
+      {kDataCode, "data"},      {kLoadCode, "load"}, {kClearCode, "clear"},
+  };
+  for (const auto& [code, text] : named) {
+    ASSERT_NE(keyword_for_code(code), nullptr);
+    EXPECT_EQ(keyword_for_code(code)->text, text);
+  }
+}
+
 TEST(Keywords, DescendingOrderExceptValDollar) {
   // The order of processing is the codes from 0xFF down, with 0xAE (val$)
   // moved between 0xB1 (len) and 0xB0 (val).
