@@ -5,12 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "alloc_counter.h"
 #include "programs.h"
 #include "translate/encode.h"
+#include "translate/number.h"
+#include "translate/rom_number.h"
 #include "translate/tokenise.h"
 
 namespace tapeloom::bench {
@@ -78,10 +82,12 @@ void BM_LoadKeywordLine(benchmark::State& state) {
 BENCHMARK(BM_LoadKeywordLine);
 
 /// The encoder on a tokenised line of numeric literals. It only reads
-/// `linebuf`, so the line is tokenised once, outside the timing.
+/// `linebuf`, so the line is tokenised once, outside the timing. Argument 1
+/// gives the ROM's reading of numbers (-e), 0 the exact one.
 void BM_EncodeNumberLine(benchmark::State& state) {
   const std::string text = number_line();
   auto run = std::make_unique<Run>();
+  run->settings.rom_numbers = state.range(0) != 0;
   load_line(*run, text);
   tokenise_keywords(*run, kBody);
   restore_rem(*run);
@@ -95,7 +101,50 @@ void BM_EncodeNumberLine(benchmark::State& state) {
   report(state, text, allocations);
   state.counters["encoded_bytes"] = static_cast<double>(n);
 }
-BENCHMARK(BM_EncodeNumberLine);
+BENCHMARK(BM_EncodeNumberLine)->ArgName("rom")->Arg(0)->Arg(1);
+
+/// Literals that take the general reader in the encoder (the short-integer
+/// path, the same for both readings, takes the rest), as in number_line().
+constexpr const char* kGeneralLiterals[] = {"65536", ".5", ".25", "3.14159", "1e5", "2.5e-3", "1.7e38",
+                                            "123.456", "0.000123", "99999.99"};
+
+/// Reports literals per second and `per_literal`, the seconds one literal
+/// takes, of passes over kGeneralLiterals.
+void report_literals(benchmark::State& state) {
+  const auto n = static_cast<int64_t>(std::size(kGeneralLiterals));
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["per_literal"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+/// The exact reading of one literal: read_decimal and number_form.
+void BM_ReadLiteralExact(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* text : kGeneralLiterals) {
+      size_t length;
+      std::array<uint8_t, 5> form;
+      const double value = read_decimal(reinterpret_cast<const uint8_t*>(text), length);
+      benchmark::DoNotOptimize(number_form(value, form));
+      benchmark::DoNotOptimize(form);
+    }
+  }
+  report_literals(state);
+}
+BENCHMARK(BM_ReadLiteralExact);
+
+/// The ROM's reading of one literal (-e): rom_number_form.
+void BM_ReadLiteralRom(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const char* text : kGeneralLiterals) {
+      size_t length;
+      std::array<uint8_t, 5> form;
+      benchmark::DoNotOptimize(rom_number_form(reinterpret_cast<const uint8_t*>(text), length, form));
+      benchmark::DoNotOptimize(form);
+    }
+  }
+  report_literals(state);
+}
+BENCHMARK(BM_ReadLiteralRom);
 
 }  // namespace
 }  // namespace tapeloom::bench

@@ -12,7 +12,7 @@
 //   3..4   -i argument: v % 1002, so 0 to 1001
 //   5..6   -a line argument: (v % 10002) - 1
 //   7      bytes the source hands out per read; 0 means 4096
-//   8      length of the -n name (low 4 bits: 0 to 15); bit 4: -c
+//   8      length of the -n name (low 4 bits: 0 to 15); bit 4 -e, bit 5 -c
 //   9      length of the -a label (low 5 bits: 0 to 31)
 //   10...  the name, then the label, then the BASIC source (all the rest)
 //
@@ -31,6 +31,9 @@
 //   - failure: an Error with a non-empty message and nothing written;
 //   - the outcome (bytes or message, and the warnings) does not depend on
 //     how the source is split into reads;
+//   - the loader checks read every program image that converts, as the
+//     loader of a SCREEN$ and a CODE block, and give only well-formed
+//     warnings;
 //   - with -c: a success gives the very bytes of the run without -c; a run
 //     that fails without -c fails with its message last; a run refused only
 //     by the check has one "line N: Spectrum line ..." message a line.
@@ -48,6 +51,7 @@
 #include "driver/convert.h"
 #include "driver/memory_io.h"
 #include "driver/options.h"
+#include "tape/loader_check.h"
 #include "tape/tape.h"
 #include "tapeloom.h"
 
@@ -67,6 +71,7 @@ void require(bool holds, const char* property) {
 struct Plan {
   bool labels = false;
   bool raw = false;
+  bool rom_numbers = false;       ///< -e
   std::optional<int> start;       ///< -s
   std::optional<int> incr;        ///< -i
   std::optional<int> autoline;    ///< -a with a number
@@ -91,7 +96,8 @@ Plan decode(const uint8_t* data, size_t size) {
   if (flags & 0x10) plan.autoline = static_cast<int>(u16(5) % 10002) - 1;
   plan.seekable = !(flags & 0x80);
   plan.chunk = at(7) == 0 ? 4096 : at(7);
-  plan.check = at(8) & 0x10;
+  plan.rom_numbers = at(8) & 0x10;
+  plan.check = at(8) & 0x20;
   size_t pos = 10;
   const auto take = [&](size_t n) {
     std::string text;
@@ -126,6 +132,7 @@ Outcome convert(const Plan& plan, size_t chunk) {
   if (plan.labels) words.emplace_back("-l");
   if (plan.check) words.emplace_back("-c");
   if (plan.raw) words.emplace_back("-r");
+  if (plan.rom_numbers) words.emplace_back("-e");
   if (plan.start) add("-s", std::to_string(*plan.start));
   if (plan.incr) add("-i", std::to_string(*plan.incr));
   if (plan.autoline) add("-a", std::to_string(*plan.autoline));
@@ -147,6 +154,15 @@ Outcome convert(const Plan& plan, size_t chunk) {
     tapeloom::write_output(*run, sink);
     outcome.ok = true;
     outcome.image.assign(run->image().begin(), run->image().end());
+    std::vector<tapeloom::AddedBlock> blocks(2);
+    blocks[0].data.assign(6912, 0);
+    tapeloom::fill_code_header(blocks[0].header, "screen", 6912, 16384);
+    blocks[1].data.assign(300, 0xC9);
+    tapeloom::fill_code_header(blocks[1].header, "code", 300, 32768);
+    for (const std::string& w : tapeloom::loader_warnings(run->image(), blocks)) {
+      require(w.starts_with("program line ") && w.find(": warning: ") != std::string::npos,
+              "a loader warning names the program line");
+    }
     outcome.startline = run->settings.startline;
   } catch (const tapeloom::Error& error) {
     outcome.message = error.what();

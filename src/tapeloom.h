@@ -19,11 +19,16 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tapeloom {
 
-/// Longest logical source line, in characters, after joining continuations.
+/// Longest logical source line, in characters as stored (a UTF-8 character
+/// that becomes one Spectrum code counts once), after joining continuations.
 constexpr size_t kMaxLineText = 493;
+/// Longest logical line the reader takes, in source bytes: a character may
+/// take up to three bytes of UTF-8 and still be stored as one.
+constexpr size_t kMaxSourceLineBytes = 3 * kMaxLineText;
 /// Size of `linebuf` and `lcasebuf`. A logical line is at most 493
 /// characters, but label substitution may grow it: every reference consumes
 /// at least one character (its '@') and puts back at most four digits, so the
@@ -57,10 +62,20 @@ constexpr uint8_t kRemCode = 0xEA;      ///< REM: the rest of the line is commen
 constexpr uint8_t kBinCode = 0xC4;      ///< BIN: directly before a binary literal
 constexpr uint8_t kDefFnCode = 0xCE;    ///< DEF FN: parameters get value slots
 
+/// A block the command line adds to the tape after the program.
+struct BlockRequest {
+  bool screen = false;   ///< -S: a SCREEN$ (6912 bytes at 16384); else -b: CODE
+  std::string file;      ///< the file holding the block's bytes
+  uint16_t address = 0;  ///< load address of a -b block
+};
+
 /// What the command line chose. Defaults are those of a bare `tapeloom`.
 struct Settings {
   bool output_tap = true;          ///< false: write the raw image (-r)
   bool use_labels = false;         ///< labels mode (-l)
+  /// Decimal literals get the form the 48K ROM's editor would store (-e)
+  /// rather than the exact one.
+  bool rom_numbers = false;
   bool syntax_check = false;       ///< refuse what the 48K's editor refuses (-c)
   uint16_t startline = kNoAutostart; ///< auto-start line for the tape header
   int16_t autostart = 10;          ///< first generated line number (-s)
@@ -69,6 +84,15 @@ struct Settings {
   std::string speccy_filename;     ///< name in the tape header (-n)
   std::string infile = "-";        ///< input file; "-" is standard input
   std::string outfile = "out.tap"; ///< output file (-o); "-" is standard output
+  std::vector<BlockRequest> blocks; ///< -b and -S, in the order given
+};
+
+/// A block added after the program: its tape header, filled as SAVE fills
+/// one for CODE (see tape/tape.h), and its bytes.
+struct AddedBlock {
+  std::array<uint8_t, kHeaderSize> header{};
+  std::vector<uint8_t> data;
+  bool screen = false;  ///< asked for with -S
 };
 
 /// The one error type: `message` is the exact text for standard error.
@@ -96,6 +120,20 @@ class Sink {
   virtual void write(std::span<const uint8_t> bytes) = 0;
 };
 
+/// Receives a warning's text.
+using Warn = std::function<void(const std::string&)>;
+
+/// A logical line as the stages that only read it see it, so that a caller
+/// with a line of its own (the lister, a syntax check) needs no Run for
+/// them: the text laid out as `linebuf` holds it (a blank at index 0, the
+/// text from index 1, a NUL after it), where its body starts, and the
+/// source line that messages name.
+struct LineView {
+  std::span<const uint8_t> text;  ///< NUL-terminated within the span
+  size_t body = 1;                ///< index of the body's first character
+  int srcline = 0;                ///< the physical line "line N: " names
+};
+
 /// The state of one conversion: settings, fixed buffers and counters.
 struct Run {
   Settings settings;
@@ -110,6 +148,12 @@ struct Run {
   /// The current logical line: a blank at index 0, the text from index 1,
   /// NUL-terminated.
   std::array<uint8_t, kLineBufSize> linebuf{};
+  /// One bit for each position of `linebuf` that holds the second or a later
+  /// byte of a UTF-8 character kept as its bytes (it has no Spectrum code),
+  /// so that columns count such a character once; `has_utf8_tails` says
+  /// whether any bit is set.
+  std::array<uint64_t, kLineBufSize / 64> utf8_tails{};
+  bool has_utf8_tails = false;
   /// Lower-cased shadow copy of the body, strings blanked (tokeniser only).
   std::array<uint8_t, kLineBufSize> lcasebuf{};
   /// Encoded body of the current line, closed by 0x0D.
@@ -118,20 +162,25 @@ struct Run {
   /// `linebuf` of the character it came from (the closing 0x0D: the line's
   /// end), so that a position in the body can be named in the source text.
   std::array<uint16_t, kOutBufSize> outcol{};
-  /// Labels mode with -c: for each index of `linebuf`, the offset in the
-  /// logical line's text of the character standing there before the label
-  /// references were replaced by numbers.
+  /// Labels mode with -c: for each index of `linebuf`, the index at which
+  /// the character standing there stood before the label references were
+  /// replaced by numbers, where `utf8_tails` and column_of still apply.
   std::array<uint16_t, kLineBufSize> linecol{};
   /// With -c: where the physical lines of the current logical line begin:
-  /// the offset in its text, and the source line. A physical line that
-  /// added nothing shares its offset with the next one, which replaces it.
-  std::array<uint16_t, kMaxLineText + 2> piece_offset{};
-  std::array<int, kMaxLineText + 2> piece_line{};
+  /// the index in `linebuf` (in source bytes as the reader leaves the line,
+  /// moved onto the decoded text by decode_characters), and the source line.
+  /// Starts only grow: a physical line that added nothing gives way to the
+  /// next one.
+  std::array<uint16_t, kMaxSourceLineBytes + 2> piece_start{};
+  std::array<int, kMaxSourceLineBytes + 2> piece_line{};
   size_t pieces = 0;
   /// The program image: line records one after another.
   std::array<uint8_t, kFileBufSize> filebuf{};
   /// The 17-byte tape header, filled by write_output.
   std::array<uint8_t, kHeaderSize> headerbuf{};
+  /// The blocks that follow the program on the tape, filled by add_blocks
+  /// (driver/blocks.h) from `settings.blocks`.
+  std::vector<AddedBlock> blocks;
 
   /// Label table: names (NUL-terminated) and the line number of each.
   std::array<std::array<char, kMaxLabelName + 1>, kLabelSlots> labels{};
@@ -155,16 +204,30 @@ struct Run {
   /// newline.
   std::string refusals;
 
-  /// Receives the one warning the converter gives; the default prints it on
-  /// standard error followed by a newline.
-  std::function<void(const std::string&)> warn;
+  /// Receives every warning (an unknown escape, a UTF-8 character with no
+  /// Spectrum code, the loader checks of tape/loader_check.h); the default
+  /// prints it on standard error followed by a newline.
+  Warn warn;
 
   Run();
   /// The program image built so far.
   std::span<const uint8_t> image() const { return {filebuf.data(), fileptr}; }
+  /// The current line, `linebuf`, with its body from `body`.
+  LineView line_view(size_t body = 1) const { return {linebuf, body, srcline}; }
 };
 
-/// The text "line N: " + `what`, N being `srcline`.
+/// Puts `text` into `linebuf` as the reader leaves a logical line (a blank at
+/// index 0, the text from index 1, a NUL) and returns the body start, 1.
+/// Throws "line N: line too big for input buffer" when it does not fit.
+size_t load_line(Run& run, std::span<const uint8_t> text);
+/// The same for a text given as characters.
+size_t load_line(Run& run, std::string_view text);
+
+/// The text "line N: " + `what`, N being the line's `srcline`.
+std::string line_message(const LineView& line, std::string_view what);
+/// Throws Error with line_message(line, what).
+[[noreturn]] void fail_line(const LineView& line, std::string_view what);
+/// The same, N being `run.srcline`.
 std::string line_message(const Run& run, std::string_view what);
 /// Throws Error with line_message(run, what).
 [[noreturn]] void fail_line(const Run& run, std::string_view what);
@@ -184,6 +247,17 @@ constexpr bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 constexpr uint8_t to_lower(uint8_t c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;
 }
+
+/// Returns `pos` moved past characters of the space class in `text`, which
+/// ends in a NUL (no class holds it).
+constexpr size_t skip_blanks(const uint8_t* text, size_t pos) {
+  while (is_space(text[pos])) ++pos;
+  return pos;
+}
+/// The same over the current line, `linebuf`.
+inline size_t skip_blanks(const Run& run, size_t pos) { return skip_blanks(run.linebuf.data(), pos); }
+/// The same over the text of `line`.
+inline size_t skip_blanks(const LineView& line, size_t pos) { return skip_blanks(line.text.data(), pos); }
 
 }  // namespace tapeloom
 

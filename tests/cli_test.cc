@@ -15,6 +15,7 @@
 
 #include "driver/options.h"
 #include "process.h"
+#include "version.h"
 
 namespace tapeloom {
 namespace {
@@ -203,6 +204,20 @@ TEST_F(CliTest, StandardInputPipeOrRedirectedFile) {
   }
 }
 
+TEST_F(CliTest, ByteOrderMarkSkipped) {
+  put("in.bas", "\xEF\xBB\xBF" "10\n");
+  put("in.lbas", "\xEF\xBB\xBF" " \n");  // labels mode: line 10, empty
+  const Result files[] = {shell("cat in.bas | tapeloom -o -"), shell("tapeloom -o - in.bas"),
+                          shell("tapeloom -l -s 10 -o - <in.lbas")};
+  for (const Result& r : files) {
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(files[0].out, kLineTenTape);
+  EXPECT_EQ(files[1].out, kLineTenTape);
+  EXPECT_EQ(files[2].out, kLineTenTape);
+}
+
 TEST_F(CliTest, LabelsModeNeedsInputThatRewinds) {
   put("in.bas", "# nothing but a comment\n");
   const Result file = shell("tapeloom -l -o - <in.bas");
@@ -225,6 +240,21 @@ TEST_F(CliTest, HelpAndUsage) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(listing().empty());
   }
+}
+
+TEST_F(CliTest, LongHelpAndVersion) {
+  for (const char* command : {"tapeloom --help", "tapeloom -l --help -x"}) {
+    SCOPED_TRACE(command);
+    const Result r = shell(command);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, usage_text());
+    EXPECT_EQ(r.err, "");
+  }
+  const Result version = shell("tapeloom --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tapeloom " + std::string(TAPELOOM_VERSION) + "\n");
+  EXPECT_EQ(version.err, "");
+  EXPECT_TRUE(listing().empty());
 }
 
 /// A failing run: its inputs and the one message it must give.
@@ -299,6 +329,24 @@ TEST_F(CliTest, FailedWriteToStandardOutput) {
   const Result r = shell("tapeloom -o - in.bas >/dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Couldn't write output file.\n");
+}
+
+TEST_F(CliTest, BackslashesRemovedAtTheEndOfTheInputDoNotCount) {
+  // The end of the input removes every backslash a last line ends in; only
+  // what is left must fit in 493 characters.
+  const std::string line = "10 REM " + std::string(486, 'x');
+  ASSERT_EQ(line.size(), 493u);
+  put("in.bas", line);
+  const Result plain = shell("tapeloom -r -o - in.bas");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  for (const size_t backslashes : {1, 2, 3, 4, 50}) {
+    SCOPED_TRACE(std::to_string(backslashes) + " backslashes");
+    put("in.bas", line + std::string(backslashes, '\\'));
+    const Result r = shell("tapeloom -r -o - in.bas");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, plain.out);
+  }
 }
 
 TEST_F(CliTest, LongFileNames) {

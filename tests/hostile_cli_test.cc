@@ -253,13 +253,15 @@ TEST(HostileInput, BadInputIsRefusedAndOutputLeftAlone) {
 
 TEST(HostileInput, RandomBytesGiveALineMessage) {
   // Whatever the bytes, the first bad line ends the run with its number.
-  // Warnings about unknown escapes may come before the message.
+  // Warnings about unknown escapes and characters with no Spectrum code may
+  // come before the message.
   const std::regex line_message(
-      "(line [0-9]+: warning: unknown escape `.', inserting literally\n)*"
+      "(line [0-9]+: (warning: unknown escape `.', inserting literally|column [0-9]+: warning: "
+      "U\\+[0-9A-F]{4,6} has no Spectrum character; its UTF-8 bytes are stored as they are)\n)*"
       "line [0-9]+: (NUL byte in source|missing line number|line too big for input buffer|"
       "line no\\. not greater than previous one|line no\\. out of range|line number used in labels mode|"
       "incomplete token definition|token too long|undefined label|line too big|invalid block graphics "
-      "escape|bad BIN number|bad BIN 0x\\.\\.\\. number|exponent out of range \\(number too big\\))\n");
+      "escape|column [0-9]+: bad byte escape .*|bad BIN number|bad BIN 0x\\.\\.\\. number|exponent out of range \\(number too big\\))\n");
   for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     std::mt19937 random(seed);
     std::string garbage(64 * 1024, '\0');

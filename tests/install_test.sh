@@ -18,7 +18,10 @@ fail() {
 "$cmake" --install "$build" --config "$config" --prefix "$prefix" >"$tmp/log" 2>&1 ||
   { cat "$tmp/log" >&2; fail "cmake --install exited with an error"; }
 
-for program in tapeloom tapeloom-list; do
+# tapeloom-run is built only where z80ex and libpng are found.
+programs="tapeloom tapeloom-list"
+[ -x "$build/tapeloom-run" ] && programs="$programs tapeloom-run"
+for program in $programs; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
   [ -f "$prefix/share/man/man1/$program.1" ] || fail "share/man/man1/$program.1 is missing"
   cmp -s "$source/doc/$program.1" "$prefix/share/man/man1/$program.1" ||
@@ -34,4 +37,8 @@ head=$(od -An -tx1 -N3 hello.tap | tr -d ' \n')
 "$prefix/bin/tapeloom-list" hello.tap >hello.bas ||
   fail "the installed tapeloom-list did not list hello.tap back exactly"
 grep -q '^10 REM' hello.bas || fail "the listing of hello.tap lacks its line 10"
+if [ -x "$prefix/bin/tapeloom-run" ]; then
+  "$prefix/bin/tapeloom-run" -f 50 hello.tap >run.txt
+  [ $? = 3 ] || fail "the installed tapeloom-run did not stop hello.tap at its frame limit"
+fi
 exit 0

@@ -45,6 +45,12 @@
 #     "\\" by listbasic: keep backslashes out of comments;
 #   - RANDOMISE is listed as RANDOMIZE: spell it with a z.
 #
+# A whole game tape is checked too: the standard loader with a SCREEN$ (-S)
+# and two CODE blocks (-b, one address given in hexadecimal). tzxlist must
+# find all eight blocks with every checksum PASS, and show each added block
+# with its name, kind, address and length and the third header word 32768;
+# listbasic must list the loader.
+#
 # The tools missing: the test is skipped (exit 77), but it fails when CI=true.
 
 set -u
@@ -282,6 +288,50 @@ for src in "$examples"/*.bas "$examples"/*.lbas; do
     fi
   fi
 done
+
+# The whole game tape.
+game="$tmp/game"
+mkdir "$game"
+printf '10 CLEAR 32767: LOAD "" SCREEN$: LOAD "" CODE: LOAD "" CODE: RANDOMIZE USR 32768\n' >"$game/loader.bas"
+head -c 6912 /dev/zero | tr '\0' '\125' >"$game/title.scr"
+printf '\041\064\022\311' >"$game/game.bin"          # LD HL,0x1234 : RET
+head -c 300 /dev/zero | tr '\0' '\377' >"$game/level.data"
+if ! "$tapeloom" -n game -a 10 -S "$game/title.scr" -b "$game/game.bin@32768" \
+    -b "$game/level.data@0xC000" -o "$game/game.tap" "$game/loader.bas" 2>"$tmp/err"; then
+  fail "game tape: tapeloom failed: $(cat "$tmp/err")"
+elif [ -s "$tmp/err" ]; then
+  fail "game tape: tapeloom warned: $(cat "$tmp/err")"
+elif ! tzxlist "$game/game.tap" >"$tmp/tzx" 2>&1; then
+  fail "game tape: tzxlist failed: $(cat "$tmp/tzx")"
+else
+  count=$((count + 1))
+  blocks=$(grep -c '^--= Block #' "$tmp/tzx")
+  passed=$(grep -c 'Checksum: 0x[0-9a-fA-F]* (PASS)' "$tmp/tzx")
+  if [ "$blocks" != 8 ] || [ "$passed" != 8 ] || grep -q 'FAIL' "$tmp/tzx"; then
+    fail "game tape: tzxlist did not pass eight blocks:"
+    cat "$tmp/tzx" >&2
+  fi
+  for want in 'Program: "game      " LINE 10' \
+              'Bytes: "title     " SCREEN\$  16384, 6912' \
+              'Block header, zxlength: 6912, parameter1: 16384, parameter2: 32768' \
+              'Bytes: "game      " CODE  32768, 4' \
+              'Block header, zxlength: 4, parameter1: 32768, parameter2: 32768' \
+              'Bytes: "level     " CODE  49152, 300' \
+              'Block header, zxlength: 300, parameter1: 49152, parameter2: 32768'; do
+    if ! grep -q "^ *$want\$" "$tmp/tzx"; then
+      fail "game tape: tzxlist does not show: $want"
+      cat "$tmp/tzx" >&2
+    fi
+  done
+  if ! listbasic "$game/game.tap" >"$tmp/listing" 2>"$tmp/listerr"; then
+    fail "game tape: listbasic failed: $(cat "$tmp/listerr")"
+  elif ! grep -q '10 CLEAR 32767: LOAD ""SCREEN\$ : LOAD ""CODE : LOAD ""CODE : RANDOMIZE USR 32768' "$tmp/listing"; then
+    fail "game tape: listbasic lists the loader otherwise:"
+    cat "$tmp/listing" >&2
+  else
+    echo "ok: game tape (tzxlist: 8 blocks; listbasic: the loader)"
+  fi
+fi
 
 if [ "$count" -eq 0 ]; then
   fail "no examples in $examples"

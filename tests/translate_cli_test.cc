@@ -116,6 +116,24 @@ TEST(TranslateCli, NumbersAndKeywords) {
             "00 00 1F 00 00 0D");
 }
 
+TEST(TranslateCli, RomNumbersOption) {
+  // -e: the 48K editor's forms, here for .5 and 0.1; without it the exact ones.
+  TempDir dir;
+  const std::string source = "10 PRINT INT (.5*2);0.1\n";
+  std::string rom;
+  const Outcome with_e = convert(dir, source, {"-e", "-r"}, rom);
+  EXPECT_EQ(with_e.status, 0);
+  EXPECT_EQ(with_e.err, "");
+  EXPECT_EQ(hex_of(rom),
+            "00 0A 1F 00 F5 BA 28 2E 35 0E 7F 7F FF FF FF 2A 32 0E 00 00 02 00 00 29 3B "
+            "30 2E 31 0E 7D 4C CC CC CC 0D");
+  std::string exact;
+  EXPECT_EQ(convert(dir, source, {"-r"}, exact).status, 0);
+  EXPECT_EQ(hex_of(exact),
+            "00 0A 1F 00 F5 BA 28 2E 35 0E 80 00 00 00 00 2A 32 0E 00 00 02 00 00 29 3B "
+            "30 2E 31 0E 7D 4C CC CC CD 0D");
+}
+
 TEST(TranslateCli, WarningLetsTheRunGoOn) {
   TempDir dir;
   std::string output;

@@ -16,7 +16,7 @@
 #ifndef TAPELOOM_DRIVER_CONVERT_H_
 #define TAPELOOM_DRIVER_CONVERT_H_
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

@@ -3,7 +3,7 @@
 // The bodies used here (nothing, or a quoted run of capital letters) are
 // stored the same whether a line's text is kept as typed or translated.
 
-#include "convert.h"
+#include "driver/convert.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_io.h"
+#include "driver/memory_io.h"
 
 namespace tapeloom {
 namespace {
@@ -191,6 +191,39 @@ TEST(Convert, ErrorsNameThePhysicalLine) {
     SCOPED_TRACE(testing::PrintToString(c.source.substr(0, 40)));
     auto run = std::make_unique<tapeloom::Run>();
     EXPECT_EQ(convert_error(*run, c.source), c.error);
+  }
+}
+
+TEST(Convert, ByteOrderMarkSkippedInBothModes) {
+  // Labels mode reads the source twice: the mark is skipped after the
+  // rewind as well, or pass 2 would store it in front of the first line.
+  // Numbered mode also takes a source that cannot rewind, a byte at a time,
+  // as a pipe may hand it over.
+  struct Case {
+    const char* what;
+    bool labels;
+    bool seekable;
+    size_t chunk;
+  };
+  const Case cases[] = {
+      {"numbered mode", false, true, 4096},
+      {"numbered mode, a pipe handing out one byte at a time", false, false, 1},
+      {"labels mode", true, true, 4096},
+      {"labels mode, two bytes at a time", true, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = c.labels ? "@top:\nPRINT \"A\"\nGO TO @top\n" : "10 PRINT \"A\"\n20 GO TO 10\n";
+    Bytes images[2];
+    for (int with_mark = 0; with_mark < 2; ++with_mark) {
+      auto run = std::make_unique<tapeloom::Run>();
+      run->settings.use_labels = c.labels;
+      MemorySource source((with_mark ? "\xEF\xBB\xBF" : "") + text, c.seekable, c.chunk);
+      convert(*run, source);
+      images[with_mark] = image_of(*run);
+    }
+    EXPECT_EQ(images[1], images[0]);
+    EXPECT_EQ(images[0].size(), 4 + 5 + 4 + 10u);  // PRINT "A"; GO TO 10 with its hidden number
   }
 }
 

@@ -2,10 +2,21 @@
 // descriptors.
 //
 // A regular output file is never written in place: the bytes go to a new
-// temporary file in the same folder, which replaces the output by rename()
-// only once every byte was written and the file closed. So a failing run
-// leaves an existing output file as it was and leaves no temporary file
-// behind. Standard output, devices and FIFOs are written directly.
+// temporary file (.tapeloom-XXXXXX) in the same folder, which replaces the
+// output by rename() only once every byte was written and the file closed.
+// So a failing run leaves an existing output file as it was and leaves no
+// temporary file behind. Only a regular file, or a name that does not exist
+// yet, is replaced so; a name that is a symbolic link is followed to the
+// file its last link names (created when missing), the links kept.
+//
+// Everything else is written directly: standard output ("-"), a device, a
+// FIFO, a socket, a terminal, and any name in /proc or a link that leads
+// there (/dev/stdout, /dev/fd/N, /proc/self/fd/N). Renaming over such a name
+// would replace a file that the caller's shell opened, perhaps for
+// appending, or the system's link itself. A name for one of our own
+// descriptors is written through a copy of that descriptor, so that it
+// behaves as "-" does for standard output; any other is opened. A
+// descriptor in non-blocking mode is waited on when it is full.
 
 #ifndef TAPELOOM_DRIVER_FILES_H_
 #define TAPELOOM_DRIVER_FILES_H_
@@ -13,7 +24,7 @@
 #include <memory>
 #include <string>
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 
@@ -54,6 +65,10 @@ class OutputFile : public Sink {
   void commit();
 
  private:
+  /// Opens `path`, a name in /proc, or copies the descriptor of ours that
+  /// it stands for.
+  void open_through_proc(const std::string& path);
+
   int fd_ = -1;
   bool owned_ = false;  ///< false for standard output
   std::string target_;  ///< the file to replace, empty when written directly

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

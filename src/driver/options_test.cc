@@ -1,6 +1,6 @@
 // The option scanner and the command-line settings.
 
-#include "options.h"
+#include "driver/options.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "version.h"
 
 namespace tapeloom {
 namespace {
@@ -30,13 +32,13 @@ class Args {
 };
 
 auto fields(const Settings& s) {
-  return std::tie(s.output_tap, s.use_labels, s.startline, s.autostart, s.autoincr, s.startlabel,
+  return std::tie(s.output_tap, s.use_labels, s.rom_numbers, s.startline, s.autostart, s.autoincr, s.startlabel,
                   s.speccy_filename, s.infile, s.outfile);
 }
 
 std::string describe(const Settings& s) {
   std::ostringstream os;
-  os << "tap=" << s.output_tap << " labels=" << s.use_labels << " startline=" << s.startline
+  os << "tap=" << s.output_tap << " labels=" << s.use_labels << " rom_numbers=" << s.rom_numbers << " startline=" << s.startline
      << " autostart=" << s.autostart << " autoincr=" << s.autoincr << " startlabel='"
      << s.startlabel << "' name='" << s.speccy_filename << "' in='" << s.infile << "' out='"
      << s.outfile << "'";
@@ -61,6 +63,8 @@ const AcceptCase kAccepted[] = {
     {{"-r"}, [](Settings& s) { s.output_tap = false; }},
     {{"-l"}, [](Settings& s) { s.use_labels = true; }},
     {{"-lr"}, [](Settings& s) { s.use_labels = true; s.output_tap = false; }},
+    {{"-e"}, [](Settings& s) { s.rom_numbers = true; }},
+    {{"-le", "-a", "@x"}, [](Settings& s) { s.use_labels = true; s.rom_numbers = true; s.startlabel = "x"; }},
     {{"-r", "-l", "prog.bas"},
      [](Settings& s) { s.use_labels = true; s.output_tap = false; s.infile = "prog.bas"; }},
     {{"prog.bas"}, [](Settings& s) { s.infile = "prog.bas"; }},
@@ -156,10 +160,30 @@ const RefuseCase kRefused[] = {
     {{"--", "prog.bas"}, "Option `-' not recognised."},
     {{"-:"}, "Option `:' not recognised."},
     {{"-H"}, "Option `H' not recognised."},
+    // Only the two whole words are long options.
+    {{"--helpx"}, "Option `-' not recognised."},
+    {{"--HELP"}, "Option `-' not recognised."},
+    {{"-l--help"}, "Option `-' not recognised."},
+    {{"-x", "--help"}, "Option `x' not recognised."},
     // The first faulty option decides.
     {{"-x", "-a", "10000"}, "Option `x' not recognised."},
     {{"-a", "10000", "-x"}, "Auto-start line must be in the range 0 to 9999."},
     {{"-s", "10000", "-h"}, "Label start line must be in the range 0 to 9999."},
+    {{"-b"}, "The `b' option takes a file@address arg."},
+    {{"-S"}, "The `S' option takes a screen filename arg."},
+    {{"-b", "game.bin"}, "-b game.bin: expected file@address, for example game.bin@32768"},
+    {{"-b", "@32768"}, "-b @32768: expected file@address, for example game.bin@32768"},
+    {{"-b", "game.bin@"}, "-b game.bin@: expected file@address, for example game.bin@32768"},
+    {{"-b", "game.bin@12x"}, "-b game.bin@12x: the address must be decimal digits, or hexadecimal digits after 0x"},
+    {{"-b", "game.bin@-1"}, "-b game.bin@-1: the address must be decimal digits, or hexadecimal digits after 0x"},
+    {{"-b", "game.bin@ 1"}, "-b game.bin@ 1: the address must be decimal digits, or hexadecimal digits after 0x"},
+    {{"-b", "game.bin@0x"}, "-b game.bin@0x: the address must be decimal digits, or hexadecimal digits after 0x"},
+    {{"-b", "game.bin@0x1G"}, "-b game.bin@0x1G: the address must be decimal digits, or hexadecimal digits after 0x"},
+    {{"-b", "game.bin@65536"}, "-b game.bin@65536: the address must be in the range 0 to 65535"},
+    {{"-b", "game.bin@0x10000"}, "-b game.bin@0x10000: the address must be in the range 0 to 65535"},
+    {{"-b", "g@18446744073709551616"}, "-b g@18446744073709551616: the address must be in the range 0 to 65535"},
+    {{"-b", "g@1", "-r"}, "The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold."},
+    {{"-r", "-S", "s.scr"}, "The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold."},
 };
 
 TEST(ParseOptions, RefusedCommandLines) {
@@ -174,6 +198,31 @@ TEST(ParseOptions, RefusedCommandLines) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+}
+
+TEST(ParseOptions, BlocksInTheOrderGiven) {
+  // The file is everything before the last '@'; an option's argument is the
+  // whole next word, so a file may begin with '-'.
+  Settings s;
+  Args args({"-b", "a@b.bin@0", "-S", "title.scr", "-b", "-x@0xFFFF", "-b", "c@65535", "-b", "d@0X8000",
+             "-S", "-", "prog.bas"});
+  ASSERT_EQ(parse_options(s, args.argc(), args.argv()), OptionsResult::convert);
+  EXPECT_EQ(s.infile, "prog.bas");
+  const std::tuple<bool, std::string, unsigned> expected[] = {
+      {false, "a@b.bin", 0},      {true, "title.scr", 16384}, {false, "-x", 65535},
+      {false, "c", 65535},        {false, "d", 32768},        {true, "-", 16384},
+  };
+  ASSERT_EQ(s.blocks.size(), std::size(expected));
+  for (size_t i = 0; i < s.blocks.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::tie(s.blocks[i].screen, s.blocks[i].file), std::tie(std::get<0>(expected[i]), std::get<1>(expected[i])));
+    EXPECT_EQ(s.blocks[i].address, std::get<2>(expected[i]));
+  }
+  // A second parse starts from no blocks.
+  Args again({"-b", "e@1"});
+  ASSERT_EQ(parse_options(s, again.argc(), again.argv()), OptionsResult::convert);
+  ASSERT_EQ(s.blocks.size(), 1u);
+  EXPECT_EQ(s.blocks[0].file, "e");
 }
 
 TEST(ParseOptions, UsageText) {
@@ -193,6 +242,30 @@ TEST(ParseOptions, UsageText) {
     Args args(words);
     EXPECT_EQ(parse_options(s, args.argc(), args.argv()), OptionsResult::usage);
   }
+}
+
+TEST(ParseOptions, HelpAndVersion) {
+  const struct {
+    std::vector<std::string> words;
+    OptionsResult result;
+  } cases[] = {
+      {{"--help"}, OptionsResult::help},
+      {{"--version"}, OptionsResult::version},
+      {{"-l", "--help"}, OptionsResult::help},
+      {{"-o", "x.tap", "--version", "-x"}, OptionsResult::version},
+      {{"--help", "--version"}, OptionsResult::help},
+      {{"-h", "--help"}, OptionsResult::usage},
+      // The argument of an option and the words after the input are none.
+      {{"-o", "--help"}, OptionsResult::convert},
+      {{"prog.bas", "--help"}, OptionsResult::usage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(words_of(c.words));
+    Settings s;
+    Args args(c.words);
+    EXPECT_EQ(parse_options(s, args.argc(), args.argv()), c.result);
+  }
+  EXPECT_EQ(version_text(), "tapeloom " + std::string(TAPELOOM_VERSION) + "\n");
 }
 
 TEST(OptionScanner, ReturnsLettersInOrderAndStopsAtTheFirstOtherWord) {
@@ -285,18 +358,24 @@ TEST(UsageText, ExactLines) {
   const std::vector<std::string> lines = lines_of(usage_text());
   const std::vector<std::string> after_banner = {
       "",
-      "usage: tapeloom [-chlr] [-a line] [-i incr] [-n speccy_filename]",
-      "                [-o output_file] [-s line] [input_file]",
+      "usage: tapeloom [-cehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]",
+      "                [-o output_file] [-S screen_file] [-s line] [input_file]",
+      "       tapeloom --help | --version",
       "",
       "        -a      set auto-start line of basic file (default none).",
+      "        -b      add a CODE block from a file, loading at addr (repeatable).",
       "        -c      check each line's syntax as the 48K Spectrum's editor does.",
+      "        -e      store numbers as the 48K ROM's editor does (default exact).",
       "        -h      give this usage help.",
       "        -i      in labels mode, set line number incr. (default 2).",
       "        -l      use labels rather than line numbers.",
       "        -n      set Spectrum filename (to be given in tape header).",
       "        -o      specify output file (default `out.tap').",
       "        -r      output raw headerless file (default is .tap file).",
+      "        -S      add a SCREEN$ block from a 6912-byte file (repeatable).",
       "        -s      in labels mode, set starting line number (default 10).",
+      "        --help     give this usage help (exit status 0).",
+      "        --version  give the name and version.",
   };
   ASSERT_EQ(lines.size(), after_banner.size() + 1);
   EXPECT_NE(lines[0].find("tapeloom"), std::string::npos) << "the banner names the program";

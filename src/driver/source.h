@@ -1,6 +1,7 @@
 // Reading the source in logical lines, and the line number at their start.
 //
-// The source is read as text whatever the host does with text: every
+// A UTF-8 byte-order mark at the very start of the input is skipped. The
+// source is read as text whatever the host does with text: every
 // carriage return (0x0D) is dropped when read, a Ctrl-Z (0x1A) ends the input,
 // and a NUL byte is refused. A physical line ends at a line feed or at the end
 // of the input. Physical lines become logical lines thus:
@@ -10,18 +11,22 @@
 //   - a line ending in a backslash continues: the next physical line takes the
 //     place of the backslash; at the end of the input the backslash is simply
 //     dropped, and again while the text still ends in one;
-//   - a logical line holds at most 493 characters.
+//   - a logical line holds at most 1479 bytes (three times the 493
+//     characters of the stored text, as a character may take three bytes of
+//     UTF-8 and still be stored as one); the 493 are counted once the
+//     characters are decoded (translate/characters.h).
 
 #ifndef TAPELOOM_DRIVER_SOURCE_H_
 #define TAPELOOM_DRIVER_SOURCE_H_
 
 #include <cstddef>
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 
-/// Makes `source` the input of `run` and forgets anything read ahead.
+/// Makes `source` the input of `run`, forgets anything read ahead, and reads
+/// past a byte-order mark at its start.
 void attach_source(Run& run, Source& source);
 
 /// Starts the input again from its first byte; false if it cannot be rewound.
@@ -34,9 +39,6 @@ bool read_source_line(Run& run);
 /// Numbered mode: reads the line number into `linenum`, checks it against the
 /// previous one and 9999, and returns the body start just after its digits.
 size_t take_line_number(Run& run);
-
-/// Returns `pos` moved past characters of the space class.
-size_t skip_blanks(const Run& run, size_t pos);
 
 }  // namespace tapeloom
 

@@ -1,7 +1,7 @@
 // The source line reader and the line number at the start of a line, driven
 // through MemorySource.
 
-#include "source.h"
+#include "driver/source.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_io.h"
+#include "driver/memory_io.h"
 
 namespace tapeloom {
 namespace {
@@ -88,6 +88,16 @@ const ReaderCase kReaderCases[] = {
     {"NUL after Ctrl-Z is never read", "10\n\x1A\0"s, {{1, "10"}}},
     {"Ctrl-Z as first byte", "\x1A" "10\n", {}},
     {"high bytes pass unchanged", "10 \"\x80\xFF\"\n", {{1, "10 \"\x80\xFF\""}}},
+    {"byte-order mark at the start skipped", "\xEF\xBB\xBF" "10\n20\n", {{1, "10"}, {2, "20"}}},
+    {"byte-order mark before a comment line", "\xEF\xBB\xBF#c\n10\n", {{2, "10"}}},
+    {"byte-order mark before an empty line", "\xEF\xBB\xBF\n10\n", {{2, "10"}}},
+    {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+    {"byte-order mark twice: the second is text", "\xEF\xBB\xBF\xEF\xBB\xBF" "10\n",
+     {{1, "\xEF\xBB\xBF" "10"}}},
+    {"byte-order mark later is text", "10\n\xEF\xBB\xBF" "20\n", {{1, "10"}, {2, "\xEF\xBB\xBF" "20"}}},
+    {"two bytes of a mark are text", "\xEF\xBB" "10\n", {{1, "\xEF\xBB" "10"}}},
+    {"two bytes of a mark alone", "\xEF\xBB", {{1, "\xEF\xBB"}}},
+    {"one byte alone", "1", {{1, "1"}}},
 };
 
 TEST(ReadSourceLine, LogicalLinesWhateverTheReadSize) {
@@ -116,6 +126,20 @@ TEST(ReadSourceLine, CtrlZEndsTheInputAgainAfterRewind) {
   EXPECT_EQ(read_all(*run), expected);
 }
 
+TEST(ReadSourceLine, ByteOrderMarkSkippedAgainAfterRewind) {
+  const std::vector<Logical> expected = {{1, "10"}};
+  for (size_t chunk : kChunks) {
+    SCOPED_TRACE(chunk);
+    auto run = std::make_unique<tapeloom::Run>();
+    MemorySource source("\xEF\xBB\xBF" "10\n", true, chunk);
+    attach_source(*run, source);
+    EXPECT_EQ(read_all(*run), expected);
+    ASSERT_TRUE(rewind_source(*run));
+    run->srcline = 0;
+    EXPECT_EQ(read_all(*run), expected);
+  }
+}
+
 TEST(ReadSourceLine, RewindOfUnseekableInputFails) {
   auto run = std::make_unique<tapeloom::Run>();
   MemorySource source("10\n", false);
@@ -131,26 +155,40 @@ struct LimitCase {
   std::string text;         ///< the accepted text
 };
 
-const std::string k493(493, 'A');
-const std::string k494(494, 'A');
+// The reader's limit is in source bytes; the 493 characters as stored are
+// counted after decoding (translate/characters_test.cc).
+constexpr size_t kLimit = kMaxSourceLineBytes;
+const std::string kFull(kLimit, 'A');
+const std::string kOver(kLimit + 1, 'A');
 
 const LimitCase kLimitCases[] = {
-    {"493 characters accepted", k493 + "\n", "", k493},
-    {"494 characters refused", k494 + "\n", "line 1: line too big for input buffer", ""},
-    {"far too long refused", std::string(3000, 'A'), "line 1: line too big for input buffer", ""},
-    {"line count includes earlier lines", "#c\n\n" + k494 + "\n",
+    {"a full line accepted", kFull + "\n", "", kFull},
+    {"one byte more refused", kOver + "\n", "line 1: line too big for input buffer", ""},
+    {"far too long refused", std::string(3 * kLimit, 'A'), "line 1: line too big for input buffer", ""},
+    {"line count includes earlier lines", "#c\n\n" + kOver + "\n",
      "line 3: line too big for input buffer", ""},
-    {"joined to 493 accepted", std::string(300, 'A') + "\\\n" + std::string(193, 'A') + "\n", "",
-     k493},
-    {"joined to 494 refused, reported at the second line",
-     std::string(300, 'A') + "\\\n" + std::string(194, 'A') + "\n",
+    {"joined to a full line accepted", std::string(300, 'A') + "\\\n" + std::string(kLimit - 300, 'A') + "\n", "",
+     kFull},
+    {"joined to one byte more refused, reported at the second line",
+     std::string(300, 'A') + "\\\n" + std::string(kLimit - 299, 'A') + "\n",
      "line 2: line too big for input buffer", ""},
-    {"493 and a backslash at the very end accepted", k493 + "\\", "", k493},
-    {"493 and a backslash joined with an empty line", k493 + "\\\n\n", "", k493},
-    {"493 and a backslash joined with one more character", k493 + "\\\nB\n",
+    {"a full line and a backslash at the very end accepted", kFull + "\\", "", kFull},
+    {"a full line and a backslash joined with an empty line", kFull + "\\\n\n", "", kFull},
+    {"a full line and a backslash joined with one more character", kFull + "\\\nB\n",
      "line 2: line too big for input buffer", ""},
+    // The reader must see every backslash that the end of the input removes,
+    // however far past the limit the last one stands.
+    {"a full line ending in two backslashes at the very end", kFull + "\\\\", "", kFull},
+    {"a full line ending in three backslashes at the very end", kFull + "\\\\\\", "", kFull},
+    {"a full line ending in four backslashes at the very end", kFull + "\\\\\\\\", "", kFull},
+    {"a full line and a thousand backslashes at the very end", kFull + std::string(1000, '\\'), "", kFull},
+    {"four backslashes after a join, at the very end", kFull + "\\\n\\\\\\\\", "", kFull},
+    {"one byte more and two backslashes at the very end refused", kOver + "\\\\",
+     "line 1: line too big for input buffer", ""},
+    {"three backslashes at the limit, then an empty line and more", kFull + "\\\\\\\n\nB\n",
+     "line 3: line too big for input buffer", ""},
     {"double backslash at the limit joins twice",
-     std::string(492, 'A') + "\\\\\n\nC\n", "", std::string(492, 'A') + "C"},
+     std::string(kLimit - 1, 'A') + "\\\\\n\nC\n", "", std::string(kLimit - 1, 'A') + "C"},
 };
 
 TEST(ReadSourceLine, LengthLimit) {

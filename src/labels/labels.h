@@ -14,7 +14,7 @@
 #ifndef TAPELOOM_LABELS_LABELS_H_
 #define TAPELOOM_LABELS_LABELS_H_
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 
@@ -23,7 +23,7 @@ namespace tapeloom {
 void generate_line_number(Run& run);
 
 /// Refuses a line whose body starts with a digit.
-void check_no_line_number(const Run& run, size_t body);
+void check_no_line_number(const LineView& line);
 
 /// Takes the label definition at `body` (on its '@'), recording it in pass 1,
 /// and moves `body` past it and the blanks after it. Returns false for a

@@ -8,7 +8,7 @@
 // every translation stage, so this checks the numbering and the substituted
 // text without spelling out encoded bytes.
 
-#include "labels.h"
+#include "labels/labels.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "../driver/convert.h"
-#include "../driver/memory_io.h"
+#include "driver/convert.h"
+#include "driver/memory_io.h"
 
 namespace tapeloom {
 namespace {

@@ -4,16 +4,16 @@
 // give. Every case is also converted back by the converter: a body comes
 // back identical exactly when the lister names no problem.
 
-#include "detokenise.h"
+#include "list/detokenise.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "byte_text.h"
-#include "round_trip.h"
-#include "test_bytes.h"
+#include "list/byte_text.h"
+#include "list/round_trip.h"
+#include "list/test_bytes.h"
 #include "translate/keywords.h"
 
 namespace tapeloom::list {
@@ -52,6 +52,14 @@ class Detokenise : public ::testing::Test {
     ASSERT_FALSE(listed.problems.empty()) << text;
     EXPECT_NE(listed.problems.front().find(why), std::string::npos) << listed.problems.front();
     EXPECT_NE(listed.difference, "") << text;
+  }
+
+  /// Lists `body`, expects `text`, written with byte escapes \{n}, and
+  /// expects the converter to read it back to the very same bytes.
+  void escaped(const Bytes& body, const std::string& text) {
+    const Listed listed = list(body);
+    EXPECT_EQ(listed.text, text);
+    EXPECT_EQ(listed.difference, "") << text;
   }
 
   std::unique_ptr<tapeloom::Run> scratch_ = std::make_unique<tapeloom::Run>();
@@ -239,7 +247,7 @@ TEST_F(Detokenise, QuotesThatOpenNoString) {
   exact(cat({k("print"), b("\""), lit("1", 1), b(";\""), lit("2", 2), b(":"), k("print"), b("\"ab")}),
         "PRINT \\\"1;\\\"2: PRINT \"ab");
   // Colour codes in a string are no such sign: the string stays a string.
-  inexact(cat({b("\""), Bytes{0x10, 0x02}, b("a\"")}), "\"\\{16}\\{2}a\"", "control code 16");
+  escaped(cat({b("\""), Bytes{0x10, 0x02}, b("a\"")}), "\"\\{16}\\{2}a\"");
 }
 
 TEST_F(Detokenise, WhatNoTextCanGive) {
@@ -250,9 +258,6 @@ TEST_F(Detokenise, WhatNoTextCanGive) {
     std::string why;
   } cases[] = {
       {"a blank outside strings", cat({k("print"), b(" a")}), "PRINT a", "a blank outside strings"},
-      {"a colour code in a string", cat({k("print"), b("\""), Bytes{0x10, 0x02}, b("red\"")}),
-       "PRINT \"\\{16}\\{2}red\"", "control code 16 inside a string"},
-      {"a control code outside", cat({b("a"), Bytes{0x06}}), "a\\{6}", "control code 6 outside strings"},
       {"a keyword code in a string", cat({b("\""), k("print"), b("\"")}), "\"PRINT\"",
        "keyword code 245 (PRINT) inside a string"},
       {"a keyword code in the comment", cat({k("rem"), b("x"), k("print"), b("y")}), "REM xPRINTy",
@@ -264,10 +269,6 @@ TEST_F(Detokenise, WhatNoTextCanGive) {
       {"a hidden number from a real Spectrum", cat({b("0.1"), Bytes{0x0E, 0x7D, 0x4C, 0xCC, 0xCC, 0xCC}}), "0.1",
        "hides the value 0.09999999998 (7D 4C CC CC CC), but its text gives 0.1 (7D 4C CC CC CD)"},
       {"a number beyond the converter's range", cat({b("1e99"), form(1)}), "1e99", "beyond the converter's range"},
-      {"a hidden number with no digits", cat({k("randomize"), k("usr"), form(23760)}),
-       "RANDOMIZE USR \\{14}\\{0}\\{0}\\{208}\\{92}\\{0}", "a hidden number with no digits before it: 23760"},
-      {"a marker without its number", cat({b("a"), Bytes{0x0E, 0}}), "a\\{14}\\{0}",
-       "a number marker without the five bytes"},
       {"a DEF FN parameter without its slot", cat({k("def fn"), b("f(x)=x")}), "DEF FN f(x)=x",
        "DEF FN parameter x has no value slot"},
       {"a DEF FN string parameter without its slot", cat({k("def fn"), b("f(x$)=x$")}), "DEF FN f(x$)=x$",
@@ -281,14 +282,22 @@ TEST_F(Detokenise, WhatNoTextCanGive) {
   }
 }
 
+TEST_F(Detokenise, ByteEscapesComeBack) {
+  // Bytes no other text gives are listed as \{n}, which the converter reads.
+  escaped(cat({k("print"), b("\""), Bytes{0x10, 0x02}, b("red\"")}), "PRINT \"\\{16}\\{2}red\"");
+  escaped(cat({b("a"), Bytes{0x06}}), "a\\{6}");
+  escaped(cat({k("randomize"), k("usr"), form(23760)}), "RANDOMIZE USR \\{14}\\{0}\\{0}\\{208}\\{92}\\{0}");
+  escaped(cat({b("a"), Bytes{0x0E, 0}}), "a\\{14}\\{0}");
+}
+
 TEST_F(Detokenise, EveryControlCode) {
   for (int c = 0; c < 0x20; ++c) {
     const auto code = static_cast<uint8_t>(c);
     const std::string n = std::to_string(c);
     SCOPED_TRACE(n);
-    inexact(cat({b("\""), Bytes{code}, b("\"")}), "\"\\{" + n + "}\"", "control code " + n + " inside a string");
+    escaped(cat({b("\""), Bytes{code}, b("\"")}), "\"\\{" + n + "}\"");
     inexact(cat({k("rem"), Bytes{code}}), "REM \\{" + n + "}", "control code " + n + " in the REM comment");
-    if (code != 0x0E) inexact(cat({b("a"), Bytes{code}}), "a\\{" + n + "}", "control code " + n + " outside strings");
+    if (code != 0x0E) escaped(cat({b("a"), Bytes{code}}), "a\\{" + n + "}");
   }
 }
 

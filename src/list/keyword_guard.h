@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "rendering.h"
+#include "list/rendering.h"
 #include "tapeloom.h"
 
 namespace tapeloom::list {

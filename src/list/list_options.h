@@ -24,6 +24,8 @@ struct ListSettings {
 enum class ListCommand {
   list,   ///< the settings are complete: list the input
   usage,  ///< print the usage text and end with status 1
+  help,     ///< --help: print the usage text and end with status 0
+  version,  ///< --version: print list_version_text() and end with status 0
 };
 
 /// Fills `settings` from the command line. Throws Error with the exact
@@ -32,6 +34,9 @@ ListCommand parse_list_options(ListSettings& settings, int argc, const char* con
 
 /// The usage text, every line ended by a newline.
 std::string list_usage_text();
+
+/// "tapeloom-list 0.1.0" and a newline.
+std::string list_version_text();
 
 }  // namespace tapeloom::list
 

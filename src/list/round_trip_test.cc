@@ -17,10 +17,10 @@
 #include "driver/convert.h"
 #include "driver/memory_io.h"
 #include "driver/options.h"
-#include "lister.h"
-#include "round_trip.h"
+#include "list/lister.h"
+#include "list/round_trip.h"
 #include "tape/tape.h"
-#include "test_bytes.h"
+#include "list/test_bytes.h"
 #include "translate/escapes.h"
 #include "translate/keywords.h"
 
@@ -420,7 +420,7 @@ TEST(RoundTrip, SourcesNoListingCanGiveBack) {
     std::string note;
   } cases[] = {
       {"10 LET PREMIUM=1: REM PRINT IT\n", "line 10: keyword code 245 (PRINT) in the REM comment"},
-      {"10 PRINT \\bin 1\n", "line 10: control code 1 outside strings"},
+      {"10 REM \x10\n", "line 10: control code 16 in the REM comment"},
   };
   Reconverter reconverter;
   for (const auto& c : cases) {

@@ -1,20 +1,6 @@
-// Reading a .TAP image: its blocks, and the programs among them.
-//
-// A .TAP image is a sequence of blocks, each
-//
-//   length   2 bytes, low byte first: the bytes that follow
-//   flag     1 byte: 0x00 for a header block, 0xFF for a data block
-//   content  length - 2 bytes
-//   checksum 1 byte: the XOR of the flag and every content byte
+// The programs on a .TAP image (its blocks are read by tape/tap_format.h).
 //
 // A program is a header block whose 17-byte content has file type 0,
-//
-//   0   1   file type 0x00
-//   1   10  name, padded with blanks
-//   11  2   data length, low byte first
-//   13  2   auto-start line, low byte first; 32768 and above mean none
-//   15  2   program length (the variables follow the program in the data)
-//
 // directly followed by a data block holding the program and its variables.
 // Other blocks (code, arrays, headerless data) are skipped with a note.
 
@@ -28,22 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "tape/tap_format.h"
+
 namespace tapeloom::list {
-
-/// One block of a .TAP image.
-struct TapBlock {
-  size_t number = 0;                 ///< 1 for the first block of the file
-  size_t offset = 0;                 ///< file offset of its length field
-  size_t length = 0;                 ///< the length field
-  uint8_t flag = 0;                  ///< meaningful only when length >= 2
-  std::span<const uint8_t> content;  ///< between the flag and the checksum
-  uint8_t checksum = 0;              ///< as stored
-  uint8_t computed = 0;              ///< the XOR of the flag and the content
-};
-
-/// Splits `file` into its blocks. Throws Error when the file ends before a
-/// block's length field or before the bytes it announces.
-std::vector<TapBlock> read_tap_blocks(std::span<const uint8_t> file);
 
 /// A program found on a tape, its header fields as stored.
 struct TapeProgram {

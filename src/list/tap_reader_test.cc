@@ -1,13 +1,13 @@
 // Blocks, headers and line records of the input, and every malformed input
 // with its message.
 
-#include "tap_reader.h"
+#include "list/tap_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "line_records.h"
+#include "tape/line_record.h"
 #include "tapeloom.h"
-#include "test_bytes.h"
+#include "list/test_bytes.h"
 
 namespace tapeloom::list {
 namespace {

@@ -74,5 +74,12 @@ TEST_F(EditorTest, LinesAccumulateInLineOrderUntilReset) {
   EXPECT_TRUE(editor_->enter(bytes("10")).program.empty());
 }
 
+TEST(Editor, OpenSeIsNotTakenForThe48K) {
+  // OpenSE's main loop reaches ED-EDIT through an editor of its own, so an
+  // entry made as on the 48K would return to the wrong place.
+  TAPELOOM_REQUIRE_ROM(test_roms::opense(), "OpenSE");
+  EXPECT_THROW(Editor{test_roms::opense()}, Error);
+}
+
 }  // namespace
 }  // namespace tapeloom::machine

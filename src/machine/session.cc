@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "driver/memory_io.h"
-#include "list/tap_reader.h"
+#include "tape/tap_format.h"
 #include "tape/tape.h"
 #include "tapeloom.h"
 
@@ -29,7 +29,7 @@ uint16_t report_point(const Spectrum& m) {
 /// parity byte, each block whole. The one place that splits a tape file.
 std::vector<std::span<const uint8_t>> tape_blocks(std::span<const uint8_t> file) {
   std::vector<std::span<const uint8_t>> blocks;
-  for (const list::TapBlock& b : list::read_tap_blocks(file))
+  for (const TapBlock& b : read_tap_blocks(file))
     blocks.push_back(file.subspan(b.offset + 2, b.length));
   return blocks;
 }

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "driver/memory_io.h"
 #include "machine/test_roms.h"
 #include "machine/test_tapes.h"
+#include "tape/tap_format.h"
 #include "tapeloom.h"
 
 namespace tapeloom::machine {
@@ -22,7 +25,8 @@ struct Rom {
   const char* name;
   const std::vector<uint8_t>& (*bytes)();
 };
-const Rom kRoms[] = {{"OpenSE", test_roms::opense}, {"48K", test_roms::rom48}};
+const Rom kRoms[] = {{"OpenSE", test_roms::opense}, {"Rom48K", test_roms::rom48}};
+void PrintTo(const Rom& rom, std::ostream* os) { *os << rom.name; }
 
 class SessionTest : public ::testing::TestWithParam<Rom> {
  protected:
@@ -99,10 +103,31 @@ TEST_P(SessionTest, ProgramReadsTypedKeysByInkeyAndIn) {
   EXPECT_EQ(machine_->peek(40003), 0xBF);
 }
 
-TEST_P(SessionTest, BadChecksumGivesTapeLoadingError) {
+TEST_P(SessionTest, PauseCountsFrameInterrupts) {
+  // PAUSE n waits for n interrupts: the machine's frame clock and its
+  // HALT skipping agree with the ROM's count.
+  const Outcome o = run(tape_of("10 PAUSE 50: STOP\n", 10));
+  EXPECT_EQ(o.report, 9);
+  EXPECT_GE(o.frames, 50u);
+  EXPECT_LE(o.frames, 52u);
+}
+
+TEST_P(SessionTest, BadChecksumOrShortBlockGivesTapeLoadingError) {
   std::vector<uint8_t> tape = tape_of("10 PRINT 1\n", 10);
   tape.back() ^= 0x01;  // the data block's parity byte
-  const Outcome o = run(tape);
+  Outcome o = run(tape);
+  EXPECT_EQ(o.ending, Ending::report);
+  EXPECT_EQ(o.report, letter('R'));
+
+  // A data block one byte shorter than its header says, its own length
+  // and parity right: the loader runs out of signal.
+  tape = tape_of("10 PRINT 1\n", 10);
+  const size_t data = 2 + 19;  // offset of the data block's length field
+  tape[data] = static_cast<uint8_t>(tape[data] - 1);
+  const uint8_t dropped = tape[tape.size() - 2];
+  tape.erase(tape.end() - 2);
+  tape.back() ^= dropped;
+  o = run(tape);
   EXPECT_EQ(o.ending, Ending::report);
   EXPECT_EQ(o.report, letter('R'));
 }
@@ -116,18 +141,11 @@ TEST_P(SessionTest, OtherFilesAreSkippedAndAnEmptyTapeWaits) {
   code_header[13] = 0x00;
   code_header[14] = 0x80;
   code_header[15] = code_header[16] = 0;
-  auto block = [](uint8_t flag, std::vector<uint8_t> content) {
-    uint8_t parity = flag;
-    for (uint8_t b : content) parity ^= b;
-    std::vector<uint8_t> out = {static_cast<uint8_t>(content.size() + 2),
-                                static_cast<uint8_t>((content.size() + 2) >> 8), flag};
-    out.insert(out.end(), content.begin(), content.end());
-    out.push_back(parity);
-    return out;
-  };
-  std::vector<uint8_t> tape = block(0x00, code_header);
-  const std::vector<uint8_t> data = block(0xFF, {1, 2});
-  tape.insert(tape.end(), data.begin(), data.end());
+  MemorySink blocks;
+  write_block(blocks, kHeaderFlag, code_header);
+  const uint8_t code[] = {1, 2};
+  write_block(blocks, kDataFlag, code);
+  std::vector<uint8_t> tape = blocks.bytes();
 
   EXPECT_EQ(run(tape).ending, Ending::waiting_for_tape);
 
@@ -154,7 +172,7 @@ TEST_P(SessionTest, TruncatedTapeIsAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roms, SessionTest, ::testing::ValuesIn(kRoms),
-                         [](const auto& info) { return std::string(info.param.name == std::string("48K") ? "Rom48K" : "OpenSE"); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tapeloom::machine

@@ -19,7 +19,6 @@ constexpr uint16_t chord(uint8_t a, uint8_t b = 0) { return static_cast<uint16_t
 constexpr uint8_t kCaps = key(0, 0);
 constexpr uint8_t kSymbol = key(7, 1);
 constexpr uint8_t kEnter = key(6, 0);
-constexpr uint8_t kSpace = key(7, 0);
 
 /// The unshifted character of each key, by half-row and bit.
 constexpr const char* kRows[8] = {"\1zxcv", "asdfg", "qwert", "12345",
@@ -89,17 +88,11 @@ uint8_t Spectrum::mem_read(_z80_cpu_context*, uint16_t addr, int m1, void* self)
   if (m1) {
     // Watching the opcode fetches costs less than asking z80ex for the PC
     // after every instruction.
-    if (v == 0x76) m->halt_fetched_ = true;
-    if (m->stops_[addr]) {
-      if (m->resume_at_ == addr) {
-        m->resume_at_ = -1;
-      } else {
-        m->stop_hit_ = true;
-        m->stopped_at_ = addr;
-        return 0x00;
-      }
-    } else {
-      m->resume_at_ = -1;
+    if (v == 0x76) m->events_ |= kHaltFetched;
+    if (m->stops_[addr] && m->resume_at_ != addr) {
+      m->events_ |= kStopHit;
+      m->stopped_at_ = addr;
+      return 0x00;
     }
   }
   return v;
@@ -133,18 +126,24 @@ void Spectrum::port_write(_z80_cpu_context*, uint16_t port, uint8_t v, void* sel
 uint8_t Spectrum::int_read(_z80_cpu_context*, void*) { return 0xFF; }
 
 Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
+  // The clock stays in a register: z80ex's callbacks never touch it.
+  uint32_t t = tstates_;
+  bool resuming = resume_at_ >= 0;
   for (;;) {
-    if (tstates_ >= kFrameTStates) {
-      if (frames_ >= frame_limit) return Stop::frame_limit;
-      tstates_ -= kFrameTStates;
+    if (t >= kFrameTStates) {
+      if (frames_ >= frame_limit) {
+        tstates_ = t;
+        return Stop::frame_limit;
+      }
+      t -= kFrameTStates;
       ++frames_;
       new_frame();
     }
     if (int_due_) {
-      if (tstates_ >= kInterruptTStates) {
+      if (t >= kInterruptTStates) {
         int_due_ = false;
-      } else if (int t = z80ex_int(cpu_)) {
-        tstates_ += static_cast<uint32_t>(t);
+      } else if (int n = z80ex_int(cpu_)) {
+        t += static_cast<uint32_t>(n);
         int_due_ = false;
         halted_ = false;
         continue;
@@ -153,25 +152,36 @@ Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
     if (halted_) {
       // The CPU fetches a NOP every 4 T-states until the interrupt; only R
       // shows it.
-      const uint32_t skipped = (kFrameTStates - std::min(tstates_, kFrameTStates)) / 4;
+      const uint32_t skipped = (kFrameTStates - std::min(t, kFrameTStates)) / 4;
       const uint16_t r = z80ex_get_reg(cpu_, regR);
       z80ex_set_reg(cpu_, regR, static_cast<uint16_t>((r & 0x80) | ((r + skipped) & 0x7F)));
-      tstates_ = std::max(tstates_, kFrameTStates);
+      t = std::max(t, kFrameTStates);
       continue;
     }
-    tstates_ += static_cast<uint32_t>(z80ex_step(cpu_));
-    if (stop_hit_ || halt_fetched_) {
-      if (stop_hit_) {
+    // Steps up to the frame's end, or only one while the interrupt is due
+    // (it may be taken after any instruction of its window). Locals, as
+    // z80ex's callbacks may touch the members.
+    _z80_cpu_context* const cpu = cpu_;
+    const uint32_t until = int_due_ ? 0 : kFrameTStates;
+    do {
+      t += static_cast<uint32_t>(z80ex_step(cpu));
+      if (resuming) {
+        resuming = false;
+        resume_at_ = -1;
+      }
+    } while (!events_ && t < until);
+    if (events_) {
+      if (events_ & kStopHit) {
         // The opcode fetch at the stop address was handed a NOP; undo it.
-        stop_hit_ = false;
+        events_ = 0;
         z80ex_set_reg(cpu_, regPC, stopped_at_);
         const uint16_t r = z80ex_get_reg(cpu_, regR);
         z80ex_set_reg(cpu_, regR, static_cast<uint16_t>((r & 0x80) | ((r - 1) & 0x7F)));
-        tstates_ -= 4;
+        tstates_ = t - 4;
         resume_at_ = stopped_at_;
         return Stop::address;
       }
-      halt_fetched_ = false;
+      events_ = 0;
       halted_ = z80ex_doing_halt(cpu_) != 0;
     }
   }
@@ -270,6 +280,7 @@ void Spectrum::restore(const Snapshot& snap) {
   border_ = snap.border;
   int_due_ = snap.int_due;
   halted_ = false;
+  events_ = 0;
   resume_at_ = -1;
   clear_keys();
 }

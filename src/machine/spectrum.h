@@ -23,9 +23,9 @@
 // pressed only when the machine asks for one: when the program reads the
 // keyboard port with interrupts enabled (INKEY$, IN; not the half-row of
 // Space or of Caps Shift alone, which the ROM's BREAK test reads between
-// statements), or when the caller,
-// seeing the ROM wait for a key, calls open_key_gate(). Keys typed ahead of
-// an INPUT would be lost, since INPUT clears the ROM's "new key" flag.
+// statements), or when the caller, seeing the ROM wait for a key, calls
+// open_key_gate(). Keys typed ahead of an INPUT would be lost, since INPUT
+// clears the ROM's "new key" flag.
 //
 // The machine owns all its memory; running allocates nothing.
 
@@ -59,15 +59,15 @@ constexpr int kReleaseFrames = 6;
 enum class Reg { AF, BC, DE, HL, IX, IY, SP, PC, AF_, BC_, DE_, HL_, I, R, IM, IFF1, IFF2 };
 
 /// Everything needed to put a machine back where it was: RAM, registers,
-/// clock and keyboard (the queue of keys to type is not part of it).
+/// clock and border. Keys are not part of it: a restore lets go of them.
 struct Snapshot {
-  std::array<uint8_t, 65536 - kRomSize> ram{};
-  std::array<uint16_t, 18> regs{};
-  uint32_t tstates = 0;
-  bool int_due = false;
-  uint64_t frames = 0;
-  uint8_t border = 7;
-  bool valid = false;
+  std::array<uint8_t, 65536 - kRomSize> ram{};  ///< 0x4000 to 0xFFFF
+  std::array<uint16_t, 18> regs{};              ///< in z80ex's register order
+  uint32_t tstates = 0;                         ///< into the current frame
+  bool int_due = false;                         ///< the interrupt is still pending
+  uint64_t frames = 0;                          ///< frames since power-on
+  uint8_t border = 7;                           ///< border colour
+  bool valid = false;                           ///< set by Spectrum::save()
 };
 
 /// A 48K Spectrum. Not copyable: the Z80 context points back at it.
@@ -179,10 +179,12 @@ class Spectrum {
   bool int_due_ = false;
   bool halted_ = false;
   /// Set by the opcode fetches: a HALT was fetched, a stop was reached.
-  bool halt_fetched_ = false;
-  bool stop_hit_ = false;
+  static constexpr uint8_t kHaltFetched = 1;
+  static constexpr uint8_t kStopHit = 2;
+  uint8_t events_ = 0;
   uint16_t stopped_at_ = 0;
-  /// The stop address run() returned at, not stopped at again at once.
+  /// The stop address run() returned at, not stopped at by the first
+  /// instruction run() runs next; -1 for none.
   int32_t resume_at_ = -1;
   uint8_t border_ = 7;
 

@@ -22,6 +22,16 @@ TEST(Spectrum, RomOfTheWrongSizeIsRefused) {
   }
 }
 
+TEST(Spectrum, RomThatNeverBootsIsAnErrorNotAHang) {
+  // DI; HALT: the Z80 stops for good, and the frames still pass.
+  std::vector<uint8_t> rom(kRomSize, 0x00);
+  rom[0] = 0xF3;
+  rom[1] = 0x76;
+  Spectrum m(rom);
+  EXPECT_THROW(boot(m), Error);
+  EXPECT_EQ(m.frames(), kBootFrames);
+}
+
 TEST(Spectrum, BothRomsBootToTheirEditor) {
   for (const auto* rom : {&test_roms::opense(), &test_roms::rom48()}) {
     TAPELOOM_REQUIRE_ROM(*rom, "a");
@@ -33,6 +43,19 @@ TEST(Spectrum, BothRomsBootToTheirEditor) {
     EXPECT_EQ(m.peek16(23635), m.peek16(23627));
     EXPECT_EQ(m.peek(m.peek16(23627)), 0x80);
     EXPECT_GT(m.frames(), 0u);
+  }
+}
+
+TEST(Spectrum, EveryFrameInterruptReachesTheRom) {
+  // The ROM counts the interrupts it takes in FRAMES (23672, three bytes).
+  for (const auto* rom : {&test_roms::opense(), &test_roms::rom48()}) {
+    TAPELOOM_REQUIRE_ROM(*rom, "a");
+    Spectrum m(*rom);
+    boot(m);
+    auto counted = [&m] { return m.peek16(23672) | m.peek(23674) << 16; };
+    const int before = counted();
+    m.run(m.frames() + 100);
+    EXPECT_EQ(counted() - before, 100);
   }
 }
 

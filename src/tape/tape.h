@@ -1,40 +1,28 @@
-// The output: a .TAP tape image, or with -r the bare program image.
-//
-// A .TAP block is
-//
-//   length   2 bytes, low byte first: the bytes that follow (flag,
-//            content, checksum)
-//   flag     1 byte: 0x00 for a header block, 0xFF for a data block
-//   content  length - 2 bytes
-//   checksum 1 byte: the XOR of the flag and every content byte
-//
-// and a program tape holds two: a header block whose content is the 17-byte
-// header of a program file,
-//
-//   0   1   file type 0x00 (program)
-//   1   10  file name, padded with blanks, no terminating NUL
-//   11  2   data length L, low byte first
-//   13  2   auto-start line, low byte first; 0x8000 for none
-//   15  2   program length L (the image holds no variables)
-//
-// followed by a data block holding the L bytes of the program image. The
-// tape image is therefore 25 + L bytes long.
+// The output: a .TAP tape image of the program (its header block and data
+// block, see tape/tap_format.h) followed by the blocks added with -b and -S,
+// or with -r the bare program image.
 
 #ifndef TAPELOOM_TAPE_TAPE_H_
 #define TAPELOOM_TAPE_TAPE_H_
 
-#include "../tapeloom.h"
+#include <array>
+#include <string_view>
+
+#include "tapeloom.h"
 
 namespace tapeloom {
 
 /// Fills `headerbuf` from the image length, `speccy_filename` and `startline`.
 void fill_header(Run& run);
 
-/// The XOR of `seed` and every byte of `bytes`.
-uint8_t xor_checksum(std::span<const uint8_t> bytes, uint8_t seed);
+/// Fills `header` as SAVE "name" CODE address,length does: type 3, `name`
+/// (at most 10 characters kept) padded with blanks, the length, the address
+/// and kCodeParam2.
+void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view name, size_t length,
+                      unsigned address);
 
 /// Writes the program image to `out`: as a tape image when `output_tap`,
-/// else raw.
+/// each of `blocks` after it, else raw (the options refuse blocks with -r).
 void write_output(Run& run, Sink& out);
 
 }  // namespace tapeloom

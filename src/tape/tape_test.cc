@@ -1,6 +1,6 @@
 // The .TAP image and the raw image, written through MemorySink.
 
-#include "tape.h"
+#include "tape/tape.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "../driver/memory_io.h"
+#include "driver/memory_io.h"
 
 namespace tapeloom {
 namespace {
@@ -139,6 +139,57 @@ TEST_F(TapeTest, DataChecksumCoversEveryImageByte) {
   EXPECT_EQ(out[21], 15);  // the image and two bytes
   EXPECT_EQ(out[22], 0);
   EXPECT_EQ(out.back(), 0xFF ^ 0x0A ^ 0x01 ^ 0x0D ^ 0x14 ^ 0x04 ^ 0x22 ^ 0x41 ^ 0x22 ^ 0x0D);
+}
+
+/// A block of `data` as add_blocks makes it.
+AddedBlock code_block(std::string_view name, unsigned address, const Bytes& data) {
+  AddedBlock block;
+  block.data = data;
+  fill_code_header(block.header, name, data.size(), address);
+  return block;
+}
+
+TEST_F(TapeTest, CodeBlocksFollowTheProgram) {
+  // LD HL,0x1234 : RET, saved as "game" CODE 32768,4.
+  run->blocks.push_back(code_block("game", 32768, {0x21, 0x34, 0x12, 0xC9}));
+  const Bytes code_tape = {
+      0x13, 0x00, 0x00,                                            // header block, 19 bytes
+      0x03,                                                        // type 3: code
+      'g',  'a',  'm',  'e',  0x20, 0x20, 0x20, 0x20, 0x20, 0x20,  // the name
+      0x04, 0x00,                                                  // length 4
+      0x00, 0x80,                                                  // start 32768
+      0x00, 0x80,                                                  // the last word, 32768
+      0x03 ^ 'g' ^ 'a' ^ 'm' ^ 'e' ^ 0x04 ^ 0x80 ^ 0x80,           // checksum 0x09
+      0x06, 0x00, 0xFF, 0x21, 0x34, 0x12, 0xC9,                    // data block
+      0xFF ^ 0x21 ^ 0x34 ^ 0x12 ^ 0xC9,                            // checksum 0x31
+  };
+  const Bytes out = output();
+  ASSERT_EQ(out.size(), 25u + code_tape.size());
+  EXPECT_EQ(Bytes(out.begin() + 25, out.end()), code_tape);
+  EXPECT_EQ(out[25 + 20], 0x09);
+  EXPECT_EQ(out.back(), 0x31);
+}
+
+TEST_F(TapeTest, ScreenHeaderAndBlockOrder) {
+  // A SCREEN$ is code 6912 bytes long at 16384; blocks keep their order and
+  // a long name is cut to ten characters.
+  run->blocks.push_back(code_block("loading-screen", 16384, Bytes(6912, 0x55)));
+  run->blocks.push_back(code_block("b", 0xFFFF, {0xC9}));
+  const Bytes out = output();
+  ASSERT_EQ(out.size(), 25u + 21 + (2 + 6914) + 21 + (2 + 3));
+  const Bytes screen_header = {0x13, 0x00, 0x00, 0x03, 'l', 'o', 'a', 'd', 'i', 'n', 'g', '-', 's', 'c',
+                               0x00, 0x1B, 0x00, 0x40, 0x00, 0x80};  // 6912 at 16384
+  EXPECT_EQ(Bytes(out.begin() + 25, out.begin() + 45), screen_header);
+  EXPECT_EQ(out[46], 0x02);  // 6914, low byte first
+  EXPECT_EQ(out[47], 0x1B);
+  EXPECT_EQ(out[48], 0xFF);
+  EXPECT_EQ(out[49 + 6912], 0xFF);  // the checksum of 0xFF and 6912 (an even count) of 0x55
+  const size_t second = 49 + 6912 + 1;
+  // Nine blanks: an odd count, so one 0x20 stays in the checksum.
+  EXPECT_EQ(Bytes(out.begin() + second, out.begin() + second + 21),
+            (Bytes{0x13, 0x00, 0x00, 0x03, 'b', 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+                   0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0x03 ^ 'b' ^ 0x20 ^ 0x01 ^ 0xFF ^ 0xFF ^ 0x80}));
+  EXPECT_EQ(Bytes(out.end() - 5, out.end()), (Bytes{0x03, 0x00, 0xFF, 0xC9, 0xFF ^ 0xC9}));
 }
 
 }  // namespace

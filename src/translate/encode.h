@@ -3,7 +3,9 @@
 // One pass over the tokenised body: filler bytes and tabs are dropped
 // everywhere, blanks outside strings and the REM tail; escapes are decoded
 // outside the REM tail; behind every numeric literal's text go the number
-// marker 0x0E and the 5-byte form of its value; DEF FN parameters get their
+// marker 0x0E and the 5-byte form of its value (the exact form of
+// number.h, or with `rom_numbers` the one the 48K ROM's editor makes, see
+// rom_number.h; BIN literals are exact either way); DEF FN parameters get their
 // value slots (0x0E and five zero bytes after each name, where FN puts the
 // argument). The body is closed by 0x0D.
 //
@@ -15,17 +17,32 @@
 #ifndef TAPELOOM_TRANSLATE_ENCODE_H_
 #define TAPELOOM_TRANSLATE_ENCODE_H_
 
-#include "../tapeloom.h"
+#include <span>
+
+#include "tapeloom.h"
 
 namespace tapeloom {
 
-/// Encodes the body starting at `body` in `linebuf` into `outbuf`; returns
-/// the number of bytes written, the closing 0x0D included.
+/// Encodes the body of `line` into `out` (kOutBufSize bytes, as `outbuf`);
+/// returns the number of bytes written, the closing 0x0D included. Warns
+/// through `warn` for an unknown escape. Decimal literals get the exact
+/// form, or with `rom_numbers` the one the 48K ROM's editor stores. Unless
+/// `columns` is empty (it is then as long as `out`), it receives for each
+/// byte written the index in the text of the character it came from: a
+/// literal's hidden form that of the literal's first character, a DEF FN
+/// parameter's value slot that of the character behind the parameter's
+/// letter, the closing 0x0D that of the text's end.
+size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers = false,
+                   std::span<uint16_t> columns = {});
+
+/// Encodes the body starting at `body` in `linebuf` into `outbuf`, as
+/// encode_body does.
 size_t encode_line(Run& run, size_t body);
 
-/// Encodes the same body again, to the same bytes, noting in `outcol` the
-/// `linebuf` index each byte came from. The syntax check calls it only for a
-/// line it refuses, so that an accepted line costs no more than before.
+/// Encodes the same body again, to the same bytes and with no warnings,
+/// noting in `outcol` the `linebuf` index each byte came from. The syntax
+/// check (-c) calls it only for a line it refuses, so that an accepted line
+/// costs no more than without it.
 size_t encode_line_columns(Run& run, size_t body);
 
 }  // namespace tapeloom

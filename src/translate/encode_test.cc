@@ -1,13 +1,13 @@
 // The line encoder, DEF FN value slots and digits in names included:
 // numbered lines converted whole, their stored bodies compared byte for byte.
 
-#include "encode.h"
+#include "translate/encode.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "test_util.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {
@@ -134,6 +134,49 @@ TEST(EncodeLine, NumericLiterals) {
       {"PRINT 12345678901234567890123456", "F5 31 32 33 34 35 36 37 38 39 30 31 32 33 34 35 36 37 38 39 30 31 32 33 34 35 36 0E D4 23 64 C9 82 0D"},
   };
   check_all(cases);
+}
+
+TEST(EncodeLine, RomNumbersChangeOnlyDecimalForms) {
+  struct Both {
+    std::string body;
+    std::string exact;  ///< hexadecimal body by default
+    std::string rom;    ///< and with rom_numbers, or "" when the same
+  };
+  const Both cases[] = {
+      {".5", "2E 35 0E 80 00 00 00 00 0D", "2E 35 0E 7F 7F FF FF FF 0D"},
+      {"PRINT INT (.5*2)", "F5 BA 28 2E 35 0E 80 00 00 00 00 2A 32 " + small(2) + " 29 0D",
+       "F5 BA 28 2E 35 0E 7F 7F FF FF FF 2A 32 " + small(2) + " 29 0D"},
+      {"-1e-1", "2D 31 65 2D 31 0E 7D 4C CC CC CD 0D", "2D 31 65 2D 31 0E 7D 4C CC CC CC 0D"},
+      // Whole, but a quotient: the ROM leaves it floating.
+      {"100e-2", "31 30 30 65 2D 32 " + small(1) + " 0D", "31 30 30 65 2D 32 0E 81 00 00 00 00 0D"},
+      // Short integers, BIN and its hexadecimal form are the same either way.
+      {"PRINT 65535;1.0;2e3", "F5 36 35 35 33 35 0E 00 00 FF FF 00 3B 31 2E 30 " + small(1) + " 3B 32 65 33 0E 00 00 D0 07 00 0D", ""},
+      {"BIN 0x123456789", "C4 30 78 31 32 33 34 35 36 37 38 39 0E 9E 0D 15 9E 24 0D", ""},
+      {"BIN 101", "C4 31 30 31 " + small(5) + " 0D", ""},
+      {"DEF FN f(x)=x*1.5", "CE 66 28 78 " + kSlot + " 29 3D 78 2A 31 2E 35 0E 81 40 00 00 00 0D", ""},
+  };
+  for (const Both& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.body));
+    const testutil::Converted exact = testutil::encode_body(c.body);
+    const testutil::Converted rom = testutil::encode_body(c.body, true);
+    EXPECT_EQ(exact.error, "");
+    EXPECT_EQ(rom.error, "");
+    EXPECT_EQ(hex_of(exact.image), hex_norm(c.exact));
+    EXPECT_EQ(hex_of(rom.image), hex_norm(c.rom.empty() ? c.exact : c.rom));
+  }
+}
+
+TEST(EncodeLine, RomNumbersTooBig) {
+  // The ROM's "Number too big" comes at an exponent beyond 127 too, however
+  // small the value.
+  const char* bodies[] = {"PRINT 1e39", "PRINT 1.8e38", "PRINT 1e-128", "PRINT 0e200", "PRINT 1e-330"};
+  for (const char* body : bodies) {
+    EXPECT_EQ(testutil::encode_body(body, true).error, "line 1: exponent out of range (number too big)") << body;
+  }
+  // Just below 2^-129 the exact form is out of range; the ROM stores 0.
+  EXPECT_EQ(testutil::encode_body("PRINT 1e-39").error, "line 1: exponent out of range (number too big)");
+  EXPECT_EQ(hex_of(testutil::encode_body("PRINT 1e-39", true).image),
+            hex_norm("F5 31 65 2D 33 39 0E 00 00 00 00 00 0D"));
 }
 
 TEST(EncodeLine, DigitsContinuingAName) {
@@ -369,11 +412,11 @@ TEST(EncodeLine, DirectCallOnLinebuf) {
   // The encoder reads from the body start, whatever stands before it, and
   // looks at the byte before the body for the "after a letter" rule.
   auto run = testutil::make_run();
-  testutil::set_line(*run, "7 1");
+  load_line(*run, "7 1");
   EXPECT_EQ(encode_line(*run, 3), 8u);
   EXPECT_EQ(hex_of(testutil::Bytes(run->outbuf.begin(), run->outbuf.begin() + 8)),
             hex_norm("31 " + small(1) + " 0D"));
-  testutil::set_line(*run, "");
+  load_line(*run, "");
   EXPECT_EQ(encode_line(*run, 1), 1u);
   EXPECT_EQ(run->outbuf[0], kLineEnd);
 }

@@ -26,6 +26,16 @@ struct Keyword {
 /// Number of keywords, one for each code 0xA3 to 0xFF.
 constexpr size_t kKeywordCount = 93;
 
+/// The codes of the keywords that the loader checks look for
+/// (tape/loader_check.h).
+constexpr uint8_t kScreenCode = 0xAA;  ///< SCREEN$
+constexpr uint8_t kCodeCode = 0xAF;    ///< CODE
+constexpr uint8_t kUsrCode = 0xC0;     ///< USR
+constexpr uint8_t kThenCode = 0xCB;    ///< THEN: a statement follows
+constexpr uint8_t kDataCode = 0xE4;    ///< DATA
+constexpr uint8_t kLoadCode = 0xEF;    ///< LOAD
+constexpr uint8_t kClearCode = 0xFD;   ///< CLEAR
+
 /// Every keyword, in the order of processing.
 extern const std::array<Keyword, kKeywordCount> tokens;
 

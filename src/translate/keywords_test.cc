@@ -1,6 +1,6 @@
 // The keyword table: its size, its codes, its order and its texts.
 
-#include "keywords.h"
+#include "translate/keywords.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,17 @@ TEST(Keywords, NinetyThreeRowsOneForEachCode) {
   for (const Keyword& k : tokens) ++seen[k.code];
   for (int code = 0; code < 256; ++code) {
     EXPECT_EQ(seen[code], code >= 0xA3 ? 1 : 0) << "code " << code;
+  }
+}
+
+TEST(Keywords, NamedCodesAreTheirKeywords) {
+  const std::pair<uint8_t, std::string_view> named[] = {
+      {kScreenCode, "screen$"}, {kCodeCode, "code"}, {kUsrCode, "usr"},   {kThenCode, "then"},
+      {kDataCode, "data"},      {kLoadCode, "load"}, {kClearCode, "clear"},
+  };
+  for (const auto& [code, text] : named) {
+    ASSERT_NE(keyword_for_code(code), nullptr);
+    EXPECT_EQ(keyword_for_code(code)->text, text);
   }
 }
 

@@ -23,8 +23,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 
@@ -35,13 +37,22 @@ bool dbl2spec(double x, int& exponent, uint32_t& mantissa);
 /// The 5 bytes of the form of `x`, or false as for dbl2spec.
 bool number_form(double x, std::array<uint8_t, 5>& form);
 
-/// Reads a BIN literal from `pos` in `linebuf` and leaves `pos` behind it.
-/// Throws "line N: bad BIN number" when it starts with no binary digit.
-uint32_t grok_binary(const Run& run, size_t& pos);
+/// The value a form holds as the Spectrum reads it back: a short form's
+/// sign byte FF makes it negative, a floating form's bit 7 of byte 1 is the
+/// sign under the implied leading one. Nothing for a short form whose sign
+/// byte is neither 00 nor FF.
+std::optional<double> form_value(std::span<const uint8_t, 5> form);
+
+/// Reads a BIN literal from `pos` in the text of `line` and leaves `pos`
+/// behind it. Throws "line N: bad BIN number" when it starts with no binary
+/// digit.
+uint32_t grok_binary(const LineView& line, size_t& pos);
+/// The same over the current line of `run`.
+inline uint32_t grok_binary(const Run& run, size_t& pos) { return grok_binary(run.line_view(), pos); }
 
 /// Reads the hexadecimal form of a BIN literal; `pos` is on the digit before
 /// the 'x'. Throws "line N: bad BIN 0x... number".
-uint32_t grok_hex(const Run& run, size_t& pos);
+uint32_t grok_hex(const LineView& line, size_t& pos);
 
 /// Finds the end of the decimal literal starting at `text` (an optional sign,
 /// digits with at most one '.', an optional exponent part) and gives its

@@ -1,7 +1,7 @@
 // The 5-byte number form, BIN literals and the reading of decimal literals
 // (with the rounding of magnitudes just above 2^-129).
 
-#include "number.h"
+#include "translate/number.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "test_util.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {
@@ -140,17 +140,36 @@ TEST(Dbl2spec, SignBitIsAlwaysClearAndExponentByteInRange) {
   }
 }
 
+TEST(FormValue, ReadsBackWhatNumberFormWrites) {
+  // The form keeps 32 binary digits, so a value with fewer comes back exactly.
+  for (double x : {0.0, 1.0, 65535.0, 65536.0, 0.5, 1e-38, 1.5e38, 123.456, 2.5e-3}) {
+    SCOPED_TRACE(x);
+    std::array<uint8_t, 5> form{};
+    ASSERT_TRUE(number_form(x, form));
+    const std::optional<double> back = form_value(form);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(*back, x, x * 0x1p-31);
+  }
+  // Signed forms, which the converter never writes but the Spectrum reads.
+  const std::array<uint8_t, 5> minus_one{0x00, 0xFF, 0xFF, 0xFF, 0x00};
+  const std::array<uint8_t, 5> minus_half{0x80, 0x80, 0x00, 0x00, 0x00};
+  const std::array<uint8_t, 5> bad_sign{0x00, 0x01, 0x05, 0x00, 0x00};
+  EXPECT_EQ(form_value(minus_one), -1.0);
+  EXPECT_EQ(form_value(minus_half), -0.5);
+  EXPECT_FALSE(form_value(bad_sign));
+}
+
 /// Puts `text` into a fresh run's `linebuf` and calls `read` at index 1.
 /// Returns the value and sets `end` to the read position (relative to the
 /// text) or `error` to the message.
-template <typename Reader>
-uint32_t read_bin(std::string_view text, Reader read, size_t& end, std::string& error, int srcline = 1) {
+uint32_t read_bin(std::string_view text, uint32_t (*read)(const LineView&, size_t&), size_t& end,
+                  std::string& error, int srcline = 1) {
   auto run = testutil::make_run();
   run->srcline = srcline;
-  size_t pos = testutil::set_line(*run, text);
+  size_t pos = load_line(*run, text);
   error.clear();
   try {
-    const uint32_t value = read(*run, pos);
+    const uint32_t value = read(run->line_view(), pos);
     end = pos - 1;
     return value;
   } catch (const Error& e) {

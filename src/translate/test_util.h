@@ -1,6 +1,6 @@
 // Shared helpers for the tests of the translation stages: bytes written as
-// hexadecimal text, a line put into `linebuf`, and whole numbered-mode
-// sources converted in memory.
+// hexadecimal text and whole numbered-mode sources converted in memory. A
+// line is put into `linebuf` by load_line (tapeloom.h).
 //
 // Inside a TEST body the name `Run` means testing::Test::Run(), so these
 // helpers (and the tests) say `tapeloom::Run` or use make_run().
@@ -8,7 +8,6 @@
 #ifndef TAPELOOM_TRANSLATE_TEST_UTIL_H_
 #define TAPELOOM_TRANSLATE_TEST_UTIL_H_
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "../driver/convert.h"
-#include "../driver/memory_io.h"
-#include "../tapeloom.h"
+#include "driver/convert.h"
+#include "driver/memory_io.h"
+#include "tapeloom.h"
 
 namespace tapeloom::testutil {
 
@@ -74,15 +73,6 @@ inline std::unique_ptr<tapeloom::Run> make_run(std::vector<std::string>* warning
   return run;
 }
 
-/// Puts `text` into `linebuf` as the reader leaves a logical line: a blank at
-/// index 0, the text from index 1, a NUL. Returns 1, the body start.
-inline size_t set_line(tapeloom::Run& run, std::string_view text) {
-  run.linebuf[0] = ' ';
-  std::copy(text.begin(), text.end(), run.linebuf.begin() + 1);
-  run.linebuf[text.size() + 1] = 0;
-  return 1;
-}
-
 /// What converting a source in memory left behind.
 struct Converted {
   Bytes image;                        ///< the program image (empty on error)
@@ -90,11 +80,13 @@ struct Converted {
   std::vector<std::string> warnings;  ///< the warnings given
 };
 
-/// Converts a whole source (numbered mode unless `labels`).
-inline Converted convert_source(std::string_view source, bool labels = false) {
+/// Converts a whole source (numbered mode unless `labels`; the ROM's
+/// reading of numbers with `rom_numbers`).
+inline Converted convert_source(std::string_view source, bool labels = false, bool rom_numbers = false) {
   Converted result;
   auto run = make_run(&result.warnings);
   run->settings.use_labels = labels;
+  run->settings.rom_numbers = rom_numbers;
   MemorySource input(source);
   try {
     convert(*run, input);
@@ -108,8 +100,8 @@ inline Converted convert_source(std::string_view source, bool labels = false) {
 /// Converts the one numbered line "10 " + `body` and returns its encoded
 /// body, the closing 0x0D included, with the error and warnings. The record's
 /// head is checked to hold line 10 and the body's length.
-inline Converted encode_body(std::string_view body) {
-  Converted result = convert_source("10 " + std::string(body) + "\n");
+inline Converted encode_body(std::string_view body, bool rom_numbers = false) {
+  Converted result = convert_source("10 " + std::string(body) + "\n", false, rom_numbers);
   if (!result.error.empty()) return result;
   const Bytes& image = result.image;
   if (image.size() < 5 || image[0] != 0 || image[1] != 10 ||

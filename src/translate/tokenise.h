@@ -14,7 +14,7 @@
 #ifndef TAPELOOM_TRANSLATE_TOKENISE_H_
 #define TAPELOOM_TRANSLATE_TOKENISE_H_
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 

@@ -1,14 +1,14 @@
 // The keyword tokeniser, with the rule for texts ending in '#' or '$':
 // the bytes of the body after tokenise_keywords and restore_rem.
 
-#include "tokenise.h"
+#include "translate/tokenise.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "keywords.h"
-#include "test_util.h"
+#include "translate/keywords.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {
@@ -23,7 +23,7 @@ using testutil::hex_of;
 Bytes tokenised(std::string_view text, size_t* remptr = nullptr, bool restore = true,
                 std::string* shadow = nullptr) {
   auto run = testutil::make_run();
-  const size_t body = testutil::set_line(*run, text);
+  const size_t body = load_line(*run, text);
   tokenise_keywords(*run, body);
   if (remptr != nullptr) *remptr = run->remptr;
   if (shadow != nullptr) {
@@ -283,10 +283,10 @@ TEST(TokeniseKeywords, RemCut) {
 
 TEST(TokeniseKeywords, RemptrIsResetForEveryLine) {
   auto run = testutil::make_run();
-  tokenise_keywords(*run, testutil::set_line(*run, "REM x"));
+  tokenise_keywords(*run, load_line(*run, "REM x"));
   EXPECT_EQ(run->remptr, 1u);
   restore_rem(*run);
-  tokenise_keywords(*run, testutil::set_line(*run, "PRINT"));
+  tokenise_keywords(*run, load_line(*run, "PRINT"));
   EXPECT_EQ(run->remptr, tapeloom::Run::kNoRem);
   restore_rem(*run);  // must write nothing
   EXPECT_EQ(run->linebuf[1], 0xF5);
@@ -297,7 +297,7 @@ TEST(TokeniseKeywords, BodyNotAtIndexOne) {
   // The body start may stand behind a line number; offsets stay those of the
   // body, and a digit or blank before it is no letter.
   auto run = testutil::make_run();
-  testutil::set_line(*run, "10PRINT 1: REM x");
+  load_line(*run, "10PRINT 1: REM x");
   tokenise_keywords(*run, 3);
   EXPECT_EQ(run->remptr, 3u + 9);
   restore_rem(*run);

@@ -1,0 +1,46 @@
+#include "driver/program_main.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "driver/temp_cleanup.h"
+#include "tapeloom.h"
+
+namespace tapeloom {
+namespace {
+
+/// Writes `text`, then `detail`, then a newline to standard error. Nothing
+/// is allocated: the message of a std::bad_alloc must get out too.
+void print_error(const char* text, const char* detail = "") {
+  std::fputs(text, stderr);
+  std::fputs(detail, stderr);
+  std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+int program_main(const std::function<int()>& body) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  install_cleanup_handlers();
+  int status = 1;
+  try {
+    status = body();
+  } catch (const Error& error) {
+    print_error(error.what());
+  } catch (const std::bad_alloc&) {
+    print_error("Out of memory.");
+  } catch (const std::exception& error) {
+    print_error("Unexpected error: ", error.what());
+  } catch (...) {
+    print_error("Unexpected error.");
+  }
+  // The output's destructor has removed its temporary file by now; this
+  // catches one that outlived its owner.
+  remove_temp_file();
+  return status;
+}
+
+}  // namespace tapeloom

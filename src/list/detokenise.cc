@@ -1,0 +1,565 @@
+#include "list/detokenise.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "list/byte_text.h"
+#include "list/hidden_number.h"
+#include "list/keyword_guard.h"
+#include "list/rendering.h"
+#include "translate/keywords.h"
+#include "translate/number.h"
+
+namespace tapeloom::list {
+namespace {
+
+/// The largest body the encoder can build: 1024 bytes of `outbuf`, one of
+/// them the closing 0x0D.
+constexpr size_t kMaxBody = kOutBufSize - 1;
+/// Bytes of a number form after its marker.
+constexpr size_t kFormSize = 5;
+
+using Form = std::array<uint8_t, kFormSize>;
+
+/// After a keyword for the reader's sake, a blank unless one of these follows.
+constexpr std::string_view kNoBlankAfter = " \t):,;=<>*/^'";
+/// Before a keyword for the reader's sake, a blank unless one of these comes
+/// before it.
+constexpr std::string_view kNoBlankBefore = " \t(=+-*/^<>,'";
+
+/// '-', '+' or '.': the bytes that may start a literal before a digit.
+bool is_sign_or_point(uint8_t c) { return c == '-' || c == '+' || c == '.'; }
+
+/// A digit of a BIN literal's hexadecimal form.
+bool is_hex_digit(uint8_t c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+/// Writes the stored body of one line as source text.
+class BodyLister {
+ public:
+  /// `plain_quotes` holds the stored positions of quotes to be written as
+  /// "\"", which stores a quote that opens and closes no string.
+  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, const std::vector<size_t>& plain_quotes)
+      : bytes_(body.begin(), body.end()),
+        size_(body.size()),
+        scratch_(scratch),
+        compact_(compact),
+        plain_quotes_(plain_quotes) {
+    // Padding: the literal readers look a few bytes ahead.
+    bytes_.resize(size_ + 8, 0);
+  }
+
+  /// The body as text, and why it cannot come back where it cannot.
+  ListedBody list() {
+    if (size_ > kMaxBody) {
+      problem("the line holds " + std::to_string(size_) + " bytes, more than the converter stores in a line (" +
+              std::to_string(kMaxBody) + ")");
+    }
+    while (pos_ < size_) {
+      const uint8_t b = bytes_[pos_];
+      if (b == '"' && is_plain_quote(pos_)) {
+        ++pos_;
+        add(Piece{PieceKind::escape}, "\\\"");
+      } else if (b == '"') {
+        take_string();
+      } else if (b == kRemCode) {
+        take_rem();
+      } else if (b >= 0xA3) {
+        add_keyword(b);
+        ++pos_;
+        if (b == kDefFnCode) take_def_fn_head();
+        if (b == kBinCode && literal_starts(pos_)) take_number(true);
+      } else if (literal_starts(pos_)) {
+        take_number(false);
+      } else {
+        take_other(b);
+      }
+    }
+    if (std::string why = guard_keywords(r_, scratch_); !why.empty()) problem(why);
+    // A text that ends in a backslash would be joined with the next line; a
+    // tab, which the encoder drops everywhere, stops that.
+    if (!r_.text.empty() && r_.text.back() == '\\') r_.text += '\t';
+    return {r_.text, counted(problems_)};
+  }
+
+  /// The problems found, each time counted.
+  size_t problem_count() const { return problems_.size(); }
+
+  /// Whether a string held a number marker or a keyword code, the marks of
+  /// text that was never meant as a string.
+  bool odd_string() const { return odd_string_; }
+
+ private:
+  /// The stored byte at `p`, or 0 past the end.
+  uint8_t at(size_t p) const { return p < size_ ? bytes_[p] : 0; }
+
+  /// Notes a reason why the line cannot come back identical.
+  void problem(std::string text) { problems_.push_back(std::move(text)); }
+
+  /// Whether the quote at `p` is to be written "\"".
+  bool is_plain_quote(size_t p) const {
+    return std::find(plain_quotes_.begin(), plain_quotes_.end(), p) != plain_quotes_.end();
+  }
+
+  /// The problems in their order, each once, with a count where it came up
+  /// more than once.
+  static std::vector<std::string> counted(const std::vector<std::string>& all) {
+    std::vector<std::string> once;
+    std::vector<size_t> times;
+    for (const std::string& p : all) {
+      size_t i = 0;
+      while (i < once.size() && once[i] != p) ++i;
+      if (i == once.size()) {
+        once.push_back(p);
+        times.push_back(0);
+      }
+      ++times[i];
+    }
+    for (size_t i = 0; i < once.size(); ++i) {
+      if (times[i] > 1) once[i] += " (" + std::to_string(times[i]) + " times)";
+    }
+    return once;
+  }
+
+  // --- the pieces -------------------------------------------------------
+
+  /// Appends `piece` with its text, after the separator it needs.
+  void add(Piece piece, std::string_view text) { r_.append(separator(piece, text), piece, text); }
+
+  /// Appends the keyword text of `code`.
+  void add_keyword(uint8_t code) {
+    Piece piece{PieceKind::keyword};
+    piece.code = code;
+    add(piece, keyword_text(code));
+  }
+
+  /// Appends `b` as itself.
+  void add_plain(uint8_t b) { add(Piece{PieceKind::plain}, std::string(1, static_cast<char>(b))); }
+
+  /// A digit that starts no literal: as itself where it continues a name,
+  /// else as an unknown escape, which the encoder stores as the plain digit.
+  void add_digit(uint8_t b) {
+    const std::string digit(1, static_cast<char>(b));
+    const Piece plain{PieceKind::plain};
+    if (r_.name_before(r_.text.size()) && separator(plain, digit).empty()) {
+      add(plain, digit);
+    } else {
+      add(Piece{PieceKind::escape}, "\\" + digit);
+    }
+  }
+
+  /// Appends a byte that no text can produce, as "\{N}".
+  void add_code(uint8_t b) { add(Piece{PieceKind::code}, code_text(b)); }
+
+  /// What goes between the text so far and a new piece.
+  std::string separator(const Piece& next, std::string_view next_text) const {
+    if (r_.pieces.empty() || next_text.empty()) return {};
+    const Piece& prev = r_.pieces.back();
+    const std::string_view prev_text = r_.text_of(prev);
+    const size_t end = r_.text.size();
+    const auto first = static_cast<uint8_t>(next_text.front());
+    const auto last = static_cast<uint8_t>(r_.text.back());
+    if (prev.kind == PieceKind::keyword && prev.code == kBinCode && next.decimal_after_bin) {
+      return "\t";  // not consumed like a blank, so BIN does not stand before the literal
+    }
+    bool needed = false;
+    // The letter rule: a keyword touching a letter is not found.
+    if (next.kind == PieceKind::keyword && is_letter(first) && is_letter(last)) needed = true;
+    if (prev.kind == PieceKind::keyword && is_letter(last) && is_letter(first)) needed = true;
+    // A literal must start where it stands ...
+    if (next.kind == PieceKind::literal) {
+      if (is_digit(first) && r_.name_before(end)) needed = true;
+      if (first == '.' && r_.letter_before(end)) needed = true;
+      if (last == '.' && prev.kind == PieceKind::plain && is_digit(first) && !r_.letter_before(prev.start)) {
+        needed = true;  // the point would start it instead
+      }
+    }
+    // ... and end where it ends.
+    if (prev.kind == PieceKind::literal && literal_extends(prev, prev_text, next_text)) needed = true;
+    if (needed) return " ";
+    if (compact_) return {};
+    if (prev.kind == PieceKind::keyword && is_letter(static_cast<uint8_t>(prev_text.front())) &&
+        prev_text.back() != '#' && kNoBlankAfter.find(static_cast<char>(first)) == std::string_view::npos) {
+      return " ";
+    }
+    if (next.kind == PieceKind::keyword && is_letter(first) &&
+        kNoBlankBefore.find(static_cast<char>(last)) == std::string_view::npos) {
+      return " ";
+    }
+    return {};
+  }
+
+  /// Whether the converter would read the literal `text` on into `next`.
+  static bool literal_extends(const Piece& literal, std::string_view text, std::string_view next) {
+    const auto first = static_cast<uint8_t>(next.front());
+    if (literal.bin) {
+      // The digit's successor decides the form: a one-digit literal
+      // followed by an x would be read as hexadecimal.
+      const bool hex = text.size() > 1 && (text[1] == 'x' || text[1] == 'X');
+      if (hex) return is_hex_digit(first);
+      return first == '0' || first == '1' || (text.size() == 1 && (first == 'x' || first == 'X'));
+    }
+    std::array<uint8_t, 64> probe{};
+    const size_t n = std::min(text.size(), probe.size() - 8);
+    std::memcpy(probe.data(), text.data(), n);
+    std::memcpy(probe.data() + n, next.data(), std::min<size_t>(next.size(), 4));
+    size_t length = 0;
+    read_decimal(probe.data(), length);
+    return length > n;
+  }
+
+  // --- strings and the comment -----------------------------------------
+
+  /// A string from its opening quote to its closing one, or to the end.
+  void take_string() {
+    std::string text = "\"";
+    for (++pos_; pos_ < size_ && (bytes_[pos_] != '"' || is_plain_quote(pos_)); ++pos_) {
+      text += bytes_[pos_] == '"' ? "\\\"" : string_byte(bytes_[pos_]);
+    }
+    if (pos_ < size_) {
+      text += '"';
+      ++pos_;
+    }
+    add(Piece{PieceKind::string}, text);
+  }
+
+  /// The text of byte `b` inside a string.
+  std::string string_byte(uint8_t b) {
+    if (b == kNumberMarker || b >= 0xA5) odd_string_ = true;
+    if (b == '\\') return "\\\\";
+    if (b >= 0x20 && b <= 0x7E) return std::string(1, static_cast<char>(b));
+    if (std::string escape = graphic_escape(b); !escape.empty()) return escape;
+    if (b >= 0x80) {
+      problem("keyword code " + std::to_string(b) + " (" + keyword_text(b) +
+              ") inside a string: no source text can store it there");
+      return keyword_text(b);
+    }
+    problem("control code " + std::to_string(b) + " inside a string: no source text can produce it");
+    return code_text(b);
+  }
+
+  /// REM and its comment, the rest of the line.
+  void take_rem() {
+    add_keyword(kRemCode);
+    std::string comment;
+    for (++pos_; pos_ < size_; ++pos_) {
+      const uint8_t b = bytes_[pos_];
+      if (b >= 0x20 && b <= 0x7E) {
+        comment += static_cast<char>(b);
+        continue;
+      }
+      comment += shown_byte(b);
+      const std::string code = std::to_string(b);
+      if (b >= 0xA5) {
+        problem("keyword code " + code + " (" + keyword_text(b) +
+                ") in the REM comment: no source text can store it there");
+      } else if (b >= 0x7F) {
+        problem("graphic " + code + " (" + shown_byte(b) +
+                ") in the REM comment, where escapes are not decoded");
+      } else {
+        problem("control code " + code + " in the REM comment: no source text can produce it");
+      }
+    }
+    // The blank after REM is consumed with it; the comment starts behind it.
+    if (!comment.empty()) r_.append("", Piece{PieceKind::comment}, " " + comment);
+  }
+
+  // --- numbers -----------------------------------------------------------
+
+  /// The encoder's start test, on the stored bytes from `p`.
+  bool literal_starts(size_t p) const {
+    const uint8_t b = at(p);
+    if (is_digit(b)) return true;
+    if (!is_sign_or_point(b)) return false;
+    if (is_digit(at(p + 1))) return true;
+    return b != '.' && at(p + 1) == '.' && is_digit(at(p + 2));
+  }
+
+  /// Whether a number marker and its five bytes stand at `m`.
+  bool form_at(size_t m) const { return at(m) == kNumberMarker && m + 1 + kFormSize <= size_; }
+
+  /// The five bytes after the number marker at `m`.
+  Form form_after(size_t m) const {
+    Form form;
+    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(m + 1), kFormSize, form.begin());
+    return form;
+  }
+
+  /// The decimal literal from `p`: its length, and its value in `value`.
+  size_t decimal_at(size_t p, double& value) const {
+    size_t length = 0;
+    value = read_decimal(bytes_.data() + p, length);
+    return length;
+  }
+
+  /// The BIN literal from `p` as the converter reads it; false where it
+  /// would refuse it. Reads from `scratch_`'s linebuf, as the converter does.
+  bool bin_at(size_t p, size_t& length, double& value) {
+    size_t end = p;
+    while (end < size_ && bytes_[end] != kNumberMarker) ++end;
+    if (end - p + 3 > scratch_.linebuf.size()) return false;
+    scratch_.linebuf[0] = ' ';
+    std::copy(bytes_.begin() + static_cast<ptrdiff_t>(p), bytes_.begin() + static_cast<ptrdiff_t>(end),
+              scratch_.linebuf.begin() + 1);
+    scratch_.linebuf[1 + end - p] = 0;
+    size_t read = 1;
+    try {
+      value = static_cast<double>(grok_binary(scratch_, read));
+    } catch (const Error&) {
+      return false;
+    }
+    length = read - 1;
+    return true;
+  }
+
+  /// Whether the converter's form of `value` is `form`.
+  static bool gives(double value, const Form& form) {
+    Form own;
+    return number_form(value, own) && own == form;
+  }
+
+  /// A literal with its hidden number: text from `p`, `length` bytes, then
+  /// the marker and form, which the converter writes again.
+  void add_literal(size_t p, size_t length, double value, Piece piece) {
+    piece.kind = PieceKind::literal;
+    const std::string text(bytes_.begin() + static_cast<ptrdiff_t>(p),
+                           bytes_.begin() + static_cast<ptrdiff_t>(p + length));
+    const Form form = form_after(p + length);
+    Form own;
+    if (!number_form(value, own)) {
+      problem("the number \"" + text + "\" is beyond the converter's range; it hides " + describe_form(form));
+    } else if (own != form) {
+      problem("the number \"" + text + "\" hides the value " + describe_form(form) + ", but its text gives " +
+              describe_form(own));
+    }
+    if (piece.bin && length == 2 && p + length + 1 + kFormSize < size_) {
+      problem("BIN \"" + text + "\" reads as 0 only at the end of a line");
+    }
+    add(piece, text);
+    pos_ = p + length + 1 + kFormSize;
+  }
+
+  /// A numeric literal from the read position, where the start test holds.
+  /// The literal ends at a number marker; where several starts reach that
+  /// marker (a1 2 is stored a12 and the form of 2), the first one whose text
+  /// gives the hidden number is taken, the bytes before it written so that
+  /// they start none.
+  void take_number(bool after_bin) {
+    const size_t s = pos_;
+    size_t bin_length = 0;
+    double bin_value = 0;
+    const bool bin = after_bin && bin_at(s, bin_length, bin_value) && form_at(s + bin_length);
+    Piece as_bin;
+    as_bin.bin = true;
+    if (bin && gives(bin_value, form_after(s + bin_length))) return add_literal(s, bin_length, bin_value, as_bin);
+    double value = 0;
+    const size_t m = s + decimal_at(s, value);
+    if (!form_at(m)) return bin ? add_literal(s, bin_length, bin_value, as_bin) : take_bare();
+    // Read as decimal right after BIN, a literal needs a tab between them.
+    Piece at_start;
+    at_start.decimal_after_bin = after_bin;
+    const Form form = form_after(m);
+    for (size_t t = s; t < m; ++t) {
+      double v = 0;
+      if (!literal_starts(t) || decimal_at(t, v) != m - t || !gives(v, form)) continue;
+      while (pos_ < t) take_bare();
+      return add_literal(t, m - t, v, t == s ? at_start : Piece{});
+    }
+    if (bin) return add_literal(s, bin_length, bin_value, as_bin);
+    add_literal(s, m - s, value, at_start);
+  }
+
+  /// A digit, sign or point at the read position that starts no literal.
+  void take_bare() {
+    const uint8_t b = bytes_[pos_++];
+    if (is_digit(b)) {
+      add_digit(b);
+    } else {
+      add_plain(b);
+    }
+  }
+
+  // --- DEF FN ------------------------------------------------------------
+
+  /// Where the head of a DEF FN statement stands.
+  enum class Head { name, name_dollar, open, param, after_param, after_slot, after_dollar, done };
+
+  /// The head after DEF FN: name, '(', parameters with their value slots,
+  /// ')'. The encoder writes a slot after each parameter name (after its
+  /// '$' if it has one) where a ',' or ')' follows; the slots are dropped
+  /// here and must hold zeros to come back. The first byte that leaves the
+  /// shape is left to the main loop.
+  void take_def_fn_head() {
+    Head head = Head::name;
+    std::string param;
+    while (pos_ < size_) {
+      const uint8_t b = bytes_[pos_];
+      if (b == ' ') {  // dropped by the encoder, so the head goes on over it
+        take_other(b);
+        continue;
+      }
+      Head next = Head::done;
+      switch (head) {
+        case Head::name:
+          if (is_letter(b)) next = Head::name_dollar;
+          break;
+        case Head::name_dollar:
+          next = b == '$' ? Head::open : b == '(' ? Head::param : Head::done;
+          break;
+        case Head::open:
+          if (b == '(') next = Head::param;
+          break;
+        case Head::param:
+          if (is_letter(b)) next = Head::after_param;
+          param = std::string(1, static_cast<char>(b));
+          break;
+        case Head::after_param:
+          if (b == kNumberMarker && form_at(pos_) && (at(pos_ + 6) == ',' || at(pos_ + 6) == ')')) {
+            take_slot(param);
+            head = Head::after_slot;
+            continue;
+          }
+          if (b == ',' || b == ')') missing_slot(param);
+          next = b == '$' ? Head::after_dollar : b == ',' ? Head::param : Head::done;
+          break;
+        case Head::after_slot:
+        case Head::after_dollar:
+          if (b == ',') next = Head::param;
+          break;
+        case Head::done:
+          break;
+      }
+      if (next == Head::done) return;
+      add_plain(b);
+      ++pos_;
+      if (next == Head::after_dollar) take_slot(param + '$');
+      head = next;
+    }
+  }
+
+  /// The value slot of DEF FN parameter `param` at the read position.
+  void take_slot(const std::string& param) {
+    if (!form_at(pos_)) return missing_slot(param);
+    const Form slot = form_after(pos_);
+    if (slot != Form{}) {
+      problem("the value slot of DEF FN parameter " + param + " holds " + describe_form(slot) +
+              ", where the converter writes zeros");
+    }
+    pos_ += 1 + kFormSize;
+  }
+
+  /// Notes that `param` has no slot, which the converter would write.
+  void missing_slot(const std::string& param) {
+    problem("DEF FN parameter " + param + " has no value slot, which the converter adds");
+  }
+
+  // --- everything else ---------------------------------------------------
+
+  /// Any other byte outside strings: an escape, a plain byte, or one that no
+  /// text can produce.
+  void take_other(uint8_t b) {
+    ++pos_;
+    if (b == '\\') return add(Piece{PieceKind::escape}, "\\\\");
+    if (std::string escape = graphic_escape(b); !escape.empty()) return add(Piece{PieceKind::escape}, escape);
+    if (b == ' ') {
+      problem("a blank outside strings and the REM comment, which the converter drops");
+      return add_plain(b);
+    }
+    if (b == kNumberMarker) {
+      if (!form_at(pos_ - 1)) {
+        problem("a number marker without the five bytes of its number");
+        return add_code(b);
+      }
+      const Form form = form_after(pos_ - 1);
+      problem("a hidden number with no digits before it: " + describe_form(form));
+      std::string text = code_text(b);
+      for (const uint8_t f : form) text += code_text(f);
+      add(Piece{PieceKind::code}, text);
+      pos_ += kFormSize;
+      return;
+    }
+    if (b < 0x20) {
+      problem("control code " + std::to_string(b) + " outside strings: no source text can produce it");
+      return add_code(b);
+    }
+    add_plain(b);
+  }
+
+  std::vector<uint8_t> bytes_;  ///< the body, padded with NULs
+  size_t size_;                 ///< bytes of the body
+  size_t pos_ = 0;              ///< the read position
+  Run& scratch_;                ///< borrowed for the converter's readers
+  bool compact_;                ///< no blanks only for the reader
+  const std::vector<size_t>& plain_quotes_;
+  bool odd_string_ = false;     ///< a string held a number marker or keyword code
+  Rendering r_;                 ///< the text so far
+  std::vector<std::string> problems_;
+};
+
+/// `set` with `q` taken out if it holds it, else put in.
+void toggle(std::vector<size_t>& set, size_t q) {
+  const auto at = std::find(set.begin(), set.end(), q);
+  if (at == set.end()) {
+    set.push_back(q);
+  } else {
+    set.erase(at);
+  }
+}
+
+/// Lists `body`, trying quotes written as "\"" where they leave fewer
+/// problems: a quote stored by that escape opens no string, and read as
+/// one the bytes after it look like a string's that no text can give (a
+/// number marker, a keyword code). Each round takes the one change that
+/// helps most, of a single quote or of two quotes one after the other.
+ListedBody list_with_quotes(std::span<const uint8_t> body, Run& scratch, bool compact) {
+  std::vector<size_t> plain;
+  BodyLister first(body, scratch, compact, plain);
+  ListedBody best = first.list();
+  size_t best_count = first.problem_count();
+  if (!first.odd_string()) return best;
+  std::vector<size_t> quotes;
+  for (size_t q = 0; q < body.size(); ++q) {
+    if (body[q] == '"') quotes.push_back(q);
+  }
+  constexpr size_t kMaxRounds = 4;
+  for (size_t round = 0; round < kMaxRounds && best_count > 0; ++round) {
+    std::vector<size_t> chosen;
+    bool improved = false;
+    for (size_t i = 0; i < quotes.size(); ++i) {
+      for (size_t span = 1; span <= 2 && i + span <= quotes.size(); ++span) {
+        std::vector<size_t> trial = plain;
+        for (size_t j = i; j < i + span; ++j) toggle(trial, quotes[j]);
+        BodyLister lister(body, scratch, compact, trial);
+        ListedBody listed = lister.list();
+        if (lister.problem_count() < best_count) {
+          best = std::move(listed);
+          best_count = lister.problem_count();
+          chosen = std::move(trial);
+          improved = true;
+        }
+      }
+    }
+    if (!improved) break;
+    plain = std::move(chosen);
+  }
+  return best;
+}
+
+}  // namespace
+
+ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room) {
+  ListedBody listed = list_with_quotes(body, scratch, false);
+  if (listed.text.size() > room) {
+    ListedBody compact = list_with_quotes(body, scratch, true);
+    if (compact.text.size() < listed.text.size()) listed = std::move(compact);
+  }
+  if (listed.text.size() > room) {
+    listed.problems.push_back("its listing is " + std::to_string(listed.text.size()) +
+                              " characters long after the line number, more than the " +
+                              std::to_string(room) + " the converter reads");
+  }
+  return listed;
+}
+
+}  // namespace tapeloom::list

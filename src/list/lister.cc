@@ -1,0 +1,154 @@
+#include "list/lister.h"
+
+#include <memory>
+#include <string_view>
+
+#include "list/detokenise.h"
+#include "tape/line_record.h"
+#include "list/round_trip.h"
+#include "list/tap_reader.h"
+#include "tapeloom.h"
+
+namespace tapeloom::list {
+namespace {
+
+/// `word` as one word for the shell: quoted unless it is plain.
+std::string shell_word(const std::string& word) {
+  constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+,:=@%^-";
+  if (!word.empty() && word.find_first_not_of(kPlain) == std::string::npos) return word;
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+/// Lists programs, with the runs it converts back with.
+class Lister {
+ public:
+  Lister() : scratch_(std::make_unique<Run>()) {}
+
+  /// Lists the program `image`; `label` names it in notes ("program \"X\""),
+  /// or is empty for a bare image.
+  void list_program(std::span<const uint8_t> image, const std::string& label, Listing& out) {
+    const std::string where = label.empty() ? "" : label + ": ";
+    const std::vector<LineRecord> records = split_line_records(image, where);
+    std::string program_text;
+    long previous = -1;
+    size_t failing = 0;
+    for (const LineRecord& record : records) {
+      const std::string number = std::to_string(record.number);
+      ListedBody body = list_body(record.body, *scratch_, kMaxLineText - number.size() - 1);
+      const std::string rest = body.text.empty() ? "" : " " + body.text;
+      std::vector<std::string> reasons;
+      if (record.number > 9999) {
+        reasons.push_back("its line number is above 9999");
+      } else if (static_cast<long>(record.number) <= previous) {
+        reasons.push_back("its line number does not follow " + std::to_string(previous));
+      }
+      const bool numbered_badly = !reasons.empty();
+      reasons.insert(reasons.end(), body.problems.begin(), body.problems.end());
+      if (record.last != kLineEnd) reasons.push_back("its record ends in " + std::to_string(record.last) + ", not 13");
+      // A line number the converter refuses is checked as line 0.
+      std::vector<uint8_t> wanted(record.record.begin(), record.record.end());
+      std::string source = number;
+      if (record.number > 9999) {
+        wanted[0] = wanted[1] = 0;
+        source = "0";
+      }
+      const std::string difference = compare_line(reconverter_, source + rest + "\n", wanted);
+      if (!difference.empty() || numbered_badly) {
+        ++failing;
+        if (reasons.empty()) reasons.push_back(difference);
+        const std::string line = (label.empty() ? "" : label + " ") + "line " + number + ": ";
+        for (const std::string& reason : reasons) out.notes.push_back(line + reason);
+      }
+      const std::string listed = number + rest + "\n";
+      program_text += listed;
+      out.text += listed;
+      previous = record.number;
+    }
+    if (image.size() >= kFileBufSize) {
+      note(out, where + "the program is " + std::to_string(image.size()) + " bytes long, more than the " +
+                    std::to_string(kFileBufSize - 1) + " the converter builds");
+    } else if (failing == 0) {
+      if (std::string difference = compare_program(reconverter_, program_text, image); !difference.empty()) {
+        note(out, where + difference);
+      }
+    }
+    if (failing > 0) {
+      note(out, where + std::to_string(failing) + " of " + std::to_string(records.size()) + " lines " +
+                    "do not convert back identically");
+    }
+  }
+
+  /// Lists one program of a tape, with its comment lines.
+  void list_tape_program(const TapeProgram& program, Listing& out) {
+    const std::string name = program_name(program);
+    const std::string label = "program \"" + name + "\"";
+    const unsigned autostart = program.autostart;
+    std::string heading = "# " + label;
+    if (autostart < kNoAutostart) heading += ", auto-start line " + std::to_string(autostart);
+    out.text += heading + "\n";
+    std::string options;
+    if (!name.empty()) options += " -n " + shell_word(name);
+    if (autostart <= 9999) options += " -a " + std::to_string(autostart);
+    if (!options.empty()) out.text += "# tapeloom" + options + "\n";
+
+    const std::string where = label + ": ";
+    for (const uint8_t b : program.name) {
+      if (b < 0x20 || b > 0x7E) {
+        note(out, where + "its name holds bytes that the -n option cannot be given as text");
+        break;
+      }
+    }
+    if (autostart > 9999 && autostart < kNoAutostart) {
+      note(out, where + "its auto-start line " + std::to_string(autostart) + " is above 9999, which -a refuses");
+    } else if (autostart > kNoAutostart) {
+      note(out, where + "its auto-start field holds " + std::to_string(autostart) +
+                    ", which means none; the converter writes " + std::to_string(kNoAutostart));
+    }
+    if (program.data_length != program.data.size()) {
+      note(out, where + "its header gives the data length " + std::to_string(program.data_length) +
+                    ", but the data block holds " + std::to_string(program.data.size()) + " bytes");
+    }
+    if (!program.variables().empty()) {
+      note(out, where + "the " + std::to_string(program.variables().size()) +
+                    " bytes of variables after the program are not listed");
+    }
+    list_program(program.program(), label, out);
+  }
+
+ private:
+  /// A note about something that does not come back identically.
+  static void note(Listing& out, std::string text) {
+    out.notes.push_back(std::move(text));
+    out.exact = false;
+  }
+
+  Reconverter reconverter_;       ///< converts listed lines back
+  std::unique_ptr<Run> scratch_;  ///< borrowed by the body lister
+};
+
+}  // namespace
+
+Listing list_tape(std::span<const uint8_t> file) {
+  const TapeContents tape = read_tape(file);
+  Listing listing;
+  listing.notes = tape.notes;
+  if (tape.programs.empty()) listing.notes.push_back("no program found on the tape");
+  Lister lister;
+  for (size_t i = 0; i < tape.programs.size(); ++i) {
+    if (i > 0) listing.text += "\n";
+    lister.list_tape_program(tape.programs[i], listing);
+  }
+  return listing;
+}
+
+Listing list_raw(std::span<const uint8_t> image) {
+  Listing listing;
+  Lister lister;
+  lister.list_program(image, "", listing);
+  return listing;
+}
+
+}  // namespace tapeloom::list

@@ -1,0 +1,120 @@
+#include "list/tap_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "list/byte_text.h"
+#include "tapeloom.h"
+
+namespace tapeloom::list {
+namespace {
+
+constexpr size_t kHeaderLength = kHeaderSize;
+
+/// `b` as "0x" and two hexadecimal digits.
+std::string hex2(unsigned b) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", b);
+  return text;
+}
+
+/// What a header's file type says: "program", "number array", ...
+std::string file_kind(uint8_t type) {
+  switch (type) {
+    case 0: return "program";
+    case 1: return "number array";
+    case 2: return "character array";
+    case 3: return "code";
+    default: return "file of type " + std::to_string(type);
+  }
+}
+
+/// A name field without its trailing blanks, shown for a reader.
+std::string trimmed_name(std::span<const uint8_t> name) {
+  while (!name.empty() && name.back() == ' ') name = name.first(name.size() - 1);
+  return shown_bytes(name);
+}
+
+/// A header block: flag 0x00 and the 17 bytes of a header.
+bool is_header(const TapBlock& block) {
+  return block.length >= 2 && block.flag == kHeaderFlag && block.content.size() == kHeaderLength;
+}
+
+/// A data block: flag 0xFF.
+bool is_data(const TapBlock& block) { return block.length >= 2 && block.flag == kDataFlag; }
+
+/// "block N".
+std::string block_name(const TapBlock& block) { return "block " + std::to_string(block.number); }
+
+/// A checksum warning for `block`, described as `what`, or nothing.
+std::optional<std::string> checksum_warning(const TapBlock& block, const std::string& what) {
+  if (block.checksum == block.computed) return std::nullopt;
+  return "warning: " + block_name(block) + " (" + what + "): checksum " + hex2(block.checksum) +
+         ", but its bytes give " + hex2(block.computed);
+}
+
+/// Why `block` is passed over, when it is neither a header nor taken as the
+/// data of one.
+std::string skip_note(const TapBlock& block) {
+  const std::string head = "skipping " + block_name(block) + ": ";
+  if (block.length < 2) {
+    return head + "length " + std::to_string(block.length) + ", too short for a flag and a checksum";
+  }
+  if (block.flag == kDataFlag) {
+    return head + "a data block of " + std::to_string(block.content.size()) + " bytes without a header";
+  }
+  if (block.flag == kHeaderFlag) {
+    return head + "a header block of " + std::to_string(block.content.size()) + " bytes, not " +
+           std::to_string(kHeaderLength);
+  }
+  return head + "flag " + hex2(block.flag) + ", neither a header nor a data block";
+}
+
+}  // namespace
+
+std::string program_name(const TapeProgram& program) { return trimmed_name(program.name); }
+
+TapeContents read_tape(std::span<const uint8_t> file) {
+  const std::vector<TapBlock> blocks = read_tap_blocks(file);
+  TapeContents tape;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const TapBlock& block = blocks[i];
+    if (!is_header(block)) {
+      tape.notes.push_back(skip_note(block));
+      continue;
+    }
+    const uint8_t type = block.content[0];
+    const std::string title = file_kind(type) + " \"" + trimmed_name(block.content.subspan(1, 10)) + "\"";
+    const TapBlock* data = i + 1 < blocks.size() && is_data(blocks[i + 1]) ? &blocks[i + 1] : nullptr;
+    if (type != 0) {
+      tape.notes.push_back("skipping " + block_name(block) + ": header of " + title);
+      if (data != nullptr) {
+        tape.notes.push_back("skipping " + block_name(*data) + ": data of " + title);
+        ++i;
+      }
+      continue;
+    }
+    if (data == nullptr) throw Error(block_name(block) + ": " + title + " has a header but no data block");
+    TapeProgram program;
+    std::copy_n(block.content.begin() + 1, program.name.size(), program.name.begin());
+    program.data_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderDataLength]));
+    program.autostart = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam1]));
+    program.program_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam2]));
+    program.data = data->content;
+    program.header_block = block.number;
+    program.data_block = data->number;
+    if (program.data.size() < program.program_length) {
+      throw Error(block_name(*data) + ": the data block of " + title + " holds " +
+                  std::to_string(program.data.size()) + " bytes, fewer than the header's program length " +
+                  std::to_string(program.program_length));
+    }
+    if (auto warning = checksum_warning(block, "header of " + title)) tape.notes.push_back(*warning);
+    if (auto warning = checksum_warning(*data, "data of " + title)) tape.notes.push_back(*warning);
+    tape.programs.push_back(program);
+    ++i;
+  }
+  return tape;
+}
+
+}  // namespace tapeloom::list

@@ -1,0 +1,42 @@
+// tapeloom-run: a tape's BASIC program run on a Spectrum ROM, headless.
+// The only place that prints a message and picks the exit status: 0 when
+// the program ended with report 0 or 9 (OK, STOP), 2 for any other report,
+// 3 when it was still running at the frame limit or waiting for a key or
+// for another tape block, 1 after an error of the tool's own (nothing is
+// printed on standard output and no PNG written then).
+
+#include <cstdio>
+#include <string>
+
+#include "driver/files.h"
+#include "driver/program_main.h"
+#include "run/run_options.h"
+#include "run/run_tape.h"
+#include "tapeloom.h"
+
+int main(int argc, char* argv[]) {
+  using namespace tapeloom;
+  using namespace tapeloom::run;
+  return program_main([&] {
+    RunSettings settings;
+    const RunCommand asked = parse_run_options(settings, argc, argv);
+    if (asked == RunCommand::version) {
+      std::fputs(run_version_text().c_str(), stdout);
+      return 0;
+    }
+    if (asked != RunCommand::run) {
+      std::fputs(run_usage_text().c_str(), stdout);
+      return asked == RunCommand::help ? 0 : 1;
+    }
+    const RunResult result = run_tape(settings);
+    if (!settings.png.empty()) {
+      OutputFile file(settings.png);
+      file.write(result.png);
+      file.commit();
+    }
+    OutputFile out("-");
+    out.write({reinterpret_cast<const uint8_t*>(result.text.data()), result.text.size()});
+    out.commit();
+    return result.status;
+  });
+}

@@ -1,0 +1,60 @@
+// tapeloom-run's command line.
+//
+//   usage: tapeloom-run [-hrv] [-f frames] [-k keys] [-p png_file]
+//                       [-R rom_file] tape_file
+//
+// Read by the converter's own option scanner, with its narrow rules: an
+// option's argument is always the next word, and scanning stops at the
+// first word that is no option. Each option letter also has a long name
+// ("--frames 100"), a word of its own that takes its argument from the
+// next word as well.
+
+#ifndef TAPELOOM_RUN_RUN_OPTIONS_H_
+#define TAPELOOM_RUN_RUN_OPTIONS_H_
+
+#include <string>
+
+namespace tapeloom::run {
+
+/// The frame limit when -f gives none: 10 seconds of Spectrum time.
+constexpr int kDefaultFrames = 500;
+/// The highest frame limit -f takes: over five hours of Spectrum time.
+constexpr int kMaxFrames = 1000000;
+
+/// What the command line chose.
+struct RunSettings {
+  std::string rom;                ///< -R: the ROM file
+  int frames = kDefaultFrames;    ///< -f: the frame limit
+  std::string keys;               ///< -k: the keys to type, escapes decoded
+  bool vars = false;              ///< -v: print the variables too
+  std::string png;                ///< -p: the PNG file, empty for none
+  bool raw = false;               ///< -r: the input is a bare program image
+  std::string tape;               ///< the tape file; "-" is standard input
+};
+
+/// What the command line asks for.
+enum class RunCommand {
+  run,    ///< the settings are complete: run the tape
+  usage,    ///< print the usage text and end with status 1 (-h, a bad word)
+  help,     ///< print the usage text and end with status 0 (--help)
+  version,  ///< print run_version_text() and end with status 0 (--version)
+};
+
+/// The keys of -k with their escapes decoded: "\n" is ENTER (code 13 on
+/// the Spectrum, given to the machine as '\n'), "\\" a backslash. Throws
+/// Error for any other backslash sequence.
+std::string decode_keys(const std::string& text);
+
+/// Fills `settings` from the command line; the ROM is OpenSE BASIC where
+/// Debian's opense-basic installs it, unless -R names another. Throws Error with the exact message for a faulty option.
+RunCommand parse_run_options(RunSettings& settings, int argc, const char* const argv[]);
+
+/// The usage text, every line ended by a newline.
+std::string run_usage_text();
+
+/// The name and version, "tapeloom-run 0.1.0" and a newline.
+std::string run_version_text();
+
+}  // namespace tapeloom::run
+
+#endif  // TAPELOOM_RUN_RUN_OPTIONS_H_

@@ -1,0 +1,79 @@
+#include "run/run_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tapeloom.h"
+
+namespace tapeloom::run {
+namespace {
+
+RunCommand parse(RunSettings& settings, std::vector<const char*> words) {
+  words.insert(words.begin(), "tapeloom-run");
+  return parse_run_options(settings, static_cast<int>(words.size()), words.data());
+}
+
+TEST(RunOptions, ShortAndLongFormsAndDefaults) {
+  RunSettings plain;
+  ASSERT_EQ(parse(plain, {"game.tap"}), RunCommand::run);
+  EXPECT_EQ(plain.rom, TAPELOOM_DEFAULT_ROM);
+  EXPECT_EQ(plain.frames, 500);
+  EXPECT_EQ(plain.tape, "game.tap");
+  EXPECT_FALSE(plain.vars || plain.raw || !plain.png.empty() || !plain.keys.empty());
+
+  RunSettings s;
+  ASSERT_EQ(parse(s, {"-vr", "-f", "20", "-k", "y\\n", "-p", "a.png", "-R", "my.rom", "-"}), RunCommand::run);
+  EXPECT_TRUE(s.vars && s.raw);
+  EXPECT_EQ(s.frames, 20);
+  EXPECT_EQ(s.keys, "y\n");
+  EXPECT_EQ(s.png, "a.png");
+  EXPECT_EQ(s.rom, "my.rom");
+  EXPECT_EQ(s.tape, "-");
+
+  RunSettings l;
+  ASSERT_EQ(parse(l, {"--vars", "--raw", "--frames", "7", "--keys", "\\\\", "--png", "b.png", "--rom", "r", "t"}),
+            RunCommand::run);
+  EXPECT_TRUE(l.vars && l.raw);
+  EXPECT_EQ(l.frames, 7);
+  EXPECT_EQ(l.keys, "\\");
+  EXPECT_EQ(l.png, "b.png");
+  EXPECT_EQ(l.rom, "r");
+}
+
+TEST(RunOptions, UsageAndFaults) {
+  for (const auto& words : std::vector<std::vector<const char*>>{{}, {"-h", "t"}, {"a", "b"}}) {
+    RunSettings s;
+    EXPECT_EQ(parse(s, words), RunCommand::usage);
+  }
+  RunSettings s;
+  EXPECT_EQ(parse(s, {"--help"}), RunCommand::help);
+  EXPECT_EQ(parse(s, {"--version", "t"}), RunCommand::version);
+  struct Fault { std::vector<const char*> words; const char* message; };
+  const Fault faults[] = {
+      {{"-x", "t"}, "Option `x' not recognised."},
+      {{"--colour", "t"}, "Option `--colour' not recognised."},
+      {{"-f"}, "The `f' option takes a frame count arg."},
+      {{"--rom"}, "The `R' option takes a filename arg."},
+      {{"-k"}, "The `k' option takes a keys arg."},
+      {{"-p", "", "t"}, "The `p' option takes a filename arg."},
+      {{"-f", "0", "t"}, "Frame count must be in the range 1 to 1000000."},
+      {{"-f", "1000001", "t"}, "Frame count must be in the range 1 to 1000000."},
+      {{"-f", "12x", "t"}, "Frame count must be in the range 1 to 1000000."},
+      {{"-f", "-5", "t"}, "Frame count must be in the range 1 to 1000000."},
+      {{"-k", "a\\tb", "t"}, "Unknown escape in the keys: only \\n (ENTER) and \\\\ (a backslash) are known."},
+      {{"-k", "a\\", "t"}, "Unknown escape in the keys: only \\n (ENTER) and \\\\ (a backslash) are known."},
+  };
+  for (const Fault& f : faults) {
+    RunSettings s;
+    try {
+      parse(s, f.words);
+      ADD_FAILURE() << "no error for " << f.message;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), f.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tapeloom::run

@@ -1,0 +1,72 @@
+#include "run/run_tape.h"
+
+#include "machine/session.h"
+#include "machine/spectrum.h"
+#include "run/png.h"
+#include "run/report.h"
+#include "run/screen_text.h"
+#include "run/tape_input.h"
+#include "run/variables.h"
+#include "tapeloom.h"
+
+namespace tapeloom::run {
+namespace {
+
+constexpr int kReportOk = 0;
+constexpr int kReportStop = 9;
+
+/// The first output line: the report, or why the run stopped without one.
+std::string ending_line(const machine::Outcome& outcome) {
+  const std::string after = " after " + std::to_string(outcome.frames) + " frames)";
+  switch (outcome.ending) {
+    case machine::Ending::report:
+      return report_line(outcome.report, outcome.line, outcome.statement);
+    case machine::Ending::waiting_for_key:
+      return "(waiting for a key" + after;
+    case machine::Ending::waiting_for_tape:
+      return "(waiting for another tape block" + after;
+    case machine::Ending::frame_limit:
+      break;
+  }
+  return "(still running" + after;
+}
+
+int exit_status(const machine::Outcome& outcome) {
+  if (outcome.ending != machine::Ending::report) return kStatusUnfinished;
+  return outcome.report == kReportOk || outcome.report == kReportStop ? 0 : kStatusReport;
+}
+
+}  // namespace
+
+RunResult run_tape(const RunSettings& settings) {
+  const std::vector<uint8_t> rom = read_input_file(settings.rom, "ROM", kMaxInputFile);
+  if (rom.size() != machine::kRomSize) {
+    throw Error("The ROM file `" + settings.rom + "' holds " + std::to_string(rom.size()) +
+                " bytes; a Spectrum ROM has 16384.");
+  }
+  std::vector<uint8_t> tape = read_input_file(settings.tape, "tape", kMaxInputFile);
+  if (settings.raw) tape = machine::program_tape(tape, "program");
+  check_tape(tape, settings.tape);
+
+  machine::Spectrum spectrum(rom);
+  // Booted here rather than inside run_program, so that a ROM that is no
+  // Spectrum BASIC is named in the message.
+  try {
+    machine::boot(spectrum);
+  } catch (const Error& error) {
+    throw Error(settings.rom + ": " + error.what());
+  }
+  machine::RunOptions options;
+  options.frames = settings.frames;
+  options.keys = settings.keys;
+  const machine::Outcome outcome = machine::run_program(spectrum, tape, options);
+
+  RunResult result;
+  result.text = ending_line(outcome) + "\n" + screen_text(spectrum.memory());
+  if (settings.vars) result.text += variables_text(spectrum.memory());
+  result.status = exit_status(outcome);
+  if (!settings.png.empty()) result.png = screen_png(spectrum.memory(), spectrum.border(), spectrum.frames());
+  return result;
+}
+
+}  // namespace tapeloom::run

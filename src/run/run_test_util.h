@@ -1,0 +1,88 @@
+// What the tests of the built tapeloom-run share: converting BASIC text
+// with tapeloom, running tapeloom-run, and the ROMs to run on.
+//
+// OpenSE is always there (the build needs it). The real 48K ROM comes from
+// the environment variable TAPELOOM_ROM48, else ../shared/roms/48.rom beside
+// the source tree; without it the 48K cases are skipped, except under
+// CI=true, where they fail.
+
+#ifndef TAPELOOM_RUN_RUN_TEST_UTIL_H_
+#define TAPELOOM_RUN_RUN_TEST_UTIL_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "process.h"
+
+namespace tapeloom::run::cli {
+
+namespace proc = tapeloom::testing;
+
+/// The ROMs a table runs on.
+enum class Rom { opense, rom48 };
+
+inline std::string rom_name(Rom rom) { return rom == Rom::opense ? "OpenSE" : "48K"; }
+
+/// The path of `rom`, or "" when the 48K ROM is not there.
+inline std::string rom_path(Rom rom) {
+  if (rom == Rom::opense) return TAPELOOM_OPENSE_ROM;
+  const char* env = std::getenv("TAPELOOM_ROM48");
+  const std::string path = env != nullptr && *env != '\0' ? env : TAPELOOM_ROM48_DEFAULT;
+  return std::filesystem::exists(path) ? path : "";
+}
+
+inline bool in_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
+}
+
+/// Skips (or under CI=true fails) the test when `rom` is missing.
+#define TAPELOOM_NEED_ROM(rom)                                                      \
+  do {                                                                             \
+    if (::tapeloom::run::cli::rom_path(rom).empty()) {                             \
+      if (::tapeloom::run::cli::in_ci()) FAIL() << "the 48K ROM is missing (CI=true)"; \
+      GTEST_SKIP() << "no 48K ROM: set TAPELOOM_ROM48";                            \
+    }                                                                              \
+  } while (0)
+
+/// Converts `source` with tapeloom and `options` into `work`/`name`; fails
+/// the test when tapeloom does.
+inline std::string convert(const proc::TempDir& work, const std::string& name, const std::string& source,
+                           const std::vector<std::string>& options = {}) {
+  const std::string bas = work.file(name + ".bas");
+  const std::string tap = work.file(name + ".tap");
+  proc::write_file(bas, source);
+  std::vector<std::string> argv = {TAPELOOM_BINARY};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), {"-o", tap, bas});
+  const proc::Outcome made = proc::run_program(argv);
+  EXPECT_EQ(made.status, 0) << made.err;
+  return tap;
+}
+
+/// Runs tapeloom-run with `args`.
+inline proc::Outcome run_tool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {TAPELOOM_RUN_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return proc::run_program(argv);
+}
+
+/// The lines of `text` ("a\nb\n" gives "a", "b").
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace tapeloom::run::cli
+
+#endif  // TAPELOOM_RUN_RUN_TEST_UTIL_H_

@@ -1,0 +1,46 @@
+#include "run/tape_input.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "driver/files.h"
+#include "tape/tap_format.h"
+#include "tapeloom.h"
+
+namespace tapeloom::run {
+
+std::vector<uint8_t> read_input_file(const std::string& name, const std::string& what, size_t limit) {
+  std::vector<uint8_t> bytes;
+  bool too_long = false;
+  try {
+    std::unique_ptr<Source> source = open_input(name);
+    std::vector<uint8_t> buf(65536);
+    for (size_t got; !too_long && (got = source->read(buf.data(), buf.size())) > 0;) {
+      too_long = got > limit - bytes.size();
+      if (!too_long) bytes.insert(bytes.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+  } catch (const Error&) {
+    throw Error("Couldn't read the " + what + " file `" + name + "'.");
+  }
+  if (too_long) {
+    throw Error("The " + what + " file `" + name + "' is longer than " + std::to_string(limit) + " bytes.");
+  }
+  return bytes;
+}
+
+void check_tape(std::span<const uint8_t> tape, const std::string& name) {
+  std::vector<TapBlock> blocks;
+  try {
+    blocks = read_tap_blocks(tape);
+  } catch (const Error& error) {
+    throw Error(name + ": not a .TAP tape image: " + error.what());
+  }
+  // A program's header: flag 00, 17 bytes of content, file type 0. What
+  // follows it is for the ROM's LOAD to judge.
+  const bool has_program = std::any_of(blocks.begin(), blocks.end(), [](const TapBlock& block) {
+    return block.length == 2 + 17 && block.flag == 0x00 && block.content[0] == 0x00;
+  });
+  if (!has_program) throw Error(name + ": the tape holds no BASIC program");
+}
+
+}  // namespace tapeloom::run

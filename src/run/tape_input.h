@@ -1,0 +1,38 @@
+// What tapeloom-run loads: the files read with a limit, and the tape
+// checked before the machine sees it.
+//
+// The tape's blocks are read with the lister's reader, so a file that is no
+// .TAP image, a block cut short and a tape without a program header are
+// refused with a message before anything runs. What is in the blocks is for
+// the ROM's own LOAD to judge: a bad checksum or a data block shorter than
+// its header says ends in "R Tape loading error", a header without its data
+// block in a wait for another block.
+
+#ifndef TAPELOOM_RUN_TAPE_INPUT_H_
+#define TAPELOOM_RUN_TAPE_INPUT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tapeloom::run {
+
+/// The largest tape or ROM file read: far more than a Spectrum's memory
+/// holds, small enough that an endless file (a device) ends with a message.
+constexpr size_t kMaxInputFile = 16 * 1024 * 1024;
+
+/// The bytes of the file `name` ("-" is standard input), at most `limit`
+/// of them. Throws Error "Couldn't read the WHAT file `NAME'." when it cannot
+/// be read, and "The WHAT file `NAME' is longer than LIMIT bytes." when
+/// it holds more.
+std::vector<uint8_t> read_input_file(const std::string& name, const std::string& what, size_t limit);
+
+/// Throws Error unless `tape` is a .TAP image holding a program header; the
+/// message begins with `name`.
+void check_tape(std::span<const uint8_t> tape, const std::string& name);
+
+}  // namespace tapeloom::run
+
+#endif  // TAPELOOM_RUN_TAPE_INPUT_H_

@@ -1,0 +1,49 @@
+#include "tape/tap_format.h"
+
+#include <string>
+
+namespace tapeloom {
+
+uint8_t xor_checksum(std::span<const uint8_t> bytes, uint8_t seed) {
+  for (const uint8_t b : bytes) seed ^= b;
+  return seed;
+}
+
+void write_block(Sink& out, uint8_t flag, std::span<const uint8_t> content) {
+  uint8_t head[3];
+  put_le16(head, static_cast<unsigned>(content.size() + 2));
+  head[2] = flag;
+  const uint8_t checksum = xor_checksum(content, flag);
+  out.write(head);
+  out.write(content);
+  out.write({&checksum, 1});
+}
+
+std::vector<TapBlock> read_tap_blocks(std::span<const uint8_t> file) {
+  std::vector<TapBlock> blocks;
+  size_t at = 0;
+  while (at < file.size()) {
+    TapBlock block;
+    block.number = blocks.size() + 1;
+    block.offset = at;
+    const std::string where = "block " + std::to_string(block.number) + " at offset " + std::to_string(at);
+    if (file.size() - at < 2) throw Error(where + ": the file ends inside its length");
+    block.length = get_le16(&file[at]);
+    const size_t left = file.size() - at - 2;
+    if (block.length > left) {
+      throw Error(where + ": its length " + std::to_string(block.length) +
+                  " runs past the end of the file (" + std::to_string(left) + " bytes follow)");
+    }
+    if (block.length >= 2) {
+      block.flag = file[at + 2];
+      block.content = file.subspan(at + 3, block.length - 2);
+      block.checksum = file[at + 1 + block.length];
+      block.computed = xor_checksum(block.content, block.flag);
+    }
+    at += 2 + block.length;
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
+}  // namespace tapeloom

@@ -1,0 +1,38 @@
+#include "tapeloom.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tapeloom {
+
+Run::Run()
+    : warn([](const std::string& message) {
+        std::fputs(message.c_str(), stderr);
+        std::fputc('\n', stderr);
+      }) {}
+
+size_t load_line(Run& run, std::span<const uint8_t> text) {
+  if (text.size() + 2 > run.linebuf.size()) fail_line(run, "line too big for input buffer");
+  run.linebuf[0] = ' ';
+  std::copy(text.begin(), text.end(), run.linebuf.begin() + 1);
+  run.linebuf[1 + text.size()] = 0;
+  return 1;
+}
+
+size_t load_line(Run& run, std::string_view text) {
+  return load_line(run, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+std::string line_message(const LineView& line, std::string_view what) {
+  std::string message = "line " + std::to_string(line.srcline) + ": ";
+  message += what;
+  return message;
+}
+
+void fail_line(const LineView& line, std::string_view what) { throw Error(line_message(line, what)); }
+
+std::string line_message(const Run& run, std::string_view what) { return line_message(run.line_view(), what); }
+
+void fail_line(const Run& run, std::string_view what) { fail_line(run.line_view(), what); }
+
+}  // namespace tapeloom

@@ -1,0 +1,61 @@
+// Loading a line into `linebuf` and the view the read-only stages take of it.
+
+#include "tapeloom.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "translate/encode.h"
+#include "translate/number.h"
+
+namespace tapeloom {
+namespace {
+
+TEST(LoadLine, LaysTheLineOutAsTheReaderDoes) {
+  auto run = std::make_unique<tapeloom::Run>();
+  run->linebuf.fill('z');
+  EXPECT_EQ(load_line(*run, "10 PRINT"), 1u);
+  EXPECT_EQ(run->linebuf[0], ' ');
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&run->linebuf[1])), "10 PRINT");
+  // The longest text that fits leaves room for the blank and the NUL.
+  const std::string longest(kLineBufSize - 2, 'A');
+  EXPECT_EQ(load_line(*run, longest), 1u);
+  EXPECT_EQ(run->linebuf[kLineBufSize - 1], 0);
+  run->srcline = 12;
+  try {
+    load_line(*run, longest + "A");
+    ADD_FAILURE() << "a text one byte too long was loaded";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "line 12: line too big for input buffer");
+  }
+}
+
+TEST(LineView, StagesReadALineThatNoRunHolds) {
+  // A line of the caller's own, laid out as linebuf holds one: the
+  // messages name its source line, the encoder writes where it is told.
+  const std::string text = std::string(" PRINT BIN 102") + '\0';
+  const LineView line{{reinterpret_cast<const uint8_t*>(text.data()), text.size()}, 1, 42};
+  size_t pos = 11;
+  EXPECT_EQ(grok_binary(line, pos), 2u);
+  EXPECT_EQ(pos, 13u);
+  try {
+    size_t at = 13;
+    grok_binary(line, at);
+    ADD_FAILURE() << "2 was read as a binary digit";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "line 42: bad BIN number");
+  }
+  EXPECT_EQ(line_message(line, "token too long"), "line 42: token too long");
+  std::array<uint8_t, kOutBufSize> out{};
+  std::vector<std::string> warnings;
+  const std::string escaped = std::string(" \"\\q\\#\"") + '\0';
+  const LineView with_escapes{{reinterpret_cast<const uint8_t*>(escaped.data()), escaped.size()}, 1, 7};
+  const size_t n = encode_body(with_escapes, out, [&](const std::string& w) { warnings.push_back(w); });
+  EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<ptrdiff_t>(n)), "\"\xA0#\"\x0D");
+  EXPECT_EQ(warnings, (std::vector<std::string>{"line 7: warning: unknown escape `#', inserting literally"}));
+}
+
+}  // namespace
+}  // namespace tapeloom

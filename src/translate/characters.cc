@@ -1,0 +1,104 @@
+#include "translate/characters.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "translate/charset.h"
+
+namespace tapeloom {
+namespace {
+
+/// Marks position `pos` of `linebuf` as a later byte of a kept character.
+void mark_tail(Run& run, size_t pos) {
+  run.utf8_tails[pos / 64] |= uint64_t{1} << (pos % 64);
+  run.has_utf8_tails = true;
+}
+
+/// "U+00E9": the code point in at least four hexadecimal digits.
+std::string code_point_name(char32_t code_point) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code_point));
+  return text;
+}
+
+}  // namespace
+
+void decode_characters(Run& run, bool warn) {
+  if (run.has_utf8_tails) {
+    run.utf8_tails.fill(0);
+    run.has_utf8_tails = false;
+  }
+  uint8_t* line = run.linebuf.data();
+  // Most lines are ASCII from end to end and are left as they are: the first
+  // byte above 0x7F is looked for eight bytes at a time.
+  const size_t end = 1 + std::strlen(reinterpret_cast<const char*>(line + 1));
+  size_t read = 1;
+  for (uint64_t word; read + 8 <= end; read += 8) {
+    std::memcpy(&word, line + read, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (read < end && line[read] < 0x80) ++read;
+  if (read == end) {
+    if (end - 1 > kMaxLineText) fail_line(run, "line too big for input buffer");
+    return;
+  }
+  size_t write = read;
+  size_t kept_at = 0;  // the position of the first kept character, or 0
+  char32_t kept = 0;
+  // With -c the starts of the physical lines (tapeloom.h) move with the
+  // text; one inside a character goes behind it. The reader leaves none
+  // without -c.
+  size_t piece = 0;
+  while (piece < run.pieces && run.piece_start[piece] < read) ++piece;
+  size_t next_start = piece < run.pieces ? run.piece_start[piece] : kLineBufSize;
+  while (line[read] != 0) {
+    while (read >= next_start) {
+      run.piece_start[piece++] = static_cast<uint16_t>(write);
+      next_start = piece < run.pieces ? run.piece_start[piece] : kLineBufSize;
+    }
+    char32_t code_point;
+    const size_t n = line[read] < 0x80 ? 0 : read_utf8(line + read, code_point);
+    if (n == 0) {
+      line[write++] = line[read++];
+      continue;
+    }
+    if (const int code = spectrum_code(code_point); code >= 0) {
+      line[write++] = static_cast<uint8_t>(code);
+      read += n;
+      continue;
+    }
+    if (kept_at == 0) {
+      kept_at = write;
+      kept = code_point;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (i > 0) mark_tail(run, write);
+      line[write++] = line[read++];
+    }
+  }
+  line[write] = 0;
+  for (; piece < run.pieces; ++piece) run.piece_start[piece] = static_cast<uint16_t>(write + (run.piece_start[piece] - read));
+  if (write - 1 > kMaxLineText) fail_line(run, "line too big for input buffer");
+  if (warn && kept_at != 0) {
+    run.warn(column_message(run, kept_at,
+                            "warning: " + code_point_name(kept) +
+                                " has no Spectrum character; its UTF-8 bytes are stored as they are"));
+  }
+}
+
+size_t column_of(const Run& run, size_t pos) {
+  if (!run.has_utf8_tails) return pos;
+  size_t tails = 0;
+  for (size_t w = 0; w < pos / 64; ++w) tails += static_cast<size_t>(std::popcount(run.utf8_tails[w]));
+  const uint64_t below = run.utf8_tails[pos / 64] & ((uint64_t{1} << (pos % 64)) - 1);
+  return pos - tails - static_cast<size_t>(std::popcount(below));
+}
+
+std::string column_message(const Run& run, size_t pos, std::string_view what) {
+  std::string message = "column " + std::to_string(column_of(run, pos)) + ": ";
+  message += what;
+  return line_message(run, message);
+}
+
+}  // namespace tapeloom

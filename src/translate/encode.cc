@@ -1,0 +1,210 @@
+#include "translate/encode.h"
+
+#include <array>
+#include <cstring>
+
+#include "translate/escapes.h"
+#include "translate/number.h"
+#include "translate/rom_number.h"
+
+namespace tapeloom {
+namespace {
+
+/// Where the encoder stands in the head of a DEF FN statement.
+enum class Head {
+  none,          ///< not in a head
+  name,          ///< after DEF FN: the function's letter
+  name_dollar,   ///< after it: '$' or '('
+  open,          ///< after the '$': '('
+  first_param,   ///< after '(': a parameter's letter or ')'
+  param,         ///< after ',': a parameter's letter
+  after_param,   ///< after a parameter's letter: '$', ',' or ')'
+  after_dollar,  ///< after a parameter's '$': ',' or ')'
+};
+
+constexpr std::array<uint8_t, 6> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
+
+class LineEncoder {
+ public:
+  LineEncoder(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers,
+              std::span<uint16_t> columns)
+      : view_(line), line_(line.text.data()), out_(out), columns_(columns), warn_(warn),
+        rom_numbers_(rom_numbers), read_(line.body) {}
+
+  size_t encode() {
+    while (line_[read_] != 0) {
+      if (written_ > kMaxEncodedBody) fail_line(view_, "line too big");
+      step();
+    }
+    if (!columns_.empty()) columns_[written_] = static_cast<uint16_t>(read_);
+    out_[written_++] = kLineEnd;
+    return written_;
+  }
+
+ private:
+  void step() {
+    const uint8_t b = line_[read_];
+    if (b == '"') in_string_ = !in_string_;
+    if (b == kFiller || b == '\t' || (b == ' ' && !in_string_ && !in_rem_)) {
+      ++read_;
+      return;
+    }
+    if (b == kRemCode) in_rem_ = true;
+    if (!in_rem_ && b == '\\') {
+      const Escape escape = decode_escape(view_, read_, warn_);
+      put(escape.byte);
+      read_ += escape.length;
+      return;
+    }
+    if (!in_rem_ && !in_string_ && !is_letter(line_[read_ - 1]) && literal_starts()) {
+      literal();
+      return;
+    }
+    if (b == kDefFnCode && !in_rem_ && !in_string_) {
+      emit(&b, 1, read_);
+      head_ = Head::name;
+    } else {
+      put(b);
+    }
+    ++read_;
+  }
+
+  bool literal_starts() const {
+    const uint8_t b = line_[read_];
+    if (is_digit(b)) {
+      size_t p = read_;
+      while (is_digit(line_[p - 1])) --p;
+      return p == read_ || !is_letter(line_[p - 1]);
+    }
+    if (b != '-' && b != '+' && b != '.') return false;
+    if (is_digit(line_[read_ + 1])) return true;
+    return b != '.' && line_[read_ + 1] == '.' && is_digit(line_[read_ + 2]);
+  }
+
+  void literal() {
+    const size_t start = read_;
+    head_ = Head::none;
+    std::array<uint8_t, 5> form;
+    const bool bin = line_[start - 1] == kBinCode;
+    if (bin || !short_integer(form)) {
+      bool in_range;
+      if (bin) {
+        in_range = number_form(static_cast<double>(grok_binary(view_, read_)), form);
+      } else if (rom_numbers_) {
+        size_t length;
+        in_range = rom_number_form(line_ + start, length, form);
+        read_ = start + length;
+      } else {
+        size_t length;
+        const double value = read_decimal(line_ + start, length);
+        read_ = start + length;
+        in_range = number_form(value, form);
+      }
+      if (!in_range) fail_line(view_, "exponent out of range (number too big)");
+    }
+    emit(line_ + start, read_ - start, start, 1);
+    emit(&kNumberMarker, 1, start);
+    emit(form.data(), form.size(), start);
+  }
+
+  /// The common case of a decimal literal, taken without the general reader:
+  /// an optional sign and at most five digits making at most 65535, with no
+  /// point or exponent after them. Such a literal is a whole number, so its
+  /// form is the short one, 00 00 low high 00, exactly what read_decimal and
+  /// number_form give for it, and what the ROM's reading gives too (every
+  /// step of it stays a short integer). Moves the read position behind the literal and
+  /// returns true; returns false, moving nothing, for any other literal.
+  bool short_integer(std::array<uint8_t, 5>& form) {
+    size_t p = read_;
+    if (line_[p] == '+' || line_[p] == '-') ++p;
+    const size_t digits = p;
+    uint32_t value = 0;
+    for (; is_digit(line_[p]) && p - digits < 6; ++p) value = value * 10 + (line_[p] - '0');
+    const uint8_t after = line_[p];
+    if (p == digits || p - digits > 5 || value > 65535 || is_digit(after) || after == '.' || after == 'e' ||
+        after == 'E') {
+      return false;
+    }
+    form = {0, 0, static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8), 0};
+    read_ = p;
+    return true;
+  }
+
+  /// Writes one byte of the body, following the head of a DEF FN statement.
+  void put(uint8_t b) {
+    switch (head_) {
+      case Head::none:
+        break;
+      case Head::name:
+        head_ = is_letter(b) ? Head::name_dollar : Head::none;
+        break;
+      case Head::name_dollar:
+        head_ = b == '$' ? Head::open : b == '(' ? Head::first_param : Head::none;
+        break;
+      case Head::open:
+        head_ = b == '(' ? Head::first_param : Head::none;
+        break;
+      case Head::first_param:
+      case Head::param:
+        head_ = is_letter(b) ? Head::after_param : Head::none;
+        break;
+      case Head::after_param:
+        if (b == '$') {
+          emit(&b, 1, read_);
+          emit(kValueSlot.data(), kValueSlot.size(), read_);
+          head_ = Head::after_dollar;
+          return;
+        }
+        if (b == ',' || b == ')') emit(kValueSlot.data(), kValueSlot.size(), read_);
+        head_ = b == ',' ? Head::param : Head::none;
+        break;
+      case Head::after_dollar:
+        head_ = b == ',' ? Head::param : Head::none;
+        break;
+    }
+    emit(&b, 1, read_);
+  }
+
+  /// Copies bytes into the output, leaving room for the closing 0x0D. When
+  /// columns are asked for, notes that the bytes came from index `from` of
+  /// the text on, each `step` further than the one before.
+  void emit(const uint8_t* bytes, size_t n, size_t from, size_t step = 0) {
+    if (written_ + n + 1 > out_.size()) fail_line(view_, "line too big");
+    std::memcpy(&out_[written_], bytes, n);
+    if (!columns_.empty()) {
+      for (size_t k = 0; k < n; ++k) columns_[written_ + k] = static_cast<uint16_t>(from + k * step);
+    }
+    written_ += n;
+  }
+
+  const LineView& view_;
+  const uint8_t* line_;  ///< the text of `view_`
+  std::span<uint8_t> out_;
+  std::span<uint16_t> columns_;  ///< empty, or where each output byte came from
+  const Warn& warn_;
+  bool rom_numbers_;  ///< decimals as the 48K ROM's editor reads them (-e)
+  size_t read_;
+  size_t written_ = 0;
+  bool in_string_ = false;
+  bool in_rem_ = false;
+  Head head_ = Head::none;
+};
+
+}  // namespace
+
+size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers,
+                   std::span<uint16_t> columns) {
+  return LineEncoder(line, out, warn, rom_numbers, columns).encode();
+}
+
+size_t encode_line(Run& run, size_t body) {
+  return encode_body(run.line_view(body), run.outbuf, run.warn, run.settings.rom_numbers);
+}
+
+size_t encode_line_columns(Run& run, size_t body) {
+  // The line was encoded once already and gave its warnings then.
+  const Warn quiet = [](const std::string&) {};
+  return encode_body(run.line_view(body), run.outbuf, quiet, run.settings.rom_numbers, run.outcol);
+}
+
+}  // namespace tapeloom

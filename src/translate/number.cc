@@ -1,0 +1,155 @@
+#include "translate/number.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace tapeloom {
+
+std::optional<double> form_value(std::span<const uint8_t, 5> form) {
+  if (form[0] == 0) {
+    const int magnitude = form[2] | (form[3] << 8);
+    if (form[1] == 0x00) return magnitude;
+    if (form[1] == 0xFF) return magnitude - 65536;
+    return std::nullopt;
+  }
+  const uint32_t mantissa = (static_cast<uint32_t>(form[1] | 0x80) << 24) | (form[2] << 16) |
+                            (form[3] << 8) | form[4];
+  const double magnitude = std::ldexp(static_cast<double>(mantissa), form[0] - 128 - 32);
+  return (form[1] & 0x80) != 0 ? -magnitude : magnitude;
+}
+
+bool dbl2spec(double x, int& exponent, uint32_t& mantissa) {
+  if (x == std::trunc(x) && x >= -65535.0 && x <= 65535.0) {
+    const auto n = static_cast<uint32_t>(std::fabs(x));
+    exponent = 0;
+    mantissa = ((n % 256) << 16) | ((n / 256) << 8);
+    return true;
+  }
+  double m = std::fabs(x);
+  int e = 0;
+  while (m >= 1.0) {
+    m /= 2.0;
+    ++e;
+  }
+  while (m < 0.5) {
+    m *= 2.0;
+    --e;
+  }
+  if (e < -128 || e > 127) return false;
+  if (e == -128) {
+    // Exponent byte 0 would mark the short form, so the Spectrum would read
+    // these magnitudes back as a wrong integer. Store the nearest value the
+    // form holds instead: 0 for exactly 2^-129, 2^-128 for the rest.
+    exponent = m == 0.5 ? 0 : 1;
+    mantissa = 0;
+    return true;
+  }
+  exponent = e + 128;
+  m *= 2.0;
+  uint32_t word = 0;
+  for (int i = 0; i < 32; ++i) {
+    const unsigned digit = m >= 1.0 ? 1 : 0;
+    word = (word << 1) | digit;
+    m = (m - digit) * 2.0;
+  }
+  if (m >= 1.0 && word != 0xFFFFFFFFu) ++word;
+  mantissa = word & 0x7FFFFFFFu;
+  return true;
+}
+
+bool number_form(double x, std::array<uint8_t, 5>& form) {
+  int exponent;
+  uint32_t mantissa;
+  if (!dbl2spec(x, exponent, mantissa)) return false;
+  form = {static_cast<uint8_t>(exponent), static_cast<uint8_t>(mantissa >> 24),
+          static_cast<uint8_t>(mantissa >> 16), static_cast<uint8_t>(mantissa >> 8),
+          static_cast<uint8_t>(mantissa)};
+  return true;
+}
+
+namespace {
+
+/// The value of a hexadecimal digit, or -1.
+int hex_digit(uint8_t c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_binary_digit(uint8_t c) { return c == '0' || c == '1'; }
+
+}  // namespace
+
+uint32_t grok_binary(const LineView& view, size_t& pos) {
+  const uint8_t* line = view.text.data();
+  while (is_space(line[pos])) ++pos;
+  if (!is_binary_digit(line[pos])) fail_line(view, "bad BIN number");
+  if (line[pos + 1] == 'x' || line[pos + 1] == 'X') return grok_hex(view, pos);
+  uint32_t value = 0;
+  for (; is_binary_digit(line[pos]); ++pos) value = value * 2 + (line[pos] - '0');
+  return value;
+}
+
+uint32_t grok_hex(const LineView& view, size_t& pos) {
+  const uint8_t* line = view.text.data();
+  pos += 2;
+  if (line[pos] == 0) return 0;
+  if (hex_digit(line[pos]) < 0) fail_line(view, "bad BIN 0x... number");
+  uint32_t value = 0;
+  for (int digit; (digit = hex_digit(line[pos])) >= 0; ++pos) {
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  return value;
+}
+
+double read_decimal(const uint8_t* text, size_t& length) {
+  size_t p = 0;
+  if (text[p] == '+' || text[p] == '-') ++p;
+  const size_t digits_start = p;
+  bool seen_point = false;
+  long int_digits = 0;         // digits before the point
+  long digits = 0;             // digits so far
+  long first_nonzero = -1;     // index among the digits of the first non-zero
+  for (; is_digit(text[p]) || (text[p] == '.' && !seen_point); ++p) {
+    if (text[p] == '.') {
+      seen_point = true;
+      continue;
+    }
+    if (first_nonzero < 0 && text[p] != '0') first_nonzero = digits;
+    if (!seen_point) ++int_digits;
+    ++digits;
+  }
+  size_t value_end = p;
+  long exponent = 0;
+  if (text[p] == 'e' || text[p] == 'E') {
+    size_t q = p + 1;
+    bool negative = false;
+    if (text[q] == '+' || text[q] == '-') negative = text[q++] == '-';
+    const size_t exp_digits = q;
+    for (; is_digit(text[q]); ++q) {
+      if (exponent < 100000000L) exponent = exponent * 10 + (text[q] - '0');
+    }
+    if (negative) exponent = -exponent;
+    // The 'e' and its sign belong to the literal even with no digit after.
+    if (q > exp_digits) value_end = q;
+    p = q;
+  }
+  length = p;
+  const auto* first = reinterpret_cast<const char*>(text + digits_start);
+  const auto* last = reinterpret_cast<const char*>(text + value_end);
+  double value = 0.0;
+  const auto result = std::from_chars(first, last, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Only a non-zero value can be out of range; its decimal order tells
+    // which way.
+    const long order = int_digits - first_nonzero - 1 + exponent;
+    value = order > 0 ? std::numeric_limits<double>::max() : 0.0;
+  }
+  return value;
+}
+
+}  // namespace tapeloom
