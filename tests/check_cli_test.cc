@@ -86,6 +86,36 @@ TEST(CheckCli, ColumnsFollowTheSourceText) {
             "line 4: Spectrum line 20, statement 1, column 8 of line 3: a variable must follow LET\n");
 }
 
+TEST(CheckCli, ColumnsCountCharactersOfTheSource) {
+  TempDir dir;
+  // A decoded pound sign and a kept UTF-8 character count one column each,
+  // on a continued line's later physical line too; a marker on a kept
+  // character's later byte (U+0140 is OR and a block graphic on the 48K)
+  // has the character's column.
+  const Outcome numbered = convert_text(dir,
+                                        "10 PRINT \"£\";é x\n"
+                                        "20 PRINT \"£\\\n"
+                                        "£\" x\n"
+                                        "30 PRINT 1ŀ\n",
+                                        {"-c"});
+  EXPECT_EQ(numbered.status, 1);
+  EXPECT_EQ(numbered.err,
+            "line 1: column 14: warning: U+00E9 has no Spectrum character; its UTF-8 bytes are stored as they are\n"
+            "line 4: column 11: warning: U+0140 has no Spectrum character; its UTF-8 bytes are stored as they are\n"
+            "line 1: Spectrum line 10, statement 1, column 16: '(' expected\n"
+            "line 3: Spectrum line 20, statement 1, column 4: ':' or the end of the line expected\n"
+            "line 4: Spectrum line 30, statement 1, column 11: a value is needed here\n");
+  // Labels mode: the kept character before the reference counts once.
+  const Outcome labels = convert_text(dir,
+                                      "@a: PRINT 1\n"
+                                      "PRINT \"é\";@a x\n",
+                                      {"-c", "-l"});
+  EXPECT_EQ(labels.status, 1);
+  EXPECT_EQ(labels.err,
+            "line 2: column 8: warning: U+00E9 has no Spectrum character; its UTF-8 bytes are stored as they are\n"
+            "line 2: Spectrum line 12, statement 1, column 14: ':' or the end of the line expected\n");
+}
+
 TEST(CheckCli, RefusalsComeBeforeAnErrorThatStopsTheRun) {
   TempDir dir;
   const Outcome out = convert_text(dir, "10 LET =5\n5 PRINT\n", {"-c"});

@@ -91,8 +91,10 @@ size_t column_of(const Run& run, size_t pos) {
   if (!run.has_utf8_tails) return pos;
   size_t tails = 0;
   for (size_t w = 0; w < pos / 64; ++w) tails += static_cast<size_t>(std::popcount(run.utf8_tails[w]));
-  const uint64_t below = run.utf8_tails[pos / 64] & ((uint64_t{1} << (pos % 64)) - 1);
-  return pos - tails - static_cast<size_t>(std::popcount(below));
+  // The bit of `pos` itself counts too: a later byte of a kept character
+  // has the column of the character.
+  const uint64_t upto = run.utf8_tails[pos / 64] & ((uint64_t{2} << (pos % 64)) - 1);
+  return pos - tails - static_cast<size_t>(std::popcount(upto));
 }
 
 std::string column_message(const Run& run, size_t pos, std::string_view what) {
