@@ -34,9 +34,10 @@
 //   - the loader checks read every program image that converts, as the
 //     loader of a SCREEN$ and a CODE block, and give only well-formed
 //     warnings;
-//   - with -c: a success gives the very bytes of the run without -c; a run
-//     that fails without -c fails with its message last; a run refused only
-//     by the check has one "line N: Spectrum line ..." message a line.
+//   - with -c: as many warnings as the run without -c gives; a success
+//     gives the very bytes of that run; a run that fails without -c fails
+//     with its message last; a run refused only by the check has one
+//     "line N: Spectrum line ..." message a line.
 
 #include <algorithm>
 #include <cstddef>
@@ -260,6 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Plan unchecked = plan;
     unchecked.check = false;
     const Outcome plain = convert(unchecked, plan.chunk);
+    require(plain.warnings == out.warnings, "-c neither adds nor drops a warning");
     if (out.ok) {
       require(plain.ok && plain.written == out.written, "an accepted program is the same with and without -c");
     } else if (!plain.ok) {

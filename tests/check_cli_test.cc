@@ -116,6 +116,16 @@ TEST(CheckCli, ColumnsCountCharactersOfTheSource) {
             "line 2: Spectrum line 12, statement 1, column 14: ':' or the end of the line expected\n");
 }
 
+TEST(CheckCli, ARefusedLineWarnsOnce) {
+  // Its columns come from encoding it a second time, which must not warn.
+  TempDir dir;
+  const Outcome out = convert_text(dir, "10 PRINT \"\\v\" x\n", {"-c"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_EQ(out.err,
+            "line 1: warning: unknown escape `v', inserting literally\n"
+            "line 1: Spectrum line 10, statement 1, column 15: ':' or the end of the line expected\n");
+}
+
 TEST(CheckCli, RefusalsComeBeforeAnErrorThatStopsTheRun) {
   TempDir dir;
   const Outcome out = convert_text(dir, "10 LET =5\n5 PRINT\n", {"-c"});
@@ -127,13 +137,19 @@ TEST(CheckCli, RefusalsComeBeforeAnErrorThatStopsTheRun) {
 
 TEST(CheckCli, AcceptedProgramIsTheSameBytesAsWithoutTheCheck) {
   TempDir dir;
-  const std::string source = "10 FOR i=1 TO 10: PRINT AT i,i;\"*\";: NEXT i\n20 DEF FN f(x)=x*x: PRINT FN f(3)\n";
-  ASSERT_EQ(convert_text(dir, source, {}).status, 0);
-  const std::string plain = read_file(dir.file("out.tap"));
-  const Outcome checked = convert_text(dir, source, {"-c"});
-  EXPECT_EQ(checked.status, 0);
-  EXPECT_EQ(checked.err, "");
-  EXPECT_EQ(read_file(dir.file("out.tap")), plain);
+  const std::string source =
+      "10 FOR i=1 TO 10: PRINT AT i,i;\"*\";: NEXT i\n20 DEF FN f(x)=x*x: PRINT FN f(3.7e-3)\n";
+  // With -e too: the check reads the numbers as typed, whatever their form.
+  for (const Args& mode : {Args{}, Args{"-e"}}) {
+    ASSERT_EQ(convert_text(dir, source, mode).status, 0);
+    const std::string plain = read_file(dir.file("out.tap"));
+    Args with_check = mode;
+    with_check.push_back("-c");
+    const Outcome checked = convert_text(dir, source, with_check);
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.err, "");
+    EXPECT_EQ(read_file(dir.file("out.tap")), plain);
+  }
 }
 
 }  // namespace
