@@ -22,10 +22,13 @@
 #include "machine/editor.h"
 #include "machine/session.h"
 #include "machine/spectrum.h"
+#include "machine/test_tapes.h"
 #include "tape/tape.h"
 
 namespace tapeloom::machine {
 namespace {
+
+using tapeloom::machine::test_tapes::tape_of;
 
 std::vector<uint8_t> read_rom(const char* env, const char* fallback) {
   const char* path = std::getenv(env);
@@ -45,16 +48,6 @@ const std::vector<uint8_t>& opense() {
 }
 
 const std::vector<uint8_t>& rom_of(int64_t which) { return which == 0 ? opense() : rom48(); }
-
-std::vector<uint8_t> tape_of(const char* source, uint16_t autostart) {
-  auto run = std::make_unique<Run>();
-  run->settings.startline = autostart;
-  MemorySource in(source);
-  convert(*run, in);
-  MemorySink out;
-  write_output(*run, out);
-  return out.bytes();
-}
 
 /// 500 frames (10 s of Spectrum time) of a BASIC loop that never waits.
 void BM_BusyLoop500Frames(benchmark::State& state) {

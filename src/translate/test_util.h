@@ -8,7 +8,6 @@
 #ifndef TAPELOOM_TRANSLATE_TEST_UTIL_H_
 #define TAPELOOM_TRANSLATE_TEST_UTIL_H_
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -30,10 +29,9 @@ inline Bytes hex(std::string_view text) {
   Bytes bytes;
   int high = -1;
   for (char c : text) {
-    if (std::isspace(static_cast<unsigned char>(c))) continue;
-    const int digit = std::isdigit(static_cast<unsigned char>(c))
-                          ? c - '0'
-                          : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    const auto b = static_cast<uint8_t>(c);
+    if (is_space(b)) continue;
+    const int digit = is_digit(b) ? b - '0' : to_lower(b) - 'a' + 10;
     if (high < 0) {
       high = digit;
     } else {

@@ -18,6 +18,7 @@
 #include "machine/spectrum.h"
 #include "machine/test_roms.h"
 #include "tapeloom.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {
