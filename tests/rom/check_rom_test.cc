@@ -23,11 +23,11 @@
 
 #include "check/syntax.h"
 #include "check/typed_line.h"
-#include "driver/convert.h"
-#include "driver/memory_io.h"
 #include "machine/editor.h"
 #include "machine/test_roms.h"
+#include "tape/line_record.h"
 #include "translate/keywords.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {
@@ -441,19 +441,14 @@ TEST_F(RomCheck, EveryLineOfTheExamples) {
     if (ext != ".bas" && ext != ".lbas") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto run = std::make_unique<tapeloom::Run>();
-    run->settings.use_labels = ext == ".lbas";
-    MemorySource source(text);
-    convert(*run, source);
+    const testutil::Converted converted = testutil::convert_source(text, ext == ".lbas");
+    ASSERT_EQ(converted.error, "") << entry.path();
     ++files;
-    const std::span<const uint8_t> image = run->image();
-    for (size_t at = 0; at + 4 <= image.size();) {
-      const int number = image[at] * 256 + image[at + 1];
-      const size_t n = image[at + 2] + image[at + 3] * 256u;
+    for (const LineRecord& line : split_line_records(converted.image, "")) {
       check::TypedLine view;
-      check::make_typed_line(image.subspan(at + 4, n), view);
-      compare(number, Bytes(view.bytes.begin(), view.bytes.begin() + static_cast<ptrdiff_t>(view.length)), tally);
-      at += 4 + n;
+      check::make_typed_line(line.record.subspan(kRecordHead), view);
+      compare(static_cast<int>(line.number),
+              Bytes(view.bytes.begin(), view.bytes.begin() + static_cast<ptrdiff_t>(view.length)), tally);
     }
   }
   EXPECT_GE(files, 5);
@@ -467,14 +462,14 @@ TEST_F(RomCheck, TheIssuesExamples) {
                                 "10 DEF FNa(x)=x*x", "10 GO  TO 10",      "80 PRINT \\a;\\b",  "10 LET play=1"};
   Tally tally;
   for (const char* line : kLines) {
-    auto run = std::make_unique<tapeloom::Run>();
-    MemorySource source(std::string(line) + "\n");
-    convert(*run, source);
-    const std::span<const uint8_t> image = run->image();
+    const testutil::Converted converted = testutil::convert_source(std::string(line) + "\n");
+    ASSERT_EQ(converted.error, "") << line;
+    const std::vector<LineRecord> records = split_line_records(converted.image, "");
+    ASSERT_EQ(records.size(), 1u) << line;
     check::TypedLine view;
-    check::make_typed_line(image.subspan(4), view);
-    compare(image[0] * 256 + image[1], Bytes(view.bytes.begin(), view.bytes.begin() + static_cast<ptrdiff_t>(view.length)),
-            tally);
+    check::make_typed_line(records[0].record.subspan(kRecordHead), view);
+    compare(static_cast<int>(records[0].number),
+            Bytes(view.bytes.begin(), view.bytes.begin() + static_cast<ptrdiff_t>(view.length)), tally);
   }
   expect_agreement(tally, "the issue's examples");
   EXPECT_EQ(tally.refused, 8);
