@@ -78,7 +78,9 @@ void decode_characters(Run& run, bool warn) {
     }
   }
   line[write] = 0;
-  for (; piece < run.pieces; ++piece) run.piece_start[piece] = static_cast<uint16_t>(write + (run.piece_start[piece] - read));
+  for (; piece < run.pieces; ++piece) {
+    run.piece_start[piece] = static_cast<uint16_t>(write + (run.piece_start[piece] - read));
+  }
   if (write - 1 > kMaxLineText) fail_line(run, "line too big for input buffer");
   if (warn && kept_at != 0) {
     run.warn(column_message(run, kept_at,
