@@ -42,9 +42,10 @@ void convert_once(Run& run, const std::string& source, Sink& sink) {
 /// Converts `source` once per iteration and writes the tape image; reports
 /// source bytes per second, the image size, and the heap allocations that
 /// one conversion makes (counted on a conversion before the timed ones).
-void run_conversion(benchmark::State& state, const std::string& source, bool labels) {
+void run_conversion(benchmark::State& state, const std::string& source, bool labels, bool check = false) {
   auto run = std::make_unique<Run>();
   run->settings.use_labels = labels;
+  run->settings.syntax_check = check;
   CountingSink sink;
   const size_t allocations_before = allocation_count();
   convert_once(*run, source, sink);
@@ -95,6 +96,20 @@ void BM_ConvertLabelsNearLimit(benchmark::State& state) {
   run_conversion(state, source, true);
 }
 BENCHMARK(BM_ConvertLabelsNearLimit)->Unit(benchmark::kMicrosecond);
+
+/// Both near-limit programs with the syntax check (-c), against the two
+/// benchmarks above at the same size.
+void BM_ConvertNumberedChecked(benchmark::State& state) {
+  const std::string source = numbered_program(kImageLimit);
+  run_conversion(state, source, false, true);
+}
+BENCHMARK(BM_ConvertNumberedChecked)->Unit(benchmark::kMicrosecond);
+
+void BM_ConvertLabelsNearLimitChecked(benchmark::State& state) {
+  const std::string source = near_limit_labels_program();
+  run_conversion(state, source, true, true);
+}
+BENCHMARK(BM_ConvertLabelsNearLimitChecked)->Unit(benchmark::kMicrosecond);
 
 /// What a fresh Run costs (its buffers are zeroed), for comparison with the
 /// conversions above, which reuse one.

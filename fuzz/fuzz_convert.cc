@@ -12,7 +12,7 @@
 //   3..4   -i argument: v % 1002, so 0 to 1001
 //   5..6   -a line argument: (v % 10002) - 1
 //   7      bytes the source hands out per read; 0 means 4096
-//   8      length of the -n name (low 4 bits: 0 to 15); bit 4 -e
+//   8      length of the -n name (low 4 bits: 0 to 15); bit 4 -e, bit 5 -c
 //   9      length of the -a label (low 5 bits: 0 to 31)
 //   10...  the name, then the label, then the BASIC source (all the rest)
 //
@@ -33,7 +33,11 @@
 //     how the source is split into reads;
 //   - the loader checks read every program image that converts, as the
 //     loader of a SCREEN$ and a CODE block, and give only well-formed
-//     warnings.
+//     warnings;
+//   - with -c: as many warnings as the run without -c gives; a success
+//     gives the very bytes of that run; a run that fails without -c fails
+//     with its message last; a run refused only by the check has one
+//     "line N: Spectrum line ..." message a line.
 
 #include <algorithm>
 #include <cstddef>
@@ -75,6 +79,7 @@ struct Plan {
   std::optional<std::string> autolabel;  ///< -a with '@'
   std::optional<std::string> name;       ///< -n
   bool seekable = true;
+  bool check = false;             ///< -c
   size_t chunk = 4096;
   std::string source;
 };
@@ -93,6 +98,7 @@ Plan decode(const uint8_t* data, size_t size) {
   plan.seekable = !(flags & 0x80);
   plan.chunk = at(7) == 0 ? 4096 : at(7);
   plan.rom_numbers = at(8) & 0x10;
+  plan.check = at(8) & 0x20;
   size_t pos = 10;
   const auto take = [&](size_t n) {
     std::string text;
@@ -125,6 +131,7 @@ Outcome convert(const Plan& plan, size_t chunk) {
     words.push_back(arg);
   };
   if (plan.labels) words.emplace_back("-l");
+  if (plan.check) words.emplace_back("-c");
   if (plan.raw) words.emplace_back("-r");
   if (plan.rom_numbers) words.emplace_back("-e");
   if (plan.start) add("-s", std::to_string(*plan.start));
@@ -250,5 +257,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(again.ok == out.ok && again.written == out.written && again.message == out.message &&
               again.warnings == out.warnings,
           "the outcome does not depend on the size of the reads");
+  if (plan.check) {
+    Plan unchecked = plan;
+    unchecked.check = false;
+    const Outcome plain = convert(unchecked, plan.chunk);
+    require(plain.warnings == out.warnings, "-c neither adds nor drops a warning");
+    if (out.ok) {
+      require(plain.ok && plain.written == out.written, "an accepted program is the same with and without -c");
+    } else if (!plain.ok) {
+      require(out.message.size() >= plain.message.size() &&
+                  out.message.compare(out.message.size() - plain.message.size(), plain.message.size(),
+                                      plain.message) == 0,
+              "with -c an error that ends the run comes last");
+    } else {
+      size_t from = 0;
+      while (from < out.message.size()) {
+        size_t end = out.message.find('\n', from);
+        if (end == std::string::npos) end = out.message.size();
+        const std::string line = out.message.substr(from, end - from);
+        require(line.rfind("line ", 0) == 0 && line.find(": Spectrum line ") != std::string::npos &&
+                    line.find(", statement ") != std::string::npos && line.find(", column ") != std::string::npos,
+                "a refusal names the line, the Spectrum line, the statement and the column");
+        from = end + 1;
+      }
+    }
+  }
   return 0;
 }

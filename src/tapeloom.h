@@ -76,6 +76,7 @@ struct Settings {
   /// Decimal literals get the form the 48K ROM's editor would store (-e)
   /// rather than the exact one.
   bool rom_numbers = false;
+  bool syntax_check = false;       ///< refuse what the 48K's editor refuses (-c)
   uint16_t startline = kNoAutostart; ///< auto-start line for the tape header
   int16_t autostart = 10;          ///< first generated line number (-s)
   int16_t autoincr = 2;            ///< step between generated numbers (-i)
@@ -157,6 +158,22 @@ struct Run {
   std::array<uint8_t, kLineBufSize> lcasebuf{};
   /// Encoded body of the current line, closed by 0x0D.
   std::array<uint8_t, kOutBufSize> outbuf{};
+  /// With -c, for a refused line: for each byte of `outbuf`, the index in
+  /// `linebuf` of the character it came from (the closing 0x0D: the line's
+  /// end), so that a position in the body can be named in the source text.
+  std::array<uint16_t, kOutBufSize> outcol{};
+  /// Labels mode with -c: for each index of `linebuf`, the index at which
+  /// the character standing there stood before the label references were
+  /// replaced by numbers, where `utf8_tails` and column_of still apply.
+  std::array<uint16_t, kLineBufSize> linecol{};
+  /// With -c: where the physical lines of the current logical line begin:
+  /// the index in `linebuf` (in source bytes as the reader leaves the line,
+  /// moved onto the decoded text by decode_characters), and the source line.
+  /// Starts only grow: a physical line that added nothing gives way to the
+  /// next one.
+  std::array<uint16_t, kMaxSourceLineBytes + 2> piece_start{};
+  std::array<int, kMaxSourceLineBytes + 2> piece_line{};
+  size_t pieces = 0;
   /// The program image: line records one after another.
   std::array<uint8_t, kFileBufSize> filebuf{};
   /// The 17-byte tape header, filled by write_output.
@@ -182,6 +199,10 @@ struct Run {
   /// Index in `linebuf` where a REM comment was cut off, or kNoRem.
   size_t remptr = 0;
   static constexpr size_t kNoRem = static_cast<size_t>(-1);
+
+  /// With -c: the messages of the lines refused so far, each followed by a
+  /// newline.
+  std::string refusals;
 
   /// Receives every warning (an unknown escape, a UTF-8 character with no
   /// Spectrum code, the loader checks of tape/loader_check.h); the default

@@ -1,5 +1,8 @@
 #include "driver/convert.h"
 
+#include <cstring>
+
+#include "check/check_line.h"
 #include "driver/source.h"
 #include "labels/labels.h"
 #include "tape/line_record.h"
@@ -10,13 +13,50 @@
 
 namespace tapeloom {
 
-void convert(Run& run, Source& source) {
-  attach_source(run, source);
-  run.fileptr = 0;
-  run.linenum = -1;
-  run.labelend = 0;
-  run.label_hash.fill(0);
-  run.label_lengths = 0;
+namespace {
+
+/// Labels mode: every character of the line stands at its own index until
+/// the references are replaced (the REM comment behind its cut included).
+void start_columns(Run& run) {
+  const auto* line = reinterpret_cast<const char*>(run.linebuf.data());
+  size_t end = std::strlen(line);
+  if (run.remptr != Run::kNoRem) end = run.remptr + 1 + std::strlen(line + run.remptr + 1);
+  for (size_t i = 0; i <= end; ++i) run.linecol[i] = static_cast<uint16_t>(i);
+}
+
+/// With -c: checks the encoded line of `n` bytes (from `body` in `linebuf`)
+/// as the 48K's editor would, and notes the message of a refused line in
+/// `refusals`.
+void check_encoded_line(Run& run, size_t body, size_t n) {
+  const check::LineVerdict verdict = check::check_line({run.outbuf.data(), n});
+  if (verdict.accepted) return;
+  encode_line_columns(run, body);
+  size_t pos = run.outcol[verdict.stored_offset];
+  if (run.settings.use_labels) pos = run.linecol[pos];
+  // The physical line the position falls in, for a line continued by '\';
+  // a line put in place by load_line is one piece.
+  size_t start = 1;
+  int line = run.srcline;
+  for (size_t piece = run.pieces; piece > 0; --piece) {
+    if (run.piece_start[piece - 1] <= pos || piece == 1) {
+      start = run.piece_start[piece - 1];
+      line = run.piece_line[piece - 1];
+      break;
+    }
+  }
+  // Columns count characters, as every message's columns do
+  // (translate/characters.h), from the physical line's start.
+  const size_t column = column_of(run, pos) - column_of(run, start) + 1;
+  std::string what = "Spectrum line " + std::to_string(run.linenum) + ", statement " +
+                     std::to_string(verdict.statement) + ", column " + std::to_string(column);
+  if (line != run.srcline) what += " of line " + std::to_string(line);
+  what += ": " + verdict.reason;
+  run.refusals += line_message(run, what);
+  run.refusals += '\n';
+}
+
+/// Runs the passes and resolves the auto-start label.
+void run_passes(Run& run) {
   const int passes = run.settings.use_labels ? 2 : 1;
   for (run.passnum = 1; run.passnum <= passes; ++run.passnum) {
     if (run.settings.use_labels) run.linenum = run.settings.autostart - run.settings.autoincr;
@@ -25,6 +65,34 @@ void convert(Run& run, Source& source) {
     while (read_source_line(run)) convert_line(run);
   }
   resolve_startlabel(run);
+}
+
+}  // namespace
+
+void convert(Run& run, Source& source) {
+  attach_source(run, source);
+  run.fileptr = 0;
+  run.linenum = -1;
+  run.labelend = 0;
+  run.label_hash.fill(0);
+  run.label_lengths = 0;
+  run.refusals.clear();
+  if (!run.settings.syntax_check) {
+    run_passes(run);
+    return;
+  }
+  // Every refused line is reported, in source order, in the one error that
+  // ends the run; an error that stops the conversion comes after them.
+  try {
+    run_passes(run);
+  } catch (const Error& error) {
+    if (run.refusals.empty()) throw;
+    throw Error(run.refusals + error.what());
+  }
+  if (!run.refusals.empty()) {
+    run.refusals.pop_back();  // main adds the last newline
+    throw Error(run.refusals);
+  }
 }
 
 void convert_line(Run& run) {
@@ -42,9 +110,14 @@ void convert_line(Run& run) {
   }
   tokenise_keywords(run, body);
   check_byte_escapes(run, body);
-  if (run.settings.use_labels) substitute_labels(run, body);
+  if (run.settings.use_labels) {
+    if (run.settings.syntax_check) start_columns(run);
+    substitute_labels(run, body);
+  }
   restore_rem(run);
-  append_line_record(run, encode_line(run, body));
+  const size_t n = encode_line(run, body);
+  if (run.settings.syntax_check) check_encoded_line(run, body, n);
+  append_line_record(run, n);
 }
 
 void append_line_record(Run& run, size_t n) {

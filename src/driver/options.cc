@@ -9,7 +9,7 @@
 namespace tapeloom {
 namespace {
 
-constexpr const char* kOptionString = "a:b:ehi:ln:o:rS:s:";
+constexpr const char* kOptionString = "a:b:cehi:ln:o:rS:s:";
 
 /// Reads a number as the options take it: white space, an optional sign,
 /// then digits up to the first other character; no digits reads as 0. The
@@ -126,6 +126,9 @@ OptionsResult parse_options(Settings& settings, int argc, const char* const argv
           settings.startline = static_cast<uint16_t>(line);
         }
         break;
+      case 'c':
+        settings.syntax_check = true;
+        break;
       case 'e':
         settings.rom_numbers = true;
         break;
@@ -191,12 +194,13 @@ std::string usage_text() {
   std::string text = "tapeloom " TAPELOOM_VERSION
                      " - converts ZX Spectrum BASIC text to a .TAP tape image\n\n";
   text +=
-      "usage: tapeloom [-ehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]\n"
+      "usage: tapeloom [-cehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]\n"
       "                [-o output_file] [-S screen_file] [-s line] [input_file]\n"
       "       tapeloom --help | --version\n"
       "\n"
       "        -a      set auto-start line of basic file (default none).\n"
       "        -b      add a CODE block from a file, loading at addr (repeatable).\n"
+      "        -c      check each line's syntax as the 48K Spectrum's editor does.\n"
       "        -e      store numbers as the 48K ROM's editor does (default exact).\n"
       "        -h      give this usage help.\n"
       "        -i      in labels mode, set line number incr. (default 2).\n"

@@ -1,6 +1,6 @@
 // The command line.
 //
-//   usage: tapeloom [-ehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]
+//   usage: tapeloom [-cehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]
 //                   [-o output_file] [-S screen_file] [-s line] [input_file]
 //
 // The option scanner is our own and narrower than the platform's: an option's

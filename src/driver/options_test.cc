@@ -358,12 +358,13 @@ TEST(UsageText, ExactLines) {
   const std::vector<std::string> lines = lines_of(usage_text());
   const std::vector<std::string> after_banner = {
       "",
-      "usage: tapeloom [-ehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]",
+      "usage: tapeloom [-cehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]",
       "                [-o output_file] [-S screen_file] [-s line] [input_file]",
       "       tapeloom --help | --version",
       "",
       "        -a      set auto-start line of basic file (default none).",
       "        -b      add a CODE block from a file, loading at addr (repeatable).",
+      "        -c      check each line's syntax as the 48K Spectrum's editor does.",
       "        -e      store numbers as the 48K ROM's editor does (default exact).",
       "        -h      give this usage help.",
       "        -i      in labels mode, set line number incr. (default 2).",

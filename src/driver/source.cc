@@ -64,6 +64,20 @@ constexpr std::array<bool, 256> kStopByte = [] {
   return stop;
 }();
 
+/// Notes that the physical line `srcline` begins at `offset` of the logical
+/// line's text (in bytes). A physical line that added nothing, or whose bytes
+/// the backslashes of a later continuation took back, gives way to this one,
+/// so the starts only grow; those past the reader's limit are not kept (the
+/// line is refused as too long), so the table never overflows.
+void note_piece(Run& run, size_t offset) {
+  if (offset > kMaxSourceLineBytes) return;
+  const auto start = static_cast<uint16_t>(1 + offset);
+  while (run.pieces > 0 && run.piece_start[run.pieces - 1] >= start) --run.pieces;
+  run.piece_start[run.pieces] = start;
+  run.piece_line[run.pieces] = run.srcline;
+  ++run.pieces;
+}
+
 /// Appends `c` and the rest of its physical line to `text`.
 void take_rest_of_line(Run& run, int c, LineText& text) {
   while (c >= 0 && c != '\n') {
@@ -140,6 +154,9 @@ bool read_source_line(Run& run) {
     break;
   }
   LineText text;
+  const bool pieces = run.settings.syntax_check;  // only the check names them
+  run.pieces = 0;
+  if (pieces) note_piece(run, 0);
   take_rest_of_line(run, c, text);
   while (text.backslashes > 0) {
     --text.length;  // the backslash gives way to the next line
@@ -152,6 +169,7 @@ bool read_source_line(Run& run) {
       break;
     }
     ++run.srcline;
+    if (pieces) note_piece(run, text.length);
     take_rest_of_line(run, c, text);
   }
   if (text.length > kMaxSourceLineBytes) fail_line(run, "line too big for input buffer");

@@ -109,6 +109,14 @@ void substitute_labels(Run& run, size_t body) {
     // Move everything after the reference, the cut and the comment included.
     std::memmove(line + at + digits.size(), line + at + old_size, total + 1 - (at + old_size));
     std::memcpy(line + at, digits.data(), digits.size());
+    if (run.settings.syntax_check) {
+      // The source positions move with the text; the digits stand where the
+      // '@' stood.
+      uint16_t* col = run.linecol.data();
+      const uint16_t at_col = col[at];
+      std::memmove(col + at + digits.size(), col + at + old_size, (total + 1 - (at + old_size)) * sizeof *col);
+      for (size_t k = 0; k < digits.size(); ++k) col[at + k] = at_col;
+    }
     const ptrdiff_t shift = static_cast<ptrdiff_t>(digits.size()) - static_cast<ptrdiff_t>(old_size);
     end += shift;
     total += shift;

@@ -46,7 +46,17 @@ void decode_characters(Run& run, bool warn) {
   size_t write = read;
   size_t kept_at = 0;  // the position of the first kept character, or 0
   char32_t kept = 0;
+  // With -c the starts of the physical lines (tapeloom.h) move with the
+  // text; one inside a character goes behind it. The reader leaves none
+  // without -c.
+  size_t piece = 0;
+  while (piece < run.pieces && run.piece_start[piece] < read) ++piece;
+  size_t next_start = piece < run.pieces ? run.piece_start[piece] : kLineBufSize;
   while (line[read] != 0) {
+    while (read >= next_start) {
+      run.piece_start[piece++] = static_cast<uint16_t>(write);
+      next_start = piece < run.pieces ? run.piece_start[piece] : kLineBufSize;
+    }
     char32_t code_point;
     const size_t n = line[read] < 0x80 ? 0 : read_utf8(line + read, code_point);
     if (n == 0) {
@@ -68,6 +78,9 @@ void decode_characters(Run& run, bool warn) {
     }
   }
   line[write] = 0;
+  for (; piece < run.pieces; ++piece) {
+    run.piece_start[piece] = static_cast<uint16_t>(write + (run.piece_start[piece] - read));
+  }
   if (write - 1 > kMaxLineText) fail_line(run, "line too big for input buffer");
   if (warn && kept_at != 0) {
     run.warn(column_message(run, kept_at,
@@ -80,8 +93,10 @@ size_t column_of(const Run& run, size_t pos) {
   if (!run.has_utf8_tails) return pos;
   size_t tails = 0;
   for (size_t w = 0; w < pos / 64; ++w) tails += static_cast<size_t>(std::popcount(run.utf8_tails[w]));
-  const uint64_t below = run.utf8_tails[pos / 64] & ((uint64_t{1} << (pos % 64)) - 1);
-  return pos - tails - static_cast<size_t>(std::popcount(below));
+  // The bit of `pos` itself counts too: a later byte of a kept character
+  // has the column of the character.
+  const uint64_t upto = run.utf8_tails[pos / 64] & ((uint64_t{2} << (pos % 64)) - 1);
+  return pos - tails - static_cast<size_t>(std::popcount(upto));
 }
 
 std::string column_message(const Run& run, size_t pos, std::string_view what) {

@@ -32,7 +32,8 @@ namespace tapeloom {
 /// than 493 characters as stored: "line N: line too big for input buffer".
 void decode_characters(Run& run, bool warn);
 
-/// The column of position `pos` (1 or more) of the decoded `linebuf`.
+/// The column of position `pos` (1 or more) of the decoded `linebuf`; a
+/// later byte of a kept UTF-8 character has the column of its character.
 size_t column_of(const Run& run, size_t pos);
 
 /// The text "line N: column C: " + `what`, C being column_of(pos).

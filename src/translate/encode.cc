@@ -26,15 +26,17 @@ constexpr std::array<uint8_t, 6> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
 
 class LineEncoder {
  public:
-  LineEncoder(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers)
-      : view_(line), line_(line.text.data()), out_(out), warn_(warn), rom_numbers_(rom_numbers),
-        read_(line.body) {}
+  LineEncoder(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers,
+              std::span<uint16_t> columns)
+      : view_(line), line_(line.text.data()), out_(out), columns_(columns), warn_(warn),
+        rom_numbers_(rom_numbers), read_(line.body) {}
 
   size_t encode() {
     while (line_[read_] != 0) {
       if (written_ > kMaxEncodedBody) fail_line(view_, "line too big");
       step();
     }
+    if (!columns_.empty()) columns_[written_] = static_cast<uint16_t>(read_);
     out_[written_++] = kLineEnd;
     return written_;
   }
@@ -59,7 +61,7 @@ class LineEncoder {
       return;
     }
     if (b == kDefFnCode && !in_rem_ && !in_string_) {
-      emit(&b, 1);
+      emit(&b, 1, read_);
       head_ = Head::name;
     } else {
       put(b);
@@ -100,9 +102,9 @@ class LineEncoder {
       }
       if (!in_range) fail_line(view_, "exponent out of range (number too big)");
     }
-    emit(line_ + start, read_ - start);
-    emit(&kNumberMarker, 1);
-    emit(form.data(), form.size());
+    emit(line_ + start, read_ - start, start, 1);
+    emit(&kNumberMarker, 1, start);
+    emit(form.data(), form.size(), start);
   }
 
   /// The common case of a decimal literal, taken without the general reader:
@@ -148,31 +150,37 @@ class LineEncoder {
         break;
       case Head::after_param:
         if (b == '$') {
-          emit(&b, 1);
-          emit(kValueSlot.data(), kValueSlot.size());
+          emit(&b, 1, read_);
+          emit(kValueSlot.data(), kValueSlot.size(), read_);
           head_ = Head::after_dollar;
           return;
         }
-        if (b == ',' || b == ')') emit(kValueSlot.data(), kValueSlot.size());
+        if (b == ',' || b == ')') emit(kValueSlot.data(), kValueSlot.size(), read_);
         head_ = b == ',' ? Head::param : Head::none;
         break;
       case Head::after_dollar:
         head_ = b == ',' ? Head::param : Head::none;
         break;
     }
-    emit(&b, 1);
+    emit(&b, 1, read_);
   }
 
-  /// Copies bytes into the output, leaving room for the closing 0x0D.
-  void emit(const uint8_t* bytes, size_t n) {
+  /// Copies bytes into the output, leaving room for the closing 0x0D. When
+  /// columns are asked for, notes that the bytes came from index `from` of
+  /// the text on, each `step` further than the one before.
+  void emit(const uint8_t* bytes, size_t n, size_t from, size_t step = 0) {
     if (written_ + n + 1 > out_.size()) fail_line(view_, "line too big");
     std::memcpy(&out_[written_], bytes, n);
+    if (!columns_.empty()) {
+      for (size_t k = 0; k < n; ++k) columns_[written_ + k] = static_cast<uint16_t>(from + k * step);
+    }
     written_ += n;
   }
 
   const LineView& view_;
   const uint8_t* line_;  ///< the text of `view_`
   std::span<uint8_t> out_;
+  std::span<uint16_t> columns_;  ///< empty, or where each output byte came from
   const Warn& warn_;
   bool rom_numbers_;  ///< decimals as the 48K ROM's editor reads them (-e)
   size_t read_;
@@ -184,12 +192,19 @@ class LineEncoder {
 
 }  // namespace
 
-size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers) {
-  return LineEncoder(line, out, warn, rom_numbers).encode();
+size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers,
+                   std::span<uint16_t> columns) {
+  return LineEncoder(line, out, warn, rom_numbers, columns).encode();
 }
 
 size_t encode_line(Run& run, size_t body) {
   return encode_body(run.line_view(body), run.outbuf, run.warn, run.settings.rom_numbers);
+}
+
+size_t encode_line_columns(Run& run, size_t body) {
+  // The line was encoded once already and gave its warnings then.
+  const Warn quiet = [](const std::string&) {};
+  return encode_body(run.line_view(body), run.outbuf, quiet, run.settings.rom_numbers, run.outcol);
 }
 
 }  // namespace tapeloom

@@ -26,12 +26,24 @@ namespace tapeloom {
 /// Encodes the body of `line` into `out` (kOutBufSize bytes, as `outbuf`);
 /// returns the number of bytes written, the closing 0x0D included. Warns
 /// through `warn` for an unknown escape. Decimal literals get the exact
-/// form, or with `rom_numbers` the one the 48K ROM's editor stores.
-size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers = false);
+/// form, or with `rom_numbers` the one the 48K ROM's editor stores. Unless
+/// `columns` is empty (it is then as long as `out`), it receives for each
+/// byte written the index in the text of the character it came from: a
+/// literal's hidden form that of the literal's first character, a DEF FN
+/// parameter's value slot that of the character behind the parameter's
+/// letter, the closing 0x0D that of the text's end.
+size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers = false,
+                   std::span<uint16_t> columns = {});
 
 /// Encodes the body starting at `body` in `linebuf` into `outbuf`, as
 /// encode_body does.
 size_t encode_line(Run& run, size_t body);
+
+/// Encodes the same body again, to the same bytes and with no warnings,
+/// noting in `outcol` the `linebuf` index each byte came from. The syntax
+/// check (-c) calls it only for a line it refuses, so that an accepted line
+/// costs no more than without it.
+size_t encode_line_columns(Run& run, size_t body);
 
 }  // namespace tapeloom
 
