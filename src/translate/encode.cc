@@ -24,6 +24,10 @@ enum class Head {
 
 constexpr std::array<uint8_t, 6> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
 
+/// Encodes one body. With `kColumns` it also notes where each output byte
+/// came from; a template parameter, so that the ordinary encoding pays
+/// nothing for it.
+template <bool kColumns>
 class LineEncoder {
  public:
   LineEncoder(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers,
@@ -36,7 +40,7 @@ class LineEncoder {
       if (written_ > kMaxEncodedBody) fail_line(view_, "line too big");
       step();
     }
-    if (!columns_.empty()) columns_[written_] = static_cast<uint16_t>(read_);
+    if constexpr (kColumns) columns_[written_] = static_cast<uint16_t>(read_);
     out_[written_++] = kLineEnd;
     return written_;
   }
@@ -171,7 +175,7 @@ class LineEncoder {
   void emit(const uint8_t* bytes, size_t n, size_t from, size_t step = 0) {
     if (written_ + n + 1 > out_.size()) fail_line(view_, "line too big");
     std::memcpy(&out_[written_], bytes, n);
-    if (!columns_.empty()) {
+    if constexpr (kColumns) {
       for (size_t k = 0; k < n; ++k) columns_[written_ + k] = static_cast<uint16_t>(from + k * step);
     }
     written_ += n;
@@ -194,7 +198,8 @@ class LineEncoder {
 
 size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& warn, bool rom_numbers,
                    std::span<uint16_t> columns) {
-  return LineEncoder(line, out, warn, rom_numbers, columns).encode();
+  if (columns.empty()) return LineEncoder<false>(line, out, warn, rom_numbers, columns).encode();
+  return LineEncoder<true>(line, out, warn, rom_numbers, columns).encode();
 }
 
 size_t encode_line(Run& run, size_t body) {
