@@ -118,8 +118,6 @@ TEST_F(ListCli, UsageAndBadOptions) {
 }
 
 TEST_F(ListCli, LinesThatDoNotComeBack) {
-  Bytes long_body;
-  for (int i = 0; i < 100; ++i) long_body = cat({long_body, k("print"), k("randomize")});
   const struct {
     const char* what;
     Bytes body;
@@ -128,20 +126,20 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
   } cases[] = {
       {"a blank outside strings", cat({k("print"), b(" a")}), "10 PRINT a",
        "line 10: a blank outside strings and the REM comment, which the converter drops"},
-      {"a colour code in a string", cat({k("print"), b("\""), Bytes{0x11, 0x06}, b("x\"")}),
-       "10 PRINT \"\\{17}\\{6}x\"", "line 10: control code 17 inside a string: no source text can produce it"},
-      {"a keyword code in the comment", cat({k("rem"), k("go to")}), "10 REM GO TO",
-       "line 10: keyword code 236 (GO TO) in the REM comment: no source text can store it there"},
+      {"a hidden number inside a string", cat({k("print"), b("\""), form(5), b("\"")}), "10 PRINT \"",
+       "line 10: the hidden number 5 (00 00 05 00 00) at byte 2 of the line stands where the converter is inside a "
+       "string or the comment and writes none"},
+      {"a blank in a comment that cannot hold the tab after it", cat({k("rem"), b(" a\tb")}), "10 REM ",
+       "line 10: a blank outside strings and the REM comment, which the converter drops"},
       {"a hidden number", cat({k("randomize"), k("usr"), b("0"), form(32768)}), "10 RANDOMIZE USR 0",
-       "line 10: the number \"0\" hides the value 32768 (00 00 00 80 00), but its text gives 0 (00 00 00 00 00)"},
+       "line 10: the hidden number 32768 (00 00 00 80 00) at byte 3 of the line follows no literal whose text gives it"},
       {"a hidden number with no text", cat({k("go to"), form(5)}), "10 GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}",
-       "line 10: a hidden number with no digits before it: 5 (00 00 05 00 00)"},
-      {"a DEF FN parameter without its slot", cat({k("def fn"), b("f(x)=x")}), "10 DEF FN f(x)=x",
-       "line 10: DEF FN parameter x has no value slot, which the converter adds"},
+       "line 10: the hidden number 5 (00 00 05 00 00) at byte 1 of the line follows no literal whose text gives it"},
       {"a DEF FN slot holding a value", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}), "10 DEF FN f(x)=x",
-       "line 10: the value slot of DEF FN parameter x holds 2.5 (82 20 00 00 00), where the converter writes zeros"},
-      {"a line too long to list", long_body, "10 PRINT RANDOMIZE",
-       "line 10: its listing is 1599 characters long after the line number, more than the 490 the converter reads"},
+       "line 10: the hidden number 2.5 (82 20 00 00 00) at byte 4 of the line follows no literal whose text gives "
+       "it"},
+      {"a line too long to list", Bytes(600, 'a'), "10 aaaa",
+       "line 10: its listing is 600 characters long after the line number, more than the 490 the converter reads"},
       {"a line too long to store", Bytes(1100, 'a'), "10 aaaa",
        "line 10: the line holds 1100 bytes, more than the converter stores in a line (1023)"},
   };

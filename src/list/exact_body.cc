@@ -1,0 +1,533 @@
+#include "list/exact_body.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "list/hidden_number.h"
+#include "translate/keywords.h"
+#include "translate/number.h"
+
+namespace tapeloom::list {
+namespace {
+
+/// Bytes of a number form after its marker.
+constexpr size_t kFormSize = 5;
+/// The starts tried for the literal before one number marker: enough for
+/// the digits of a name and a sign before it, and a bound on the work.
+constexpr int kMaxStarts = 24;
+
+/// What a stored byte is, as far as the encoder's own writing goes.
+enum class Role : uint8_t {
+  plain,     ///< a byte the source gives itself
+  literal,   ///< text of a literal, up to its number marker
+  form,      ///< a number marker and its five bytes, written by the encoder
+  slot,      ///< a DEF FN value slot, written by the encoder
+};
+
+/// A literal found before a number marker.
+struct Literal {
+  size_t marker = 0;  ///< its number marker
+  bool bin = false;   ///< read by the BIN reader
+  bool hard = false;  ///< its form holds a byte that only the encoder writes
+};
+
+/// What the source must be in at a place ahead.
+enum class Need : uint8_t { none, string, outside };
+
+/// Bytes that no source text gives outside a hidden number: the reader
+/// ends or drops them, or refuses them.
+bool never_typed(uint8_t b) { return b == 0x00 || b == '\n' || b == '\r' || b == 0x1A; }
+
+/// Bytes the encoder drops wherever they stand unescaped.
+bool always_dropped(uint8_t b) { return b == '\t' || b == kFiller; }
+
+/// A character of a decimal literal's text.
+bool literal_char(uint8_t b) { return is_digit(b) || b == '.' || b == 'e' || b == 'E' || b == '+' || b == '-'; }
+
+/// A character of a BIN literal's text.
+bool bin_char(uint8_t b) {
+  return is_digit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F') || b == 'x' || b == 'X';
+}
+
+/// Characters after which a literal's text cannot go on.
+bool ends_literal(uint8_t b) {
+  return b == ':' || b == ',' || b == ';' || b == ')' || b == '=' || b == '<' || b == '>' || b == '*' ||
+         b == '/' || b == '^' || b == '"';
+}
+
+/// Whether the letters `run` (lower case), with non-letters around them,
+/// are the start of a keyword text that the tokeniser would find where they
+/// stand: the whole text, or its letters before a blank, '#' or '$' with the
+/// rest of the text following in `after` ("go" and " to").
+bool keyword_run(std::string_view run, std::string_view after) {
+  for (const Keyword& keyword : tokens) {
+    for (const std::string_view text : {keyword.text, keyword.alternative}) {
+      if (text.size() < run.size() || text.substr(0, run.size()) != run) continue;
+      if (text.size() == run.size()) return true;
+      const std::string_view rest = text.substr(run.size());
+      if (is_letter(static_cast<uint8_t>(rest[0])) || after.size() < rest.size()) continue;
+      bool same = true;
+      for (size_t k = 0; k < rest.size() && same; ++k) same = to_lower(static_cast<uint8_t>(after[k])) == rest[k];
+      if (!same) continue;
+      // A text that ends in a letter must not touch one after it.
+      if (is_letter(static_cast<uint8_t>(rest.back())) && after.size() > rest.size() &&
+          is_letter(static_cast<uint8_t>(after[rest.size()]))) {
+        continue;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+/// `text` with a tab between the letters of every run that the tokeniser
+/// would take for a keyword. The tokeniser takes a letter text only where no
+/// letter touches it, so a run is either a keyword's text as a whole or no
+/// keyword at all; strings, as the tokeniser sees them (from any quote to
+/// the next), are not looked into. From `cut` on, where the text "REM"
+/// starts the comment, the tokeniser looks at nothing; before it, no "rem"
+/// may stand even inside a run, for the first one would be taken as the cut
+/// or stop it.
+std::string part_keywords(const std::string& text, size_t cut) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  bool quoted = false;
+  std::string run;
+  const size_t end = std::min(cut, text.size());
+  for (size_t i = 0; i <= end; ++i) {
+    const uint8_t c = i < end ? static_cast<uint8_t>(text[i]) : 0;
+    if (!quoted && is_letter(c)) {
+      run += static_cast<char>(to_lower(c));
+      continue;
+    }
+    if (!run.empty()) {
+      const size_t start = i - run.size();
+      const bool part = keyword_run(run, std::string_view(text).substr(i, end - i)) ||
+                        (cut < text.size() && run.find("rem") != std::string::npos);
+      for (size_t k = start; k < i; ++k) {
+        if (part && k > start) out += '\t';
+        out += text[k];
+      }
+      run.clear();
+    }
+    if (i == end) break;
+    if (c == '"') quoted = !quoted;
+    out += static_cast<char>(c);
+  }
+  out.append(text, end);
+  return out;
+}
+
+/// The pairs the tokeniser would read as an operator keyword.
+bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b == '=')) || (a == '>' && b == '='); }
+
+class ExactLister {
+ public:
+  ExactLister(std::span<const uint8_t> body, Run& scratch)
+      : s_(body), n_(body.size()), scratch_(scratch), role_(n_, Role::plain), literal_at_(n_, nullptr) {}
+
+  ExactBody list() {
+    find_literals();
+    find_heads();
+    find_comment();
+    find_needs();
+    ExactBody with_comment = emit();
+    if (with_comment.ok || comment_ == n_) return with_comment;
+    // The REM code may stand inside a string (a "rem" that the tokeniser
+    // found there): then the bytes after it are listed as they come.
+    comment_ = n_;
+    find_needs();
+    ExactBody without = emit();
+    return without.ok ? without : with_comment;
+  }
+
+ private:
+  // --- what the encoder wrote itself -----------------------------------
+
+  /// The five bytes after the marker at `m`.
+  std::array<uint8_t, kFormSize> form_after(size_t m) const {
+    std::array<uint8_t, kFormSize> form;
+    std::copy_n(s_.begin() + static_cast<ptrdiff_t>(m + 1), kFormSize, form.begin());
+    return form;
+  }
+
+  /// Whether a marker and five zeros, a value slot, stand at `m`.
+  bool slot_at(size_t m) const {
+    return m + 1 + kFormSize <= n_ && s_[m] == kNumberMarker && role_[m] == Role::plain &&
+           std::all_of(s_.begin() + static_cast<ptrdiff_t>(m + 1), s_.begin() + static_cast<ptrdiff_t>(m + 6),
+                       [](uint8_t b) { return b == 0; });
+  }
+
+  /// Whether the decimal literal s_[t, m) followed by a tab reads as exactly
+  /// that text, with the form after `m`.
+  bool decimal_gives(size_t t, size_t m) const {
+    const uint8_t first = s_[t];
+    const bool starts = is_digit(first) || ((first == '-' || first == '+' || first == '.') && t + 1 < m &&
+                                            (is_digit(s_[t + 1]) || (first != '.' && s_[t + 1] == '.' &&
+                                                                     t + 2 < m && is_digit(s_[t + 2]))));
+    if (!starts) return false;
+    std::array<uint8_t, kMaxLineText + 2> text{};
+    std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), text.begin());
+    text[m - t] = '\t';
+    size_t length = 0;
+    const double value = read_decimal(text.data(), length);
+    std::array<uint8_t, kFormSize> form;
+    return length == m - t && number_form(value, form) && form == form_after(m);
+  }
+
+  /// Whether the BIN literal s_[t, m), right after a BIN code, reads as
+  /// exactly that text with the form after `m`. At the end of the body
+  /// nothing follows it; elsewhere a tab.
+  bool bin_gives(size_t t, size_t m) {
+    if (m - t + 3 > scratch_.linebuf.size()) return false;
+    uint8_t* line = scratch_.linebuf.data();
+    line[0] = kBinCode;
+    std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), line + 1);
+    const bool at_end = m + 1 + kFormSize == n_;
+    line[1 + m - t] = at_end ? 0 : '\t';
+    line[2 + m - t] = 0;
+    size_t pos = 1;
+    double value = 0;
+    try {
+      value = static_cast<double>(grok_binary(scratch_, pos));
+    } catch (const Error&) {
+      return false;
+    }
+    std::array<uint8_t, kFormSize> form;
+    return pos - 1 == m - t && number_form(value, form) && form == form_after(m);
+  }
+
+  /// Marks the literal s_[t, m) and its form.
+  void mark_literal(size_t t, size_t m, bool bin) {
+    Literal& literal = literals_.emplace_back();
+    literal.marker = m;
+    literal.bin = bin;
+    for (size_t k = m + 1; k <= m + kFormSize; ++k) literal.hard = literal.hard || never_typed(s_[k]);
+    std::fill(role_.begin() + static_cast<ptrdiff_t>(t), role_.begin() + static_cast<ptrdiff_t>(m), Role::literal);
+    std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kFormSize),
+              Role::form);
+    starts_.push_back(t);
+  }
+
+  /// Finds, before every number marker, a literal whose text gives its form.
+  void find_literals() {
+    literals_.reserve(n_ / (1 + kFormSize) + 1);
+    size_t from = 0;  // nothing before this belongs to a later literal
+    for (size_t m = 0; m + 1 + kFormSize <= n_; ++m) {
+      if (s_[m] != kNumberMarker || m == from) continue;
+      // No literal a source line can hold is longer than the line.
+      const size_t floor = std::max(from, m > kMaxLineText ? m - kMaxLineText : 0);
+      size_t low = m;
+      while (low > floor && bin_char(s_[low - 1])) --low;
+      if (low > from && s_[low - 1] == kBinCode && bin_gives(low, m)) {
+        mark_literal(low, m, true);
+      } else {
+        low = m;
+        while (low > floor && literal_char(s_[low - 1])) --low;
+        int tries = 0;
+        for (size_t t = low; t < m && tries < kMaxStarts; ++t) {
+          if (!is_digit(s_[t]) && s_[t] != '-' && s_[t] != '+' && s_[t] != '.') continue;
+          ++tries;
+          if (decimal_gives(t, m)) {
+            mark_literal(t, m, false);
+            break;
+          }
+        }
+      }
+      if (role_[m] == Role::form) {
+        from = m + 1 + kFormSize;
+        m = from - 1;
+      }
+    }
+    for (size_t i = 0; i < literals_.size(); ++i) literal_at_[starts_[i]] = &literals_[i];
+  }
+
+  // --- DEF FN heads ------------------------------------------------------
+
+  /// Whether a raw DEF FN code at `c` makes the encoder write exactly the
+  /// value slots that follow it; marks them if so.
+  bool head_matches(size_t c) {
+    enum class Head { name, name_dollar, open, param, after_param, after_dollar, done };
+    Head head = Head::name;
+    std::vector<size_t> slots;
+    size_t j = c + 1;
+    while (j < n_ && head != Head::done && role_[j] == Role::plain) {
+      const uint8_t b = s_[j];
+      switch (head) {
+        case Head::name: head = is_letter(b) ? Head::name_dollar : Head::done; break;
+        case Head::name_dollar: head = b == '$' ? Head::open : b == '(' ? Head::param : Head::done; break;
+        case Head::open: head = b == '(' ? Head::param : Head::done; break;
+        case Head::param: head = is_letter(b) ? Head::after_param : Head::done; break;
+        case Head::after_param:
+          if (b == '$') {
+            if (!slot_at(j + 1)) return false;
+            slots.push_back(j + 1);
+            j += 1 + 1 + kFormSize;
+            head = Head::after_dollar;
+            continue;
+          }
+          if (b == kNumberMarker && slot_at(j) && j + 6 < n_ && (s_[j + 6] == ',' || s_[j + 6] == ')')) {
+            slots.push_back(j);
+            head = s_[j + 6] == ',' ? Head::param : Head::done;
+            j += 7;
+            continue;
+          }
+          if (b == ',' || b == ')') return false;  // the encoder would add a slot here
+          head = Head::done;
+          break;
+        case Head::after_dollar: head = b == ',' ? Head::param : Head::done; break;
+        case Head::done: break;
+      }
+      ++j;
+    }
+    head_slots_[c] = !slots.empty();
+    for (const size_t m : slots) {
+      std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kFormSize),
+                Role::slot);
+    }
+    return true;
+  }
+
+  /// Decides for every DEF FN code whether it is typed raw (the encoder
+  /// follows its head) or escaped (it does not).
+  void find_heads() {
+    raw_def_fn_.assign(n_, false);
+    head_slots_.assign(n_, false);
+    for (size_t c = 0; c < n_; ++c) {
+      if (s_[c] == kDefFnCode && role_[c] == Role::plain) raw_def_fn_[c] = head_matches(c);
+    }
+  }
+
+  // --- the comment ---------------------------------------------------------
+
+  /// The REM code typed raw, where the comment it starts can hold the rest:
+  /// the first one after which every byte is one a comment keeps as typed.
+  void find_comment() {
+    comment_ = n_;
+    size_t clean_from = n_;  // every byte from here on can stand in a comment
+    while (clean_from > 0) {
+      const uint8_t b = s_[clean_from - 1];
+      if (never_typed(b) || always_dropped(b)) break;
+      --clean_from;
+    }
+    for (size_t e = clean_from > 0 ? clean_from - 1 : 0; e < n_; ++e) {
+      if (s_[e] == kRemCode && role_[e] == Role::plain && e + 1 >= clean_from) {
+        comment_ = e;
+        break;
+      }
+    }
+  }
+
+  // --- strings -----------------------------------------------------------
+
+  /// For every place, what the source must be in there, up to the comment.
+  void find_needs() {
+    needs_.assign(n_ + 1, Need::none);
+    for (size_t i = 0; i < comment_; ++i) {
+      if (role_[i] == Role::plain && s_[i] == ' ') needs_[i] = Need::string;
+      if (role_[i] == Role::slot) needs_[i] = Need::outside;
+      if (raw_def_fn_[i] && head_slots_[i]) needs_[i] = Need::outside;
+      if (const Literal* literal = literal_at_[i]; literal != nullptr && literal->hard) needs_[i] = Need::outside;
+    }
+    // For every place, the next need at or after it and the quotes before it.
+    next_need_.assign(n_ + 1, n_);
+    quotes_before_.assign(n_ + 1, 0);
+    for (size_t i = n_; i-- > 0;) next_need_[i] = needs_[i] != Need::none ? i : next_need_[i + 1];
+    for (size_t i = 0; i < n_; ++i) {
+      quotes_before_[i + 1] = quotes_before_[i] + (role_[i] == Role::plain && s_[i] == '"' ? 1 : 0);
+    }
+  }
+
+  /// Whether the quote at `q`, met in the string state `in_string`, is
+  /// typed as a quote (which opens or closes the string) or escaped: as a
+  /// quote unless that leaves the source in the wrong state at the next
+  /// place that needs one.
+  bool real_quote(size_t q, bool in_string) const {
+    const size_t k = next_need_[q];
+    if (k >= n_) return true;
+    const size_t quotes = quotes_before_[k] - quotes_before_[q];
+    const bool want_string = needs_[k] == Need::string;
+    const bool natural = quotes % 2 == 1 ? !in_string : in_string;
+    return natural == want_string;
+  }
+
+  // --- writing -----------------------------------------------------------
+
+  /// Appends `c` to the text, parting it from the character before where
+  /// the tokeniser could read the two as an operator keyword (letters are
+  /// parted afterwards, by part_keywords).
+  void put(uint8_t c) {
+    if (!text_.empty() && !shadow_quoted_ && operator_pair(static_cast<uint8_t>(text_.back()), c)) text_ += '\t';
+    text_ += static_cast<char>(c);
+    if (c == '"') shadow_quoted_ = !shadow_quoted_;
+  }
+
+  /// Appends `b` as an unknown escape, which stores it as it is.
+  void put_escaped(uint8_t b) {
+    text_ += '\\';
+    text_ += static_cast<char>(b);
+    if (b == '"') shadow_quoted_ = !shadow_quoted_;
+  }
+
+  /// Whether one of the five bytes after the marker at `m` is one that no
+  /// source gives and no hidden number after it holds: the marker's own
+  /// number, which nothing writes.
+  bool untyped_after(size_t m) const {
+    for (size_t k = m + 1; k < m + 1 + kFormSize && k < n_; ++k) {
+      if (role_[k] == Role::plain && never_typed(s_[k])) return true;
+    }
+    return false;
+  }
+
+  /// Fails with `why`.
+  static ExactBody fail(const std::string& why) {
+    ExactBody out;
+    out.reason = why;
+    return out;
+  }
+
+  /// Fails at the hidden number whose marker is at or before `i`.
+  ExactBody fail_number(size_t i, const std::string& where) const {
+    size_t m = i;
+    while (m > 0 && !(s_[m] == kNumberMarker && m + 1 + kFormSize <= n_ && m + 5 >= i)) --m;
+    if (s_[m] != kNumberMarker || m + 1 + kFormSize > n_) {
+      return fail("byte " + std::to_string(i) + " of the line holds " + std::to_string(s_[i]) + where);
+    }
+    const std::array<uint8_t, kFormSize> form = form_after(m);
+    return fail("the hidden number " + describe_form(form) + " at byte " + std::to_string(m) + " of the line" + where);
+  }
+
+  /// Writes the literal at `t` and moves `i` behind its form.
+  void put_literal(size_t t, const Literal& literal, bool after_raw_bin, size_t& i) {
+    if (!literal.bin && (after_raw_bin || (!text_.empty() && !ends_literal(static_cast<uint8_t>(text_.back())) &&
+                                           text_.back() != '(' && text_.back() != '+' && text_.back() != '-'))) {
+      text_ += '\t';
+    }
+    text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(literal.marker));
+    i = literal.marker + 1 + kFormSize;
+    if (i < n_ && !(role_[i] == Role::plain && ends_literal(s_[i]))) text_ += '\t';
+    name_ = false;
+  }
+
+  ExactBody emit() {
+    text_.clear();
+    cut_ = std::string::npos;
+    shadow_quoted_ = name_ = last_raw_bin_ = false;
+    enum class Mode { outside, string, comment };
+    Mode mode = Mode::outside;
+    for (size_t i = 0; i < n_;) {
+      const uint8_t b = s_[i];
+      const bool after_raw_bin = last_raw_bin_;
+      last_raw_bin_ = false;
+      if (mode == Mode::outside && role_[i] == Role::slot) {
+        i += 1 + kFormSize;  // the encoder writes it after the parameter
+        continue;
+      }
+      if (mode == Mode::outside && role_[i] == Role::literal && literal_at_[i] != nullptr) {
+        put_literal(i, *literal_at_[i], after_raw_bin, i);
+        continue;
+      }
+      if (mode == Mode::outside && role_[i] != Role::plain) {
+        return fail_number(i, " follows no literal whose text gives it");
+      }
+      if (role_[i] == Role::slot || (role_[i] == Role::form && never_typed(b))) {
+        return fail_number(i, " stands where the converter is inside a string or the comment and writes none");
+      }
+      if (b == kNumberMarker && untyped_after(i)) {
+        return fail_number(i, mode == Mode::outside ? " follows no literal whose text gives it"
+                                                    : " stands where the converter is inside a string or the "
+                                                      "comment and writes none");
+      }
+      if (never_typed(b)) return fail_number(i, ", which only the converter's hidden numbers hold, and none is written here");
+      ++i;
+      if (mode == Mode::comment) {
+        if (always_dropped(b)) {
+          return fail("code " + std::to_string(b) + " in the REM comment, which the converter drops there");
+        }
+        put(b);
+        name_ = false;
+        continue;
+      }
+      if (b == '"') {
+        // A quote among a hidden number's bytes opens or closes nothing
+        // for the lister's own reading, so it stays what it is.
+        if (role_[i - 1] == Role::plain && real_quote(i - 1, mode == Mode::string)) {
+          put(b);
+          mode = mode == Mode::string ? Mode::outside : Mode::string;
+        } else {
+          put_escaped(b);
+        }
+        name_ = false;
+        continue;
+      }
+      if (b == kRemCode && i - 1 == comment_) {
+        // The encoder takes the rest as comment, inside a string or not.
+        mode = Mode::comment;
+        if (shadow_quoted_) {
+          put(b);  // the tokeniser goes on over the comment
+          continue;
+        }
+        // Typed as REM, the comment is cut off before the tokeniser looks
+        // at it; the blank after REM goes with it.
+        if (!text_.empty() && is_letter(static_cast<uint8_t>(text_.back()))) text_ += '\t';
+        cut_ = text_.size();
+        text_ += i < n_ ? "REM " : "REM";
+        continue;
+      }
+      if (b == '\\' || always_dropped(b) || (b == kRemCode && i - 1 != comment_) ||
+          (b == kDefFnCode && !raw_def_fn_[i - 1]) || (text_.empty() && is_space(b))) {
+        put_escaped(b);
+        name_ = false;
+        continue;
+      }
+      if (mode == Mode::string) {
+        put(b);
+        continue;
+      }
+      // Outside strings.
+      if (b == ' ') return fail("a blank outside strings and the REM comment, which the converter drops");
+      if (is_digit(b) && !name_) {
+        put_escaped(b);  // an unknown escape: the plain digit, starting no literal
+        continue;
+      }
+      put(b);
+      last_raw_bin_ = b == kBinCode;
+      name_ = is_letter(b) || (name_ && is_digit(b));
+    }
+    // A text that ends in a backslash would be joined with the next line; a
+    // tab, which the encoder drops everywhere, stops that.
+    if (!text_.empty() && text_.back() == '\\') text_ += '\t';
+    ExactBody out;
+    out.ok = true;
+    out.text = part_keywords(text_, cut_);
+    return out;
+  }
+
+  std::span<const uint8_t> s_;
+  size_t n_;
+  Run& scratch_;
+  std::vector<Role> role_;
+  std::vector<Literal> literals_;
+  std::vector<size_t> starts_;
+  std::vector<const Literal*> literal_at_;  ///< per literal start: its literal
+  std::vector<bool> raw_def_fn_;            ///< per DEF FN code: typed raw
+  std::vector<bool> head_slots_;            ///< per raw DEF FN code: its head has value slots
+  size_t comment_ = 0;                      ///< the REM code typed raw, or n_
+  std::vector<Need> needs_;
+  std::vector<size_t> next_need_;
+  std::vector<size_t> quotes_before_;
+  std::string text_;
+  size_t cut_ = std::string::npos;  ///< where the text "REM" starts the comment
+  bool shadow_quoted_ = false;  ///< the tokeniser takes the text so far to end inside a string
+  bool name_ = false;           ///< the text so far ends in a name: a digit would continue it
+  bool last_raw_bin_ = false;   ///< the text so far ends in a raw BIN code
+};
+
+}  // namespace
+
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch) { return ExactLister(body, scratch).list(); }
+
+}  // namespace tapeloom::list

@@ -1,0 +1,56 @@
+// A stored line body as source text that gives back every byte, whatever
+// the body holds, for the lines that the readable listing (detokenise.h)
+// cannot give back.
+//
+// Every byte a source can store has a source form here, chosen so that the
+// converter does nothing but what is meant:
+//
+//   keyword codes         the code itself as a raw byte, which the tokeniser
+//                         passes over; raw REM (EA) starts the comment only
+//                         where nothing after it needs the encoder, raw DEF
+//                         FN (CE) only where the value slots after it are
+//                         those the encoder writes, raw BIN (C4) stands
+//                         directly before its literal
+//   literals              their text, their hidden number written again by
+//                         the encoder; parted from what would extend them
+//   a digit outside one   after a name as itself, else "\5", an unknown
+//                         escape that stores the plain digit
+//   other bytes           as themselves, or as an unknown escape ("\" and
+//                         the raw byte) where the encoder would drop or read
+//                         them: tab, 01, a backslash, EA, CE, line-start blanks
+//   quotes                '"' where the encoder's string is to open or
+//                         close, "\"" (a quote that does neither) where a
+//                         blank ahead must stand inside a string or a number
+//                         ahead outside one
+//
+// and a tab (which the encoder drops everywhere) parts two letters, or two
+// of "<>=", wherever the tokeniser would look at them, so that it finds no
+// keyword at all. Only bytes that no source gives fail: 00, 0A, 0D, 1A
+// anywhere but in a hidden number, a blank that no string or comment can
+// hold, a number marker whose five bytes no literal writes.
+
+#ifndef TAPELOOM_LIST_EXACT_BODY_H_
+#define TAPELOOM_LIST_EXACT_BODY_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "tapeloom.h"
+
+namespace tapeloom::list {
+
+/// The source text of one body, or why no source gives the body.
+struct ExactBody {
+  bool ok = false;
+  std::string text;    ///< when ok: the body as source, without the line number
+  std::string reason;  ///< when not ok: the first byte no source gives, and why
+};
+
+/// Lists `body` (without its closing 0x0D) byte for byte; linear in its
+/// length. `scratch` is borrowed for the converter's BIN reader.
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch);
+
+}  // namespace tapeloom::list
+
+#endif  // TAPELOOM_LIST_EXACT_BODY_H_
