@@ -255,12 +255,12 @@ TEST_F(ListCli, MalformedInputIsAnError) {
   }
 }
 
-TEST_F(ListCli, ABadChecksumIsAWarning) {
+TEST_F(ListCli, ABadChecksumIsNotExact) {
   Bytes tape = program_tape("SUM", record(10, k("stop")));
   tape.back() ^= 0xFF;
   const Outcome outcome = list({}, tape);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "warning: block 2 (data of program \"SUM\"): checksum 0xE7, but its bytes give 0x18\n");
+  EXPECT_EQ(outcome.status, 3);
+  EXPECT_EQ(outcome.err, "block 2 (data of program \"SUM\"): checksum 0xE7, but its bytes give 0x18\n");
   EXPECT_EQ(outcome.out, "# program \"SUM\"\n# tapeloom -n SUM\n10 STOP\n");
 }
 
@@ -270,16 +270,27 @@ TEST_F(ListCli, EveryProgramOfATape) {
       block(0x00, header(3, "SCREEN", 2, 16384, 32768)), block(0xFF, {1, 2}),
       program_tape("", record(5, k("stop"))),
   });
+  // Exit 3: the listing holds every program, but not the code file.
   const Outcome outcome = list({}, tape);
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.status, 3);
   EXPECT_EQ(outcome.out,
             "# program \"ONE\", auto-start line 10\n# tapeloom -n ONE -a 10\n10 CLS\n"
             "\n# program \"\"\n5 STOP\n");
   EXPECT_EQ(outcome.err, "skipping block 3: header of code \"SCREEN\"\nskipping block 4: data of code \"SCREEN\"\n");
   const Outcome none = list({}, cat({block(0xFF, {1, 2, 3})}));
-  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.status, 3);
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "skipping block 1: a data block of 3 bytes without a header\nno program found on the tape\n");
+  const Outcome empty = list({}, {});
+  EXPECT_EQ(empty.status, 3);
+  EXPECT_EQ(empty.err, "no program found on the tape\n");
+  // Many tiny blocks: some named, the rest counted.
+  const Outcome blocks = list({}, Bytes(200, 0));
+  EXPECT_EQ(blocks.status, 3);
+  EXPECT_NE(blocks.err.find("skipping block 20: length 0, too short for a flag and a checksum\nskipping 80 more blocks\n"
+                            "no program found on the tape\n"),
+            std::string::npos)
+      << blocks.err;
 }
 
 }  // namespace

@@ -152,6 +152,9 @@ Listing list_tape(std::span<const uint8_t> file) {
   Listing listing;
   listing.notes = tape.notes;
   if (tape.programs.empty()) listing.notes.push_back("no program found on the tape");
+  // A skipped or damaged block, or no program at all: the listing is not
+  // the tape.
+  listing.exact = listing.notes.empty();
   Lister lister;
   for (size_t i = 0; i < tape.programs.size(); ++i) {
     if (i > 0) listing.text += "\n";
