@@ -38,8 +38,8 @@ bool is_hex_digit(uint8_t c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (
 /// Writes the stored body of one line as source text.
 class BodyLister {
  public:
-  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact)
-      : bytes_(body.begin(), body.end()), size_(body.size()), scratch_(scratch), compact_(compact) {
+  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room)
+      : bytes_(body.begin(), body.end()), size_(body.size()), scratch_(scratch), compact_(compact), room_(room) {
     // Padding: the literal readers look a few bytes ahead.
     bytes_.resize(size_ + 8, 0);
   }
@@ -67,7 +67,12 @@ class BodyLister {
         take_other(b);
       }
     }
-    if (std::string why = guard_keywords(r_, scratch_); !why.empty()) problem(why);
+    // Placing the keywords costs some runs of the tokeniser; a line that
+    // cannot come back as listed anyway (too long, or holding what this
+    // listing cannot give) is left to the exact listing without them.
+    if (problems_.empty() && r_.text.size() <= room_) {
+      if (std::string why = guard_keywords(r_, scratch_); !why.empty()) problem(why);
+    }
     // A text that ends in a backslash would be joined with the next line; a
     // tab, which the encoder drops everywhere, stops that.
     if (!r_.text.empty() && r_.text.back() == '\\') r_.text += '\t';
@@ -469,6 +474,7 @@ class BodyLister {
   size_t pos_ = 0;              ///< the read position
   Run& scratch_;                ///< borrowed for the converter's readers
   bool compact_;                ///< no blanks only for the reader
+  size_t room_;                 ///< characters the converter reads after the line number
   Rendering r_;                 ///< the text so far
   std::vector<std::string> problems_;
 };
@@ -476,16 +482,16 @@ class BodyLister {
 /// Lists `body` once, every quote read as one that opens or closes a
 /// string. A line that needs some quote read otherwise ("\\\"") is left to
 /// the exact listing (exact_body.h), which decides each quote in one pass.
-ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact) {
-  return BodyLister(body, scratch, compact).list();
+ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room) {
+  return BodyLister(body, scratch, compact, room).list();
 }
 
 }  // namespace
 
 ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room) {
-  ListedBody listed = list_once(body, scratch, false);
+  ListedBody listed = list_once(body, scratch, false, room);
   if (listed.text.size() > room) {
-    ListedBody compact = list_once(body, scratch, true);
+    ListedBody compact = list_once(body, scratch, true, room);
     if (compact.text.size() < listed.text.size()) listed = std::move(compact);
   }
   if (listed.text.size() > room) {

@@ -138,7 +138,7 @@ std::string describe(const Rendering& r, const Fault& fault) {
 }
 
 /// Runs of the tokeniser allowed for one line.
-constexpr size_t kMaxTries = 64;
+constexpr size_t kMaxTries = 32;
 
 }  // namespace
 

@@ -64,6 +64,11 @@ class Lister {
           rest = exact_rest;
           body.problems.clear();
           difference.clear();
+        } else if (exact.ok && number.size() + exact_rest.size() > kMaxLineText && record.body.size() < kOutBufSize) {
+          // Every byte has its text, but they do not fit in a source line.
+          body.problems = {"its listing is " + std::to_string(exact.text.size()) +
+                           " characters long after the line number, more than the " +
+                           std::to_string(kMaxLineText - number.size() - 1) + " the converter reads"};
         } else if (!exact.ok) {
           // Why no source gives the line; the readable listing's own
           // findings may name bytes that only the exact listing can give.
