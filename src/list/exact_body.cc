@@ -83,6 +83,35 @@ bool keyword_run(std::string_view run, std::string_view after) {
   return false;
 }
 
+/// Appends the letters `typed` (lower case `run`, followed in the text by
+/// `after`) to `out`, with as few tabs between them as leave no keyword and,
+/// where `no_rem`, no "rem" inside them: a run is split after the "r" of
+/// each "rem", then every piece that is a keyword after its first letter,
+/// until no piece is one.
+void part_run(std::string_view typed, std::string_view run, std::string_view after, bool no_rem, std::string& out) {
+  std::vector<size_t> splits;
+  if (no_rem) {
+    for (size_t r = run.find("rem"); r != std::string_view::npos; r = run.find("rem", r + 1)) splits.push_back(r + 1);
+  }
+  splits.push_back(run.size());
+  size_t from = 0;
+  for (const size_t split : splits) {
+    const std::string_view follows = split < run.size() ? std::string_view("\t") : after;
+    size_t p = from;
+    while (p < split) {
+      if (split - p >= 2 && keyword_run(run.substr(p, split - p), follows)) {
+        out += typed[p++];
+        out += '\t';
+      } else {
+        out.append(typed.substr(p, split - p));
+        p = split;
+      }
+    }
+    if (split < run.size()) out += '\t';
+    from = split;
+  }
+}
+
 /// `text` with a tab between the letters of every run that the tokeniser
 /// would take for a keyword. The tokeniser takes a letter text only where no
 /// letter touches it, so a run is either a keyword's text as a whole or no
@@ -104,13 +133,8 @@ std::string part_keywords(const std::string& text, size_t cut) {
       continue;
     }
     if (!run.empty()) {
-      const size_t start = i - run.size();
-      const bool part = keyword_run(run, std::string_view(text).substr(i, end - i)) ||
-                        (cut < text.size() && run.find("rem") != std::string::npos);
-      for (size_t k = start; k < i; ++k) {
-        if (part && k > start) out += '\t';
-        out += text[k];
-      }
+      part_run(std::string_view(text).substr(i - run.size(), run.size()), run, std::string_view(text).substr(i, end - i),
+               cut < text.size(), out);
       run.clear();
     }
     if (i == end) break;

@@ -4,6 +4,7 @@
 // skipped or damaged, 3 when the listing was written but is not all of the
 // input, 1 after an error (nothing written then).
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -32,6 +33,8 @@ std::vector<uint8_t> read_all(tapeloom::Source& input) {
   constexpr size_t kChunk = 65536;
   for (;;) {
     const size_t have = bytes.size();
+    // Grown by doubling, but never beyond what the limit needs.
+    if (bytes.capacity() < have + kChunk) bytes.reserve(std::min(2 * (have + kChunk), kMaxInput + kChunk));
     bytes.resize(have + kChunk);
     const size_t got = input.read(bytes.data() + have, kChunk);
     bytes.resize(have + got);
