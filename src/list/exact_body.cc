@@ -15,9 +15,6 @@ namespace {
 
 /// Bytes of a number form after its marker.
 constexpr size_t kFormSize = 5;
-/// The starts tried for the literal before one number marker: enough for
-/// the digits of a name and a sign before it, and a bound on the work.
-constexpr int kMaxStarts = 24;
 
 /// What a stored byte is, as far as the encoder's own writing goes.
 enum class Role : uint8_t {
@@ -50,12 +47,6 @@ bool literal_char(uint8_t b) { return is_digit(b) || b == '.' || b == 'e' || b =
 /// A character of a BIN literal's text.
 bool bin_char(uint8_t b) {
   return is_digit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F') || b == 'x' || b == 'X';
-}
-
-/// Characters after which a literal's text cannot go on.
-bool ends_literal(uint8_t b) {
-  return b == ':' || b == ',' || b == ';' || b == ')' || b == '=' || b == '<' || b == '>' || b == '*' ||
-         b == '/' || b == '^' || b == '"';
 }
 
 /// Whether the letters `run` (lower case), with non-letters around them,
@@ -251,10 +242,18 @@ class ExactLister {
       } else {
         low = m;
         while (low > floor && literal_char(s_[low - 1])) --low;
-        int tries = 0;
-        for (size_t t = low; t < m && tries < kMaxStarts; ++t) {
+        // A literal holds a sign only at its start or after its 'e': one
+        // elsewhere starts it at the earliest. The earliest start that
+        // gives the form is taken, as the shortest listing.
+        for (size_t k = m; k-- > low;) {
+          const bool sign = s_[k] == '+' || s_[k] == '-';
+          if (sign && !(k > low && (s_[k - 1] == 'e' || s_[k - 1] == 'E'))) {
+            low = k;
+            break;
+          }
+        }
+        for (size_t t = low; t < m; ++t) {
           if (!is_digit(s_[t]) && s_[t] != '-' && s_[t] != '+' && s_[t] != '.') continue;
-          ++tries;
           if (decimal_gives(t, m)) {
             mark_literal(t, m, false);
             break;
@@ -426,19 +425,32 @@ class ExactLister {
 
   /// Writes the literal at `t` and moves `i` behind its form.
   void put_literal(size_t t, const Literal& literal, bool after_raw_bin, size_t& i) {
-    if (!literal.bin && (after_raw_bin || (!text_.empty() && !ends_literal(static_cast<uint8_t>(text_.back())) &&
-                                           text_.back() != '(' && text_.back() != '+' && text_.back() != '-'))) {
-      text_ += '\t';
+    // A blank, which the encoder drops outside strings, parts the literal
+    // from a name it would continue, a point or digit it would start
+    // earlier, and a BIN code it would be read after.
+    if (!text_.empty()) {
+      const auto last = static_cast<uint8_t>(text_.back());
+      if (is_letter(last) || is_digit(last) || last == '.' || literal_end_ == text_.size() ||
+          (after_raw_bin && !literal.bin)) {
+        text_ += ' ';
+      }
     }
     text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(literal.marker));
     i = literal.marker + 1 + kFormSize;
-    if (i < n_ && !(role_[i] == Role::plain && ends_literal(s_[i]))) text_ += '\t';
+    literal_end_ = text_.size();
+    // And from what would go on with it. A digit after it is written "\5".
+    if (i < n_ && role_[i] == Role::plain) {
+      const uint8_t next = s_[i];
+      const bool goes_on = next == '.' || next == '+' || next == '-' || next == 'e' || next == 'E' ||
+                           (literal.bin && (bin_char(next) || next == 'x' || next == 'X'));
+      if (goes_on) text_ += ' ';
+    }
     name_ = false;
   }
 
   ExactBody emit() {
     text_.clear();
-    cut_ = std::string::npos;
+    cut_ = literal_end_ = std::string::npos;
     shadow_quoted_ = name_ = last_raw_bin_ = false;
     enum class Mode { outside, string, comment };
     Mode mode = Mode::outside;
@@ -545,6 +557,7 @@ class ExactLister {
   std::vector<size_t> quotes_before_;
   std::string text_;
   size_t cut_ = std::string::npos;  ///< where the text "REM" starts the comment
+  size_t literal_end_ = std::string::npos;  ///< where the last literal's text ends
   bool shadow_quoted_ = false;  ///< the tokeniser takes the text so far to end inside a string
   bool name_ = false;           ///< the text so far ends in a name: a digit would continue it
   bool last_raw_bin_ = false;   ///< the text so far ends in a raw BIN code
