@@ -31,8 +31,8 @@ struct Literal {
   bool hard = false;  ///< its form holds a byte that only the encoder writes
 };
 
-/// What the source must be in at a place ahead.
-enum class Need : uint8_t { none, string, outside };
+/// A cost that rules a choice out.
+constexpr size_t kTooMuch = static_cast<size_t>(-1) / 4;
 
 /// Bytes that no source text gives outside a hidden number: the reader
 /// ends or drops them, or refuses them.
@@ -148,13 +148,13 @@ class ExactLister {
     find_literals();
     find_heads();
     find_comment();
-    find_needs();
+    choose_quotes();
     ExactBody with_comment = emit();
     if (with_comment.ok || comment_ == n_) return with_comment;
     // The REM code may stand inside a string (a "rem" that the tokeniser
     // found there): then the bytes after it are listed as they come.
     comment_ = n_;
-    find_needs();
+    choose_quotes();
     ExactBody without = emit();
     return without.ok ? without : with_comment;
   }
@@ -346,35 +346,71 @@ class ExactLister {
 
   // --- strings -----------------------------------------------------------
 
-  /// For every place, what the source must be in there, up to the comment.
-  void find_needs() {
-    needs_.assign(n_ + 1, Need::none);
-    for (size_t i = 0; i < comment_; ++i) {
-      if (role_[i] == Role::plain && s_[i] == ' ') needs_[i] = Need::string;
-      if (role_[i] == Role::slot) needs_[i] = Need::outside;
-      if (raw_def_fn_[i] && head_slots_[i]) needs_[i] = Need::outside;
-      if (const Literal* literal = literal_at_[i]; literal != nullptr && literal->hard) needs_[i] = Need::outside;
+  /// What the bytes of the segment [from, to) cost to write, the source
+  /// being inside a string or outside one: roughly a character a byte, two
+  /// for an escape, and too much for what cannot stand there at all.
+  size_t segment_cost(size_t from, size_t to, bool in_string) const {
+    size_t cost = 0;
+    bool name = false;
+    for (size_t i = from; i < to; ++i) {
+      const uint8_t b = s_[i];
+      const Role role = role_[i];
+      if (in_string) {
+        if (never_typed(b) || role == Role::slot) return kTooMuch;
+        cost += b == '\\' || always_dropped(b) || b == kRemCode || (b == '"' && role != Role::plain) ? 2 : 1;
+        continue;
+      }
+      if (role == Role::slot || role == Role::form) continue;  // the encoder writes them
+      if (role == Role::literal) {
+        ++cost;
+        name = false;
+        continue;
+      }
+      if (never_typed(b) || b == ' ') return kTooMuch;
+      const bool escaped = b == '\\' || always_dropped(b) || b == kRemCode ||
+                           (b == kDefFnCode && !raw_def_fn_[i]) || (is_digit(b) && !name);
+      cost += escaped ? 2 : 1;
+      name = is_letter(b) || (name && is_digit(b));
     }
-    // For every place, the next need at or after it and the quotes before it.
-    next_need_.assign(n_ + 1, n_);
-    quotes_before_.assign(n_ + 1, 0);
-    for (size_t i = n_; i-- > 0;) next_need_[i] = needs_[i] != Need::none ? i : next_need_[i + 1];
-    for (size_t i = 0; i < n_; ++i) {
-      quotes_before_[i + 1] = quotes_before_[i] + (role_[i] == Role::plain && s_[i] == '"' ? 1 : 0);
-    }
+    return cost;
   }
 
-  /// Whether the quote at `q`, met in the string state `in_string`, is
-  /// typed as a quote (which opens or closes the string) or escaped: as a
-  /// quote unless that leaves the source in the wrong state at the next
-  /// place that needs one.
-  bool real_quote(size_t q, bool in_string) const {
-    const size_t k = next_need_[q];
-    if (k >= n_) return true;
-    const size_t quotes = quotes_before_[k] - quotes_before_[q];
-    const bool want_string = needs_[k] == Need::string;
-    const bool natural = quotes % 2 == 1 ? !in_string : in_string;
-    return natural == want_string;
+  /// Decides for every quote before the comment whether it is typed as a
+  /// quote, which opens or closes the encoder's string, or escaped: the
+  /// choice that writes the bytes between the quotes cheapest, each either
+  /// inside a string or outside, found for all quotes in one pass.
+  void choose_quotes() {
+    std::vector<size_t> quotes;
+    for (size_t i = 0; i < comment_; ++i) {
+      if (role_[i] == Role::plain && s_[i] == '"') quotes.push_back(i);
+    }
+    real_.assign(n_, true);
+    // best[j][m]: the cheapest cost up to the segment after quote j (0 the
+    // one before the first), that segment inside a string when m is 1.
+    const size_t k = quotes.size();
+    std::vector<std::array<size_t, 2>> best(k + 1, {kTooMuch, kTooMuch});
+    std::vector<std::array<bool, 2>> real_here(k + 1, {true, true});
+    const auto add = [](size_t a, size_t b) { return a >= kTooMuch || b >= kTooMuch ? kTooMuch : a + b; };
+    const auto segment = [&](size_t j, bool in_string) {
+      const size_t from = j == 0 ? 0 : quotes[j - 1] + 1;
+      const size_t to = j == k ? comment_ : quotes[j];
+      return segment_cost(from, to, in_string);
+    };
+    best[0][0] = segment(0, false);
+    for (size_t j = 1; j <= k; ++j) {
+      for (int m = 0; m < 2; ++m) {
+        const size_t by_quote = add(best[j - 1][1 - m], 1);  // typed: the state turns
+        const size_t by_escape = add(best[j - 1][m], 2);     // escaped: it stays
+        real_here[j][m] = by_quote <= by_escape;
+        best[j][m] = add(std::min(by_quote, by_escape), segment(j, m == 1));
+      }
+    }
+    int m = best[k][0] <= best[k][1] ? 0 : 1;
+    for (size_t j = k; j >= 1; --j) {
+      const bool real = real_here[j][m];
+      real_[quotes[j - 1]] = real;
+      if (real) m = 1 - m;
+    }
   }
 
   // --- writing -----------------------------------------------------------
@@ -426,12 +462,12 @@ class ExactLister {
   /// Writes the literal at `t` and moves `i` behind its form.
   void put_literal(size_t t, const Literal& literal, bool after_raw_bin, size_t& i) {
     // A blank, which the encoder drops outside strings, parts the literal
-    // from a name it would continue, a point or digit it would start
-    // earlier, and a BIN code it would be read after.
+    // from a name it would continue, a point that would start it earlier,
+    // the literal before it, and a BIN code it would be read after.
     if (!text_.empty()) {
       const auto last = static_cast<uint8_t>(text_.back());
-      if (is_letter(last) || is_digit(last) || last == '.' || literal_end_ == text_.size() ||
-          (after_raw_bin && !literal.bin)) {
+      const bool digit_first = is_digit(s_[t]);
+      if (name_ || (last == '.' && digit_first) || literal_end_ == text_.size() || (after_raw_bin && !literal.bin)) {
         text_ += ' ';
       }
     }
@@ -490,7 +526,7 @@ class ExactLister {
       if (b == '"') {
         // A quote among a hidden number's bytes opens or closes nothing
         // for the lister's own reading, so it stays what it is.
-        if (role_[i - 1] == Role::plain && real_quote(i - 1, mode == Mode::string)) {
+        if (role_[i - 1] == Role::plain && real_[i - 1]) {
           put(b);
           mode = mode == Mode::string ? Mode::outside : Mode::string;
         } else {
@@ -552,9 +588,7 @@ class ExactLister {
   std::vector<bool> raw_def_fn_;            ///< per DEF FN code: typed raw
   std::vector<bool> head_slots_;            ///< per raw DEF FN code: its head has value slots
   size_t comment_ = 0;                      ///< the REM code typed raw, or n_
-  std::vector<Need> needs_;
-  std::vector<size_t> next_need_;
-  std::vector<size_t> quotes_before_;
+  std::vector<bool> real_;                  ///< per quote: typed as one, else escaped
   std::string text_;
   size_t cut_ = std::string::npos;  ///< where the text "REM" starts the comment
   size_t literal_end_ = std::string::npos;  ///< where the last literal's text ends

@@ -59,7 +59,13 @@ class Lister {
         // The readable listing does not give the line back: the exact one
         // gives it wherever some source can.
         const ExactBody exact = list_body_exactly(record.body, *scratch_);
-        const std::string exact_rest = exact.text.empty() ? "" : " " + exact.text;
+        // The blank after the line number goes where the line has room for
+        // it, or where a digit would run into the number.
+        std::string exact_rest = exact.text;
+        if (!exact.text.empty() &&
+            (number.size() + 1 + exact.text.size() <= kMaxLineText || is_digit(static_cast<uint8_t>(exact.text[0])))) {
+          exact_rest = " " + exact.text;
+        }
         if (exact.ok && compare_line(reconverter_, source + exact_rest + "\n", wanted).empty()) {
           rest = exact_rest;
           body.problems.clear();
