@@ -419,7 +419,7 @@ TEST(RoundTrip, AwkwardSources) {
       "10 PRINT \"a\\\"b c\": PRINT 1 : PRINT \"\\\" PRINT 2\"\n",
       "10 REM \xF5\x80 \\ \"\n",
       "10 xrem REM PRINT at 1\n",
-      "10 \"\xF5at\"\xF5at\"\xF5at\n",
+      "10 \"\xF5" "at\"\xF5" "at\"\xF5" "at\n",
       "10 DEFFN a(x)=x+" + std::string(kMaxLineText - 16, 'y') + "\n",
   };
   Reconverter reconverter;
