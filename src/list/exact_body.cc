@@ -141,22 +141,39 @@ bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b ==
 
 class ExactLister {
  public:
-  ExactLister(std::span<const uint8_t> body, Run& scratch)
-      : s_(body), n_(body.size()), scratch_(scratch), role_(n_, Role::plain), literal_at_(n_, nullptr) {}
+  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room)
+      : s_(body), n_(body.size()), room_(room), scratch_(scratch), role_(n_, Role::plain), literal_at_(n_, nullptr) {}
 
   ExactBody list() {
     find_literals();
     find_heads();
     find_comment();
     choose_quotes();
-    ExactBody with_comment = emit();
-    if (with_comment.ok || comment_ == n_) return with_comment;
-    // The REM code may stand inside a string (a "rem" that the tokeniser
-    // found there): then the bytes after it are listed as they come.
-    comment_ = n_;
-    choose_quotes();
-    ExactBody without = emit();
-    return without.ok ? without : with_comment;
+    // The comment typed as REM (which must then be the first "rem" the
+    // tokeniser sees), or as its raw code (after which the tokeniser goes
+    // on) where that is shorter and REM does not fit.
+    rem_as_text_ = true;
+    ExactBody best = emit();
+    if (comment_ < n_ && (!best.ok || best.text.size() > room_)) {
+      rem_as_text_ = false;
+      best = shorter(std::move(best), emit());
+      if (!best.ok) {
+        // The REM code may stand inside a string (a "rem" that the
+        // tokeniser found there): then the bytes after it are listed as
+        // they come.
+        comment_ = n_;
+        choose_quotes();
+        best = shorter(std::move(best), emit());
+      }
+    }
+    return best;
+  }
+
+  /// Of two listings, the one that works, or the shorter; the first when
+  /// neither works.
+  static ExactBody shorter(ExactBody a, ExactBody b) {
+    if (!a.ok) return b.ok ? b : a;
+    return b.ok && b.text.size() < a.text.size() ? b : a;
   }
 
  private:
@@ -477,8 +494,20 @@ class ExactLister {
     // And from what would go on with it. A digit after it is written "\5".
     if (i < n_ && role_[i] == Role::plain) {
       const uint8_t next = s_[i];
-      const bool goes_on = next == '.' || next == '+' || next == '-' || next == 'e' || next == 'E' ||
-                           (literal.bin && (bin_char(next) || next == 'x' || next == 'X'));
+      bool goes_on = false;
+      if (literal.bin) {
+        goes_on = bin_char(next);
+      } else if (next == '.' || next == '+' || next == '-' || next == 'e' || next == 'E') {
+        // Would the reader take it? A probe of the text and that byte.
+        std::array<uint8_t, kMaxLineText + 3> probe{};
+        const size_t length = literal.marker - t;
+        std::copy_n(s_.begin() + static_cast<ptrdiff_t>(t), length, probe.begin());
+        probe[length] = next;
+        probe[length + 1] = '\t';
+        size_t read = 0;
+        read_decimal(probe.data(), read);
+        goes_on = read > length;
+      }
       if (goes_on) text_ += ' ';
     }
     name_ = false;
@@ -538,7 +567,7 @@ class ExactLister {
       if (b == kRemCode && i - 1 == comment_) {
         // The encoder takes the rest as comment, inside a string or not.
         mode = Mode::comment;
-        if (shadow_quoted_) {
+        if (shadow_quoted_ || !rem_as_text_) {
           put(b);  // the tokeniser goes on over the comment
           continue;
         }
@@ -580,6 +609,7 @@ class ExactLister {
 
   std::span<const uint8_t> s_;
   size_t n_;
+  size_t room_;  ///< characters the converter reads after the line number
   Run& scratch_;
   std::vector<Role> role_;
   std::vector<Literal> literals_;
@@ -592,6 +622,7 @@ class ExactLister {
   std::string text_;
   size_t cut_ = std::string::npos;  ///< where the text "REM" starts the comment
   size_t literal_end_ = std::string::npos;  ///< where the last literal's text ends
+  bool rem_as_text_ = true;                 ///< the comment typed as REM, not as its code
   bool shadow_quoted_ = false;  ///< the tokeniser takes the text so far to end inside a string
   bool name_ = false;           ///< the text so far ends in a name: a digit would continue it
   bool last_raw_bin_ = false;   ///< the text so far ends in a raw BIN code
@@ -599,6 +630,8 @@ class ExactLister {
 
 }  // namespace
 
-ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch) { return ExactLister(body, scratch).list(); }
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room) {
+  return ExactLister(body, scratch, room).list();
+}
 
 }  // namespace tapeloom::list

@@ -48,8 +48,10 @@ struct ExactBody {
 };
 
 /// Lists `body` (without its closing 0x0D) byte for byte; linear in its
-/// length. `scratch` is borrowed for the converter's BIN reader.
-ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch);
+/// length. Where a text for the reader and a shorter one are to be had, the
+/// shorter is taken only when the other is over `room` characters.
+/// `scratch` is borrowed for the converter's BIN reader.
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room);
 
 }  // namespace tapeloom::list
 

@@ -19,7 +19,7 @@ using namespace test_bytes;
 
 class ExactBodyTest : public ::testing::Test {
  protected:
-  ExactBody list(const Bytes& body) { return list_body_exactly(body, *scratch_); }
+  ExactBody list(const Bytes& body) { return list_body_exactly(body, *scratch_, kMaxLineText - 3); }
 
   /// The difference the converter finds between `text` as line 10 and
   /// `body`; empty when they are the same.

@@ -58,7 +58,7 @@ class Lister {
       if (!difference.empty() || !body.problems.empty()) {
         // The readable listing does not give the line back: the exact one
         // gives it wherever some source can.
-        const ExactBody exact = list_body_exactly(record.body, *scratch_);
+        const ExactBody exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1);
         // The blank after the line number goes where the line has room for
         // it, or where a digit would run into the number.
         std::string exact_rest = exact.text;
