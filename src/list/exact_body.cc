@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "list/byte_text.h"
 #include "list/hidden_number.h"
 #include "translate/keywords.h"
 #include "translate/number.h"
@@ -103,7 +104,8 @@ void part_run(std::string_view typed, std::string_view run, std::string_view aft
   }
 }
 
-/// `text` with a tab between the letters of every run that the tokeniser
+/// `text` (in which `keyword_text` marks the keywords typed as text, which
+/// are to be found) with a tab between the letters of every run that the tokeniser
 /// would take for a keyword. The tokeniser takes a letter text only where no
 /// letter touches it, so a run is either a keyword's text as a whole or no
 /// keyword at all; strings, as the tokeniser sees them (from any quote to
@@ -111,7 +113,7 @@ void part_run(std::string_view typed, std::string_view run, std::string_view aft
 /// starts the comment, the tokeniser looks at nothing; before it, no "rem"
 /// may stand even inside a run, for the first one would be taken as the cut
 /// or stop it.
-std::string part_keywords(const std::string& text, size_t cut) {
+std::string part_keywords(const std::string& text, size_t cut, const std::vector<bool>& keyword_text) {
   std::string out;
   out.reserve(text.size() + 16);
   bool quoted = false;
@@ -119,7 +121,7 @@ std::string part_keywords(const std::string& text, size_t cut) {
   const size_t end = std::min(cut, text.size());
   for (size_t i = 0; i <= end; ++i) {
     const uint8_t c = i < end ? static_cast<uint8_t>(text[i]) : 0;
-    if (!quoted && is_letter(c)) {
+    if (!quoted && is_letter(c) && !keyword_text[i]) {
       run += static_cast<char>(to_lower(c));
       continue;
     }
@@ -141,8 +143,8 @@ bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b ==
 
 class ExactLister {
  public:
-  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room)
-      : s_(body), n_(body.size()), room_(room), scratch_(scratch), role_(n_, Role::plain), literal_at_(n_, nullptr) {}
+  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, bool readable)
+      : s_(body), n_(body.size()), room_(room), readable_(readable), scratch_(scratch), role_(n_, Role::plain), literal_at_(n_, nullptr) {}
 
   ExactBody list() {
     find_literals();
@@ -484,7 +486,9 @@ class ExactLister {
     if (!text_.empty()) {
       const auto last = static_cast<uint8_t>(text_.back());
       const bool digit_first = is_digit(s_[t]);
-      if (name_ || (last == '.' && digit_first) || literal_end_ == text_.size() || (after_raw_bin && !literal.bin)) {
+      if (after_raw_bin && !literal.bin) {
+        if (last != '\t') text_ += '\t';
+      } else if (name_ || (last == '.' && digit_first) || literal_end_ == text_.size()) {
         text_ += ' ';
       }
     }
@@ -513,16 +517,45 @@ class ExactLister {
     name_ = false;
   }
 
+  /// Whether keyword code `b` at `i` is typed as its text: where the
+  /// tokeniser looks, for every keyword but REM (the comment has its own
+  /// way), the operators (no shorter as text) and a DEF FN whose head the
+  /// encoder must not follow.
+  bool keyword_as_text(uint8_t b, size_t i) const {
+    return readable_ && b >= 0xA3 && role_[i] == Role::plain && !shadow_quoted_ && cut_ == std::string::npos &&
+           b != kRemCode && b != 0xC7 && b != 0xC8 && b != 0xC9 && (b != kDefFnCode || raw_def_fn_[i]);
+  }
+
+  /// Types keyword code `b` at `i` as its text, where `outside` the
+  /// encoder's strings and comment: a separator before it where a letter
+  /// would touch it (a blank outside, which the encoder drops, else a tab),
+  /// and a blank after it, which the tokeniser takes with the keyword, or a
+  /// tab where a blank follows that must stay.
+  void put_keyword(uint8_t b, size_t i, bool outside) {
+    const std::string text = keyword_text(b);
+    if (!text_.empty() && is_letter(static_cast<uint8_t>(text_.back()))) text_ += outside ? ' ' : '\t';
+    keyword_text_.resize(text_.size(), false);
+    text_ += text;
+    keyword_text_.resize(text_.size(), true);
+    const size_t next = i + 1;
+    if (next >= n_) return;
+    const bool kept_blank = role_[next] == Role::plain && s_[next] == ' ';
+    const bool decimal_next = b == kBinCode && literal_at_[next] != nullptr && !literal_at_[next]->bin;
+    text_ += kept_blank || decimal_next ? '\t' : ' ';
+    after_bin_text_ = b == kBinCode;
+  }
+
   ExactBody emit() {
     text_.clear();
+    keyword_text_.clear();
     cut_ = literal_end_ = std::string::npos;
     shadow_quoted_ = name_ = last_raw_bin_ = false;
     enum class Mode { outside, string, comment };
     Mode mode = Mode::outside;
     for (size_t i = 0; i < n_;) {
       const uint8_t b = s_[i];
-      const bool after_raw_bin = last_raw_bin_;
-      last_raw_bin_ = false;
+      const bool after_raw_bin = last_raw_bin_ || after_bin_text_;
+      last_raw_bin_ = after_bin_text_ = false;
       if (mode == Mode::outside && role_[i] == Role::slot) {
         i += 1 + kFormSize;  // the encoder writes it after the parameter
         continue;
@@ -547,6 +580,11 @@ class ExactLister {
       if (mode == Mode::comment) {
         if (always_dropped(b)) {
           return fail("code " + std::to_string(b) + " in the REM comment, which the converter drops there");
+        }
+        if (keyword_as_text(b, i - 1)) {
+          put_keyword(b, i - 1, false);
+          name_ = false;
+          continue;
         }
         put(b);
         name_ = false;
@@ -584,6 +622,11 @@ class ExactLister {
         name_ = false;
         continue;
       }
+      if (keyword_as_text(b, i - 1)) {
+        put_keyword(b, i - 1, mode == Mode::outside);
+        name_ = false;
+        continue;
+      }
       if (mode == Mode::string) {
         put(b);
         continue;
@@ -603,13 +646,15 @@ class ExactLister {
     if (!text_.empty() && text_.back() == '\\') text_ += '\t';
     ExactBody out;
     out.ok = true;
-    out.text = part_keywords(text_, cut_);
+    keyword_text_.resize(text_.size(), false);
+    out.text = part_keywords(text_, cut_, keyword_text_);
     return out;
   }
 
   std::span<const uint8_t> s_;
   size_t n_;
-  size_t room_;  ///< characters the converter reads after the line number
+  size_t room_;     ///< characters the converter reads after the line number
+  bool readable_;   ///< keywords typed as their text where they can be
   Run& scratch_;
   std::vector<Role> role_;
   std::vector<Literal> literals_;
@@ -623,6 +668,8 @@ class ExactLister {
   size_t cut_ = std::string::npos;  ///< where the text "REM" starts the comment
   size_t literal_end_ = std::string::npos;  ///< where the last literal's text ends
   bool rem_as_text_ = true;                 ///< the comment typed as REM, not as its code
+  bool after_bin_text_ = false;             ///< the text so far ends in BIN typed as text
+  std::vector<bool> keyword_text_;          ///< per character of the text: part of a keyword typed as text
   bool shadow_quoted_ = false;  ///< the tokeniser takes the text so far to end inside a string
   bool name_ = false;           ///< the text so far ends in a name: a digit would continue it
   bool last_raw_bin_ = false;   ///< the text so far ends in a raw BIN code
@@ -630,8 +677,8 @@ class ExactLister {
 
 }  // namespace
 
-ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room) {
-  return ExactLister(body, scratch, room).list();
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, bool readable) {
+  return ExactLister(body, scratch, room, readable).list();
 }
 
 }  // namespace tapeloom::list

@@ -5,8 +5,9 @@
 // Every byte a source can store has a source form here, chosen so that the
 // converter does nothing but what is meant:
 //
-//   keyword codes         the code itself as a raw byte, which the tokeniser
-//                         passes over; raw REM (EA) starts the comment only
+//   keyword codes         their text in capitals where the tokeniser finds
+//                         it again, else the code itself as a raw byte,
+//                         which the tokeniser passes over; REM (EA) starts the comment only
 //                         where nothing after it needs the encoder, raw DEF
 //                         FN (CE) only where the value slots after it are
 //                         those the encoder writes, raw BIN (C4) stands
@@ -49,9 +50,11 @@ struct ExactBody {
 
 /// Lists `body` (without its closing 0x0D) byte for byte; linear in its
 /// length. Where a text for the reader and a shorter one are to be had, the
-/// shorter is taken only when the other is over `room` characters.
+/// shorter is taken only when the other is over `room` characters. With
+/// `readable`, keyword codes are typed as their text wherever the tokeniser
+/// finds them again; else every one as its raw code, the shortest.
 /// `scratch` is borrowed for the converter's BIN reader.
-ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room);
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, bool readable = true);
 
 }  // namespace tapeloom::list
 

@@ -19,7 +19,9 @@ using namespace test_bytes;
 
 class ExactBodyTest : public ::testing::Test {
  protected:
-  ExactBody list(const Bytes& body) { return list_body_exactly(body, *scratch_, kMaxLineText - 3); }
+  ExactBody list(const Bytes& body, bool readable = true) {
+    return list_body_exactly(body, *scratch_, kMaxLineText - 3, readable);
+  }
 
   /// The difference the converter finds between `text` as line 10 and
   /// `body`; empty when they are the same.
@@ -39,24 +41,24 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
   } cases[] = {
       {"keyword codes in the comment, and a 'rem' inside a name before it",
        cat({k("let"), b("PREMIUM="), lit("1", 1), b(":"), k("rem"), k("print"), b("IT")}),
-       "\xF1PR\tEMIUM=1:REM \xF5IT"},
+       "LET PR\tEMIUM=1:REM \xF5IT"},
       {"colour codes in a string", cat({k("print"), b("\""), Bytes{0x10, 0x02}, b("red\"")}),
-       "\xF5\"\x10\x02red\""},
+       "PRINT \"\x10\x02red\""},
       {"a tab and byte 1 in a string, as unknown escapes", cat({b("\""), Bytes{0x09, 0x01}, b("\"")}),
        "\"\\\t\\\x01\""},
       {"a quote that opens no string before numbers", cat({k("print"), b("\""), lit("1", 1), b(";\""), lit("2", 2)}),
-       "\xF5\\\"1;\\\"2"},
+       "PRINT \\\"1;\\\"2"},
       {"a quote that closes no string before a blank", cat({b("\"a\"b c\"")}), "\\\"a\"b c\""},
       {"keyword codes between quotes, which the old search took a minute over",
        cat({b("\""), k("print"), b("at\""), k("print"), b("at\""), k("print"), b("at")}),
-       "\"\xF5" "at\"\xF5" "a\tt\"\xF5" "at"},
+       "\"\xF5" "at\"PRINT a\tt\"\xF5" "at"},
       {"REM as a byte, not starting a comment", cat({k("rem"), lit("1", 1), Bytes{0x09}}), "\\\xEA" "1\\\t"},
       {"a DEF FN head without slots", cat({k("def fn"), b("f(x)=x")}), "\\\xCE" "f(x)=x"},
       {"a DEF FN head with its slots", cat({k("def fn"), b("f(x"), slot(), b(",y$"), slot(), b(")=x")}),
-       "\xCE" "f(x,y$)=x"},
+       "DEF FN f(x,y$)=x"},
       {"a digit that starts no literal, and one after a name", cat({b("5a1")}), "\\5a1"},
       {"BIN before a binary literal and before a decimal one",
-       cat({k("bin"), lit("101", 5), b(":"), k("bin"), lit("101", 101)}), "\xC4" "101:\xC4 101"},
+       cat({k("bin"), lit("101", 5), b(":"), k("bin"), lit("101", 101)}), "BIN 101:BIN\t101"},
       {"literals parted from what would run into them", cat({lit("1", 1), b("e"), lit("2e+", 2), lit("63", 63)}),
        "1 e 2e+ 63"},
       {"a blank inside the comment", cat({k("rem"), b(" two  blanks")}), "REM  two  blanks"},
@@ -68,6 +70,11 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
     ASSERT_TRUE(listed.ok) << listed.reason;
     EXPECT_EQ(listed.text, c.text);
     EXPECT_EQ(difference(listed.text, c.body), "");
+    // With every keyword as its raw code, the shortest form, too.
+    const ExactBody raw = list(c.body, false);
+    ASSERT_TRUE(raw.ok) << raw.reason;
+    EXPECT_LE(raw.text.size(), listed.text.size());
+    EXPECT_EQ(difference(raw.text, c.body), "");
   }
 }
 
@@ -91,6 +98,7 @@ TEST_F(ExactBodyTest, BodiesNoSourceGives) {
     SCOPED_TRACE(c.what);
     const ExactBody listed = list(c.body);
     EXPECT_FALSE(listed.ok) << listed.text;
+    EXPECT_FALSE(list(c.body, false).ok);
     EXPECT_EQ(listed.reason.rfind(c.reason, 0), 0u) << listed.reason;
   }
 }

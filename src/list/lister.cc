@@ -57,16 +57,24 @@ class Lister {
       std::string difference = compare_line(reconverter_, source + rest + "\n", wanted);
       if (!difference.empty() || !body.problems.empty()) {
         // The readable listing does not give the line back: the exact one
-        // gives it wherever some source can.
-        const ExactBody exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1);
-        // The blank after the line number goes where the line has room for
-        // it, or where a digit would run into the number.
-        std::string exact_rest = exact.text;
-        if (!exact.text.empty() &&
-            (number.size() + 1 + exact.text.size() <= kMaxLineText || is_digit(static_cast<uint8_t>(exact.text[0])))) {
-          exact_rest = " " + exact.text;
+        // gives it wherever some source can, with the keywords as text for
+        // the reader first, then all as raw codes.
+        ExactBody exact;
+        std::string exact_rest;
+        bool comes_back = false;
+        for (const bool readable : {true, false}) {
+          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, readable);
+          // The blank after the line number goes where the line has room
+          // for it, or where a digit would run into the number.
+          exact_rest = exact.text;
+          if (!exact.text.empty() && (number.size() + 1 + exact.text.size() <= kMaxLineText ||
+                                      is_digit(static_cast<uint8_t>(exact.text[0])))) {
+            exact_rest = " " + exact.text;
+          }
+          comes_back = exact.ok && compare_line(reconverter_, source + exact_rest + "\n", wanted).empty();
+          if (!exact.ok || comes_back) break;
         }
-        if (exact.ok && compare_line(reconverter_, source + exact_rest + "\n", wanted).empty()) {
+        if (comes_back) {
           rest = exact_rest;
           body.problems.clear();
           difference.clear();
