@@ -118,5 +118,17 @@ void BM_ListQuotedKeywordsShort(benchmark::State& state) {
 }
 BENCHMARK(BM_ListQuotedKeywordsShort)->Unit(benchmark::kMillisecond);
 
+/// Lines of 480 bytes of plain letters that spell keywords ("at:to:if:..."),
+/// each of which the readable listing must break: the most work its
+/// keyword placing does before the exact listing takes the line over.
+void BM_ListStrayKeywords(benchmark::State& state) {
+  run_listing(state, image_of_records([](unsigned) {
+    Bytes body;
+    while (body.size() + 3 <= 480) body.insert(body.end(), {'a', 't', ':'});
+    return body;
+  }));
+}
+BENCHMARK(BM_ListStrayKeywords)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tapeloom::bench

@@ -71,7 +71,7 @@ class BodyLister {
     // cannot come back as listed anyway (too long, or holding what this
     // listing cannot give) is left to the exact listing without them.
     if (problems_.empty() && r_.text.size() <= room_) {
-      if (std::string why = guard_keywords(r_, scratch_); !why.empty()) problem(why);
+      if (std::string why = guard_keywords(r_, scratch_, room_); !why.empty()) problem(why);
     }
     // A text that ends in a backslash would be joined with the next line; a
     // tab, which the encoder drops everywhere, stops that.

@@ -142,7 +142,7 @@ constexpr size_t kMaxTries = 32;
 
 }  // namespace
 
-std::string guard_keywords(Rendering& rendering, Run& scratch) {
+std::string guard_keywords(Rendering& rendering, Run& scratch, size_t room) {
   if (rendering.text.size() + 2 > scratch.linebuf.size()) return {};  // too long to list anyway
   // Each try runs the tokeniser over the line once. Lines as people write
   // them need a handful; the bound keeps a line built to need many from
@@ -162,6 +162,7 @@ std::string guard_keywords(Rendering& rendering, Run& scratch) {
       Rendering trial = rendering;
       trial.insert_blank(q);
       if (trial.text.size() + 2 > scratch.linebuf.size()) break;
+      if (trial.text.size() > room) return "the blanks that part the keywords make the line too long";
       if (tries_left-- == 0) return "the converter would not find the keywords as listed";
       const std::optional<Fault> next = first_fault(trial, scratch);
       const size_t moved = fault->begin + (q <= fault->begin ? 1 : 0);
