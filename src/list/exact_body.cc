@@ -435,10 +435,14 @@ class ExactLister {
   // --- writing -----------------------------------------------------------
 
   /// Appends `c` to the text, parting it from the character before where
-  /// the tokeniser could read the two as an operator keyword (letters are
+  /// the tokeniser, which looks at nothing after the REM that cuts the
+  /// comment off, could read the two as an operator keyword (letters are
   /// parted afterwards, by part_keywords).
   void put(uint8_t c) {
-    if (!text_.empty() && !shadow_quoted_ && operator_pair(static_cast<uint8_t>(text_.back()), c)) text_ += '\t';
+    if (!text_.empty() && !shadow_quoted_ && cut_ == std::string::npos &&
+        operator_pair(static_cast<uint8_t>(text_.back()), c)) {
+      text_ += '\t';
+    }
     text_ += static_cast<char>(c);
     if (c == '"') shadow_quoted_ = !shadow_quoted_;
   }
