@@ -29,7 +29,6 @@ enum class Role : uint8_t {
 struct Literal {
   size_t marker = 0;  ///< its number marker
   bool bin = false;   ///< read by the BIN reader
-  bool hard = false;  ///< its form holds a byte that only the encoder writes
 };
 
 /// A cost that rules a choice out.
@@ -239,7 +238,6 @@ class ExactLister {
     Literal& literal = literals_.emplace_back();
     literal.marker = m;
     literal.bin = bin;
-    for (size_t k = m + 1; k <= m + kFormSize; ++k) literal.hard = literal.hard || never_typed(s_[k]);
     std::fill(role_.begin() + static_cast<ptrdiff_t>(t), role_.begin() + static_cast<ptrdiff_t>(m), Role::literal);
     std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kFormSize),
               Role::form);

@@ -7,28 +7,33 @@
 //
 //   keyword codes         their text in capitals where the tokeniser finds
 //                         it again, else the code itself as a raw byte,
-//                         which the tokeniser passes over; REM (EA) starts the comment only
-//                         where nothing after it needs the encoder, raw DEF
-//                         FN (CE) only where the value slots after it are
-//                         those the encoder writes, raw BIN (C4) stands
-//                         directly before its literal
+//                         which the tokeniser passes over; DEF FN so only
+//                         where the value slots after it are those the
+//                         encoder writes, else as an unknown escape
+//   the comment           REM (or its raw code, where that is shorter and
+//                         REM does not fit) at the first REM code after
+//                         which every byte is one a comment keeps; other
+//                         REM codes as unknown escapes, which start none
 //   literals              their text, their hidden number written again by
-//                         the encoder; parted from what would extend them
+//                         the encoder; BIN directly before its literal, a
+//                         tab between BIN and a decimal one, a blank where
+//                         something would run into a literal
 //   a digit outside one   after a name as itself, else "\5", an unknown
 //                         escape that stores the plain digit
 //   other bytes           as themselves, or as an unknown escape ("\" and
 //                         the raw byte) where the encoder would drop or read
-//                         them: tab, 01, a backslash, EA, CE, line-start blanks
+//                         them: tab, 01, a backslash, line-start blanks
 //   quotes                '"' where the encoder's string is to open or
-//                         close, "\"" (a quote that does neither) where a
-//                         blank ahead must stand inside a string or a number
-//                         ahead outside one
+//                         close, "\"" (a quote that does neither) where the
+//                         bytes up to the next quote are cheaper, or only
+//                         possible, the other way (a blank must stand inside
+//                         a string, a hidden number outside one)
 //
-// and a tab (which the encoder drops everywhere) parts two letters, or two
-// of "<>=", wherever the tokeniser would look at them, so that it finds no
-// keyword at all. Only bytes that no source gives fail: 00, 0A, 0D, 1A
-// anywhere but in a hidden number, a blank that no string or comment can
-// hold, a number marker whose five bytes no literal writes.
+// and a tab (which the encoder drops everywhere) parts letters, or two of
+// "<>=", wherever the tokeniser would find a keyword in them. Only bytes
+// that no source gives fail: 00, 0A, 0D, 1A anywhere but in a hidden
+// number, a blank that no string or comment can hold, a hidden number that
+// no literal before it writes.
 
 #ifndef TAPELOOM_LIST_EXACT_BODY_H_
 #define TAPELOOM_LIST_EXACT_BODY_H_
