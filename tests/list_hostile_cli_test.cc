@@ -173,6 +173,15 @@ TEST(ListHostile, EachInputGivesItsMessageAndStatus) {
        false, false, true},
       {"/dev/zero under a 16 MB address-space limit", [](const proc::TempDir&) { return std::string("/dev/zero"); },
        {}, {16u << 20, RLIM_INFINITY}, 1, "out of memory\n", false, false, true},
+      {"8 million empty blocks under a 64 MB address-space limit",
+       [](const proc::TempDir& d) {
+         const std::string path = d.file("empty-blocks.tap");
+         proc::write_file(path, "");
+         fs::resize_file(path, 16000000);  // zeros: blocks of length 0
+         return path;
+       },
+       {}, {64u << 20, RLIM_INFINITY}, 3,
+       "skipping block 1: length 0, too short for a flag and a checksum\n", true, true, true},
       {"a directory", [](const proc::TempDir& d) { return d.path(); }, {}, {}, 1, "Couldn't read input file.\n"},
       {"a FIFO holding a tape",
        [](const proc::TempDir& d) {

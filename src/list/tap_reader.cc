@@ -82,10 +82,11 @@ std::string program_name(const TapeProgram& program) { return trimmed_name(progr
 TapeContents read_tape(std::span<const uint8_t> file) {
   TapeContents tape;
   size_t skipped_unsaid = 0;  // skipped blocks beyond the notes' limit
-  const auto skip = [&](std::string note) {
+  // The note is made only when it is given.
+  const auto skip = [&](const auto& note) {
     ++tape.skipped;
     if (tape.skipped <= kMaxSkipNotes) {
-      tape.notes.push_back(std::move(note));
+      tape.notes.push_back(note());
     } else {
       ++skipped_unsaid;
     }
@@ -98,16 +99,16 @@ TapeContents read_tape(std::span<const uint8_t> file) {
     const TapBlock block = *next;
     next = next_tap_block(file, at, number++);
     if (!is_header(block)) {
-      skip(skip_note(block));
+      skip([&] { return skip_note(block); });
       continue;
     }
     const uint8_t type = block.content[0];
     const std::string title = file_kind(type) + " \"" + trimmed_name(block.content.subspan(1, 10)) + "\"";
     const bool has_data = next && is_data(*next);
     if (type != 0) {
-      skip("skipping " + block_name(block) + ": header of " + title);
+      skip([&] { return "skipping " + block_name(block) + ": header of " + title; });
       if (has_data) {
-        skip("skipping " + block_name(*next) + ": data of " + title);
+        skip([&] { return "skipping " + block_name(*next) + ": data of " + title; });
         next = next_tap_block(file, at, number++);
       }
       continue;
