@@ -8,6 +8,7 @@
 
 #include "list/byte_text.h"
 #include "list/hidden_number.h"
+#include "translate/escapes.h"
 #include "translate/keywords.h"
 #include "translate/number.h"
 
@@ -37,6 +38,9 @@ constexpr size_t kTooMuch = static_cast<size_t>(-1) / 4;
 /// Bytes that no source text gives outside a hidden number: the reader
 /// ends or drops them, or refuses them.
 bool never_typed(uint8_t b) { return b == 0x00 || b == '\n' || b == '\r' || b == 0x1A; }
+
+/// A user-defined graphic, whose escape is a backslash and a letter.
+bool is_udg(uint8_t b) { return b >= kFirstUdg && b <= kLastUdg; }
 
 /// Bytes the encoder drops wherever they stand unescaped.
 bool always_dropped(uint8_t b) { return b == '\t' || b == kFiller; }
@@ -142,8 +146,8 @@ bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b ==
 
 class ExactLister {
  public:
-  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, bool readable)
-      : s_(body), n_(body.size()), room_(room), readable_(readable), scratch_(scratch), role_(n_, Role::plain), literal_at_(n_, nullptr) {}
+  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style)
+      : s_(body), n_(body.size()), room_(room), style_(style), readable_(style == ExactStyle::readable), scratch_(scratch), role_(n_, Role::plain), literal_at_(n_, nullptr) {}
 
   ExactBody list() {
     find_literals();
@@ -607,7 +611,7 @@ class ExactLister {
       if (b == kRemCode && i - 1 == comment_) {
         // The encoder takes the rest as comment, inside a string or not.
         mode = Mode::comment;
-        if (shadow_quoted_ || !rem_as_text_) {
+        if (shadow_quoted_ || !rem_as_text_ || cut_ != std::string::npos) {
           put(b);  // the tokeniser goes on over the comment
           continue;
         }
@@ -616,6 +620,26 @@ class ExactLister {
         if (!text_.empty() && is_letter(static_cast<uint8_t>(text_.back()))) text_ += '\t';
         cut_ = text_.size();
         text_ += i < n_ ? "REM " : "REM";
+        continue;
+      }
+      if (b == kRemCode && style_ == ExactStyle::raw_cut && !shadow_quoted_ && cut_ == std::string::npos) {
+        // Typed "\REM": the tokeniser cuts the line there and looks no
+        // further, and the encoder stores the code as an unknown escape,
+        // starting no comment. What follows needs no parting.
+        if (i < n_ && (is_letter(s_[i]) || s_[i] == ' ')) {  // would stop the cut, or be taken with it
+          text_ += "\\REM\t";
+        } else {
+          text_ += "\\REM";
+        }
+        cut_ = text_.size() - (text_.back() == '\t' ? 4 : 3);
+        name_ = false;
+        continue;
+      }
+      if (is_udg(b) && (readable_ || (i < n_ && role_[i] == Role::plain && is_digit(s_[i])))) {
+        // Its escape leaves a letter in the line, so a digit after it
+        // continues a name, as it may have in the source.
+        text_ += graphic_escape(b);
+        name_ = true;
         continue;
       }
       if (b == '\\' || always_dropped(b) || (b == kRemCode && i - 1 != comment_) ||
@@ -656,6 +680,7 @@ class ExactLister {
   std::span<const uint8_t> s_;
   size_t n_;
   size_t room_;     ///< characters the converter reads after the line number
+  ExactStyle style_;
   bool readable_;   ///< keywords typed as their text where they can be
   Run& scratch_;
   std::vector<Role> role_;
@@ -679,8 +704,8 @@ class ExactLister {
 
 }  // namespace
 
-ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, bool readable) {
-  return ExactLister(body, scratch, room, readable).list();
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style) {
+  return ExactLister(body, scratch, room, style).list();
 }
 
 }  // namespace tapeloom::list

@@ -53,13 +53,21 @@ struct ExactBody {
   std::string reason;  ///< when not ok: the first byte no source gives, and why
 };
 
+/// How the exact listing types what has more than one form.
+enum class ExactStyle {
+  readable,  ///< keywords as their text wherever the tokeniser finds them again
+  raw,       ///< every keyword as its raw code, user-defined graphics raw
+  raw_cut,   ///< raw, and the first REM code that starts no comment typed
+             ///< "\REM", so that the tokeniser looks no further and the
+             ///< rest needs no parting
+};
+
 /// Lists `body` (without its closing 0x0D) byte for byte; linear in its
 /// length. Where a text for the reader and a shorter one are to be had, the
-/// shorter is taken only when the other is over `room` characters. With
-/// `readable`, keyword codes are typed as their text wherever the tokeniser
-/// finds them again; else every one as its raw code, the shortest.
+/// shorter is taken only when the other is over `room` characters.
 /// `scratch` is borrowed for the converter's BIN reader.
-ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, bool readable = true);
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room,
+                            ExactStyle style = ExactStyle::readable);
 
 }  // namespace tapeloom::list
 

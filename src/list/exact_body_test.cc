@@ -19,8 +19,8 @@ using namespace test_bytes;
 
 class ExactBodyTest : public ::testing::Test {
  protected:
-  ExactBody list(const Bytes& body, bool readable = true) {
-    return list_body_exactly(body, *scratch_, kMaxLineText - 3, readable);
+  ExactBody list(const Bytes& body, ExactStyle style = ExactStyle::readable) {
+    return list_body_exactly(body, *scratch_, kMaxLineText - 3, style);
   }
 
   /// The difference the converter finds between `text` as line 10 and
@@ -70,11 +70,15 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
     ASSERT_TRUE(listed.ok) << listed.reason;
     EXPECT_EQ(listed.text, c.text);
     EXPECT_EQ(difference(listed.text, c.body), "");
-    // With every keyword as its raw code, the shortest form, too.
-    const ExactBody raw = list(c.body, false);
+    // With every keyword as its raw code, a shorter form, too, and with the
+    // tokeniser cut off early.
+    const ExactBody raw = list(c.body, ExactStyle::raw);
     ASSERT_TRUE(raw.ok) << raw.reason;
     EXPECT_LE(raw.text.size(), listed.text.size());
     EXPECT_EQ(difference(raw.text, c.body), "");
+    const ExactBody cut = list(c.body, ExactStyle::raw_cut);
+    ASSERT_TRUE(cut.ok) << cut.reason;
+    EXPECT_EQ(difference(cut.text, c.body), "");
   }
 }
 
@@ -98,7 +102,8 @@ TEST_F(ExactBodyTest, BodiesNoSourceGives) {
     SCOPED_TRACE(c.what);
     const ExactBody listed = list(c.body);
     EXPECT_FALSE(listed.ok) << listed.text;
-    EXPECT_FALSE(list(c.body, false).ok);
+    EXPECT_FALSE(list(c.body, ExactStyle::raw).ok);
+    EXPECT_FALSE(list(c.body, ExactStyle::raw_cut).ok);
     EXPECT_EQ(listed.reason.rfind(c.reason, 0), 0u) << listed.reason;
   }
 }

@@ -58,12 +58,12 @@ class Lister {
       if (!difference.empty() || !body.problems.empty()) {
         // The readable listing does not give the line back: the exact one
         // gives it wherever some source can, with the keywords as text for
-        // the reader first, then all as raw codes.
+        // the reader first, then all as raw codes, then shorter still.
         ExactBody exact;
         std::string exact_rest;
         bool comes_back = false;
-        for (const bool readable : {true, false}) {
-          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, readable);
+        for (const ExactStyle style : {ExactStyle::readable, ExactStyle::raw, ExactStyle::raw_cut}) {
+          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, style);
           // The blank after the line number goes where the line has room
           // for it, or where a digit would run into the number.
           exact_rest = exact.text;
