@@ -75,6 +75,23 @@ TEST_F(ListCli, ExamplesGoAllTheWayRound) {
   EXPECT_GT(examples, 0);
 }
 
+TEST_F(ListCli, SourcesOnlyTheExactListingGivesBackGoAllTheWayRound) {
+  const std::string sources[] = {
+      "10 LET PREMIUM=1: REM PRINT IT\n",
+      "10 PRINT \"\x10\x02red\x11\x07\": PRINT \\REM 1\n20 PRINT \\\" 2 a b: PRINT \"a\\\"b c\"\n",
+      "10 DEFFN a(x)=x+" + std::string(kMaxLineText - 16, 'y') + "\n",
+      "10 \"\xF5" "at\"\xF5" "at\"\xF5" "at\n",
+  };
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    const std::string tape = convert(source, {"-n", "exact"});
+    const Outcome listed = list({}, Bytes(tape.begin(), tape.end()));
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(convert(listed.out, options_line(listed.out)), tape) << listed.out;
+  }
+}
+
 TEST_F(ListCli, InputOutputAndOptions) {
   const Bytes tape = program_tape("IO", record(10, cat({k("print"), lit("1", 1)})));
   const std::string expected = "# program \"IO\"\n# tapeloom -n IO\n10 PRINT 1\n";
