@@ -491,7 +491,12 @@ class ExactLister {
     // the literal before it, and a BIN code it would be read after.
     if (!text_.empty()) {
       const auto last = static_cast<uint8_t>(text_.back());
-      const bool digit_first = is_digit(s_[t]);
+      // A point starts the literal earlier unless a name's letter stands
+      // before it (a keyword's letters are gone once the tokeniser is done).
+      const size_t n = text_.size();
+      const bool letter_before_point = n >= 2 && is_letter(static_cast<uint8_t>(text_[n - 2])) &&
+                                       !(n - 2 < keyword_text_.size() && keyword_text_[n - 2]);
+      const bool digit_first = is_digit(s_[t]) && !letter_before_point;
       if (after_raw_bin && !literal.bin) {
         if (last != '\t') text_ += '\t';
       } else if (name_ || (last == '.' && digit_first) || literal_end_ == text_.size()) {
