@@ -487,32 +487,39 @@ class ExactLister {
   /// Writes the literal at `t` and moves `i` behind its form.
   void put_literal(size_t t, const Literal& literal, bool after_raw_bin, size_t& i) {
     // A blank, which the encoder drops outside strings, parts the literal
-    // from a name it would continue, a point that would start it earlier,
-    // the literal before it, and a BIN code it would be read after.
+    // from a name it would continue and a point that would start it
+    // earlier; a tab from a BIN code it would be read after.
     if (!text_.empty()) {
       const auto last = static_cast<uint8_t>(text_.back());
-      // A point starts the literal earlier unless a name's letter stands
-      // before it (a keyword's letters are gone once the tokeniser is done).
+      // The character before the literal as the encoder sees it: a letter
+      // of a name (a keyword's letters are gone once the tokeniser is done).
       const size_t n = text_.size();
-      const bool letter_before_point = n >= 2 && is_letter(static_cast<uint8_t>(text_[n - 2])) &&
-                                       !(n - 2 < keyword_text_.size() && keyword_text_[n - 2]);
-      const bool digit_first = is_digit(s_[t]) && !letter_before_point;
+      const auto name_letter_at = [&](size_t k) {
+        return is_letter(static_cast<uint8_t>(text_[k])) && !(k < keyword_text_.size() && keyword_text_[k]);
+      };
+      const bool digit_first = is_digit(s_[t]);
+      // A digit after a name continues it; a sign or point after a letter
+      // starts nothing; a point before a digit would start the literal
+      // earlier, unless a letter stands before the point.
+      const bool joins = (digit_first && name_) || (!digit_first && name_letter_at(n - 1)) ||
+                         (digit_first && last == '.' && !(n >= 2 && name_letter_at(n - 2)));
       if (after_raw_bin && !literal.bin) {
         if (last != '\t') text_ += '\t';
-      } else if (name_ || (last == '.' && digit_first) || literal_end_ == text_.size()) {
+      } else if (joins) {
         text_ += ' ';
       }
     }
     text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(literal.marker));
     i = literal.marker + 1 + kFormSize;
-    literal_end_ = text_.size();
-    // And from what would go on with it. A digit after it is written "\5".
-    if (i < n_ && role_[i] == Role::plain) {
+    // And from what would go on with it, another literal among them. A
+    // plain digit after it is written "\5".
+    if (i < n_ && (role_[i] == Role::plain || role_[i] == Role::literal)) {
       const uint8_t next = s_[i];
+      const bool next_literal = role_[i] == Role::literal;
       bool goes_on = false;
       if (literal.bin) {
         goes_on = bin_char(next);
-      } else if (next == '.' || next == '+' || next == '-' || next == 'e' || next == 'E') {
+      } else if (next_literal || next == '.' || next == '+' || next == '-' || next == 'e' || next == 'E') {
         // Would the reader take it? A probe of the text and that byte.
         std::array<uint8_t, kMaxLineText + 3> probe{};
         const size_t length = literal.marker - t;
@@ -559,7 +566,7 @@ class ExactLister {
   ExactBody emit() {
     text_.clear();
     keyword_text_.clear();
-    cut_ = literal_end_ = std::string::npos;
+    cut_ = std::string::npos;
     shadow_quoted_ = name_ = last_raw_bin_ = false;
     enum class Mode { outside, string, comment };
     Mode mode = Mode::outside;
@@ -698,7 +705,6 @@ class ExactLister {
   std::vector<bool> real_;                  ///< per quote: typed as one, else escaped
   std::string text_;
   size_t cut_ = std::string::npos;  ///< where the text "REM" starts the comment
-  size_t literal_end_ = std::string::npos;  ///< where the last literal's text ends
   bool rem_as_text_ = true;                 ///< the comment typed as REM, not as its code
   bool after_bin_text_ = false;             ///< the text so far ends in BIN typed as text
   std::vector<bool> keyword_text_;          ///< per character of the text: part of a keyword typed as text
