@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -153,25 +154,26 @@ class ExactLister {
     find_literals();
     find_heads();
     find_comment();
-    choose_quotes();
-    // The comment typed as REM (which must then be the first "rem" the
-    // tokeniser sees), or as its raw code (after which the tokeniser goes
-    // on) where that is shorter and REM does not fit.
-    rem_as_text_ = true;
-    ExactBody best = emit();
-    if (comment_ < n_ && (!best.ok || best.text.size() > room_)) {
-      rem_as_text_ = false;
-      best = shorter(std::move(best), emit());
-      if (!best.ok) {
-        // The REM code may stand inside a string (a "rem" that the
-        // tokeniser found there): then the bytes after it are listed as
-        // they come.
-        comment_ = n_;
-        choose_quotes();
-        best = shorter(std::move(best), emit());
+    // The comment at the first REM code that can start it, or none (the
+    // bytes after it listed as they come, their numbers as literals: that
+    // can be shorter, and the code may stand inside a string); typed as REM
+    // (which must then be the first "rem" the tokeniser sees) or as its raw
+    // code (after which the tokeniser goes on). The first that fits is
+    // taken, else the shortest.
+    const size_t first_comment = comment_;
+    std::optional<ExactBody> best;
+    for (const size_t comment : {first_comment, n_}) {
+      comment_ = comment;
+      choose_quotes();
+      for (const bool as_text : {true, false}) {
+        if (!as_text && comment_ == n_) break;
+        rem_as_text_ = as_text;
+        best = best ? shorter(std::move(*best), emit()) : emit();
+        if (best->ok && best->text.size() <= room_) return *best;
       }
+      if (first_comment == n_) break;
     }
-    return best;
+    return *best;
   }
 
   /// Of two listings, the one that works, or the shorter; the first when
