@@ -130,8 +130,8 @@ std::string part_keywords(const std::string& text, size_t cut, const std::vector
       continue;
     }
     if (!run.empty()) {
-      part_run(std::string_view(text).substr(i - run.size(), run.size()), run, std::string_view(text).substr(i, end - i),
-               cut < text.size(), out);
+      const std::string_view typed = std::string_view(text).substr(i - run.size(), run.size());
+      part_run(typed, run, std::string_view(text).substr(i, end - i), cut < text.size(), out);
       run.clear();
     }
     if (i == end) break;
@@ -145,11 +145,22 @@ std::string part_keywords(const std::string& text, size_t cut, const std::vector
 /// The pairs the tokeniser would read as an operator keyword.
 bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b == '=')) || (a == '>' && b == '='); }
 
+/// The exact listing of one body: what the encoder wrote itself, the
+/// choices for quotes and the comment, and the text being written.
 class ExactLister {
  public:
+  /// Lists `body` in `style`, preferring forms within `room` characters.
   ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style)
-      : s_(body), n_(body.size()), room_(room), style_(style), readable_(style == ExactStyle::readable), scratch_(scratch), role_(n_, Role::plain), literal_at_(n_, nullptr) {}
+      : s_(body),
+        n_(body.size()),
+        room_(room),
+        style_(style),
+        readable_(style == ExactStyle::readable),
+        scratch_(scratch),
+        role_(n_, Role::plain),
+        literal_at_(n_, nullptr) {}
 
+  /// The listing, or why no source gives the body.
   ExactBody list() {
     find_literals();
     find_heads();
@@ -565,6 +576,7 @@ class ExactLister {
     after_bin_text_ = b == kBinCode;
   }
 
+  /// Writes the body with the choices made so far.
   ExactBody emit() {
     text_.clear();
     keyword_text_.clear();
@@ -595,7 +607,9 @@ class ExactLister {
                                                     : " stands where the converter is inside a string or the "
                                                       "comment and writes none");
       }
-      if (never_typed(b)) return fail_number(i, ", which only the converter's hidden numbers hold, and none is written here");
+      if (never_typed(b)) {
+        return fail_number(i, ", which only the converter's hidden numbers hold, and none is written here");
+      }
       ++i;
       if (mode == Mode::comment) {
         if (always_dropped(b)) {
@@ -691,28 +705,28 @@ class ExactLister {
     return out;
   }
 
-  std::span<const uint8_t> s_;
-  size_t n_;
-  size_t room_;     ///< characters the converter reads after the line number
-  ExactStyle style_;
-  bool readable_;   ///< keywords typed as their text where they can be
-  Run& scratch_;
-  std::vector<Role> role_;
-  std::vector<Literal> literals_;
-  std::vector<size_t> starts_;
-  std::vector<const Literal*> literal_at_;  ///< per literal start: its literal
-  std::vector<bool> raw_def_fn_;            ///< per DEF FN code: typed raw
-  std::vector<bool> head_slots_;            ///< per raw DEF FN code: its head has value slots
-  size_t comment_ = 0;                      ///< the REM code typed raw, or n_
-  std::vector<bool> real_;                  ///< per quote: typed as one, else escaped
-  std::string text_;
-  size_t cut_ = std::string::npos;  ///< where the text "REM" starts the comment
-  bool rem_as_text_ = true;                 ///< the comment typed as REM, not as its code
-  bool after_bin_text_ = false;             ///< the text so far ends in BIN typed as text
-  std::vector<bool> keyword_text_;          ///< per character of the text: part of a keyword typed as text
-  bool shadow_quoted_ = false;  ///< the tokeniser takes the text so far to end inside a string
-  bool name_ = false;           ///< the text so far ends in a name: a digit would continue it
-  bool last_raw_bin_ = false;   ///< the text so far ends in a raw BIN code
+  std::span<const uint8_t> s_;               ///< the body
+  size_t n_;                                 ///< its length
+  size_t room_;                              ///< characters the converter reads after the line number
+  ExactStyle style_;                         ///< how to type what has more than one form
+  bool readable_;                            ///< keywords typed as their text where they can be
+  Run& scratch_;                             ///< borrowed for the BIN reader
+  std::vector<Role> role_;                   ///< per byte: who writes it
+  std::vector<Literal> literals_;            ///< the literals found
+  std::vector<size_t> starts_;               ///< per literal: its first byte
+  std::vector<const Literal*> literal_at_;   ///< per literal start: its literal
+  std::vector<bool> raw_def_fn_;             ///< per DEF FN code: typed raw
+  std::vector<bool> head_slots_;             ///< per raw DEF FN code: its head has value slots
+  size_t comment_ = 0;                       ///< the REM code that starts the comment, or n_
+  std::vector<bool> real_;                   ///< per quote: typed as one, else escaped
+  std::string text_;                         ///< the text so far
+  size_t cut_ = std::string::npos;           ///< where the tokeniser stops looking ("REM", "\\REM")
+  bool rem_as_text_ = true;                  ///< the comment typed as REM, not as its code
+  bool after_bin_text_ = false;              ///< the text so far ends in BIN typed as text
+  std::vector<bool> keyword_text_;           ///< per character of the text: part of a keyword typed as text
+  bool shadow_quoted_ = false;               ///< the tokeniser takes the text so far to end inside a string
+  bool name_ = false;                        ///< the text so far ends in a name: a digit would continue it
+  bool last_raw_bin_ = false;                ///< the text so far ends in a raw BIN code
 };
 
 }  // namespace
