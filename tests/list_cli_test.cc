@@ -76,6 +76,23 @@ TEST_F(ListCli, ExamplesGoAllTheWayRound) {
   EXPECT_GT(examples, 0);
 }
 
+TEST_F(ListCli, SourcesOnlyTheExactListingGivesBackGoAllTheWayRound) {
+  const std::string sources[] = {
+      "10 LET PREMIUM=1: REM PRINT IT\n",
+      "10 PRINT \"\x10\x02red\x11\x07\": PRINT \\REM 1\n20 PRINT \\\" 2 a b: PRINT \"a\\\"b c\"\n",
+      "10 DEFFN a(x)=x+" + std::string(kMaxLineText - 16, 'y') + "\n",
+      "10 \"\xF5" "at\"\xF5" "at\"\xF5" "at\n",
+  };
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    const std::string tape = convert(source, {"-n", "exact"});
+    const Outcome listed = list({}, Bytes(tape.begin(), tape.end()));
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(convert(listed.out, options_line(listed.out)), tape) << listed.out;
+  }
+}
+
 TEST_F(ListCli, InputOutputAndOptions) {
   const Bytes tape = program_tape("IO", record(10, cat({k("print"), lit("1", 1)})));
   const std::string expected = "# program \"IO\"\n# tapeloom -n IO\n10 PRINT 1\n";
@@ -135,8 +152,6 @@ TEST_F(ListCli, LongHelpAndVersion) {
 }
 
 TEST_F(ListCli, LinesThatDoNotComeBack) {
-  Bytes long_body;
-  for (int i = 0; i < 100; ++i) long_body = cat({long_body, k("print"), k("randomize")});
   const struct {
     const char* what;
     Bytes body;
@@ -145,16 +160,15 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
   } cases[] = {
       {"a blank outside strings", cat({k("print"), b(" a")}), "10 PRINT a",
        "line 10: a blank outside strings and the REM comment, which the converter drops"},
-      {"a keyword code in the comment", cat({k("rem"), k("go to")}), "10 REM GO TO",
-       "line 10: keyword code 236 (GO TO) in the REM comment: no source text can store it there"},
+      {"a blank in a comment that cannot hold the tab after it", cat({k("rem"), b(" a\tb")}), "10 REM ",
+       "line 10: a blank outside strings and the REM comment, which the converter drops"},
       {"a hidden number", cat({k("randomize"), k("usr"), b("0"), form(32768)}), "10 RANDOMIZE USR 0",
-       "line 10: the number \"0\" hides the value 32768 (00 00 00 80 00), but its text gives 0 (00 00 00 00 00)"},
-      {"a DEF FN parameter without its slot", cat({k("def fn"), b("f(x)=x")}), "10 DEF FN f(x)=x",
-       "line 10: DEF FN parameter x has no value slot, which the converter adds"},
+       "line 10: the hidden number 32768 (00 00 00 80 00) at byte 3 of the line follows no literal whose text gives it"},
       {"a DEF FN slot holding a value", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}), "10 DEF FN f(x)=x",
-       "line 10: the value slot of DEF FN parameter x holds 2.5 (82 20 00 00 00), where the converter writes zeros"},
-      {"a line too long to list", long_body, "10 PRINT RANDOMIZE",
-       "line 10: its listing is 1599 characters long after the line number, more than the 490 the converter reads"},
+       "line 10: the hidden number 2.5 (82 20 00 00 00) at byte 4 of the line follows no literal whose text gives "
+       "it"},
+      {"a line too long to list", Bytes(600, 'a'), "10 aaaa",
+       "line 10: its listing is 600 characters long after the line number, more than the 490 the converter reads"},
       {"a line too long to store", Bytes(1100, 'a'), "10 aaaa",
        "line 10: the line holds 1100 bytes, more than the converter stores in a line (1023)"},
   };
@@ -165,6 +179,18 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
     EXPECT_EQ(outcome.out.rfind(c.listed, 0), 0u) << outcome.out;
     EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), c.note);
     EXPECT_NE(outcome.err.find("1 of 1 lines do not convert back identically\n"), std::string::npos);
+  }
+}
+
+TEST_F(ListCli, NumberFormsTheConverterDoesNotWriteComeBackAsByteEscapes) {
+  // A number form inside a string, or one with no digits before it, is
+  // listed as its bytes' escapes, which the converter stores as they are.
+  for (const Bytes& body : {cat({k("print"), b("\""), form(5), b("\"")}), cat({k("go to"), form(5)})}) {
+    const Bytes image = record(10, body);
+    const Outcome listed = list({"-r"}, image);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\\{14}\\{0}\\{0}\\{5}\\{0}\\{0}"), std::string::npos) << listed.out;
+    EXPECT_EQ(convert(listed.out, {"-r"}), std::string(image.begin(), image.end()));
   }
 }
 
@@ -190,12 +216,12 @@ TEST_F(ListCli, Utf8SourcesGoAllTheWayRound) {
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_NE(listed.out.find("10 PRINT \"`5 \\*1982 ^\";2^3\n"), std::string::npos) << listed.out;
   EXPECT_EQ(convert(listed.out, {}), tape);
-  // In a REM comment the escapes for the copyright sign and the block
-  // graphics are not decoded: such a line does not come back (yet).
+  // In a REM comment escapes are not decoded: the copyright sign and the
+  // block graphic are listed as their raw bytes, which come back as typed.
   const std::string rem = convert("10 REM ©▌\n", {});
   const Outcome rem_listed = list({}, Bytes(rem.begin(), rem.end()));
-  EXPECT_EQ(rem_listed.status, 3);
-  EXPECT_NE(rem_listed.err.find("graphic 127 (\\*) in the REM comment"), std::string::npos) << rem_listed.err;
+  EXPECT_EQ(rem_listed.status, 0) << rem_listed.err;
+  EXPECT_EQ(convert(rem_listed.out, {}), rem);
 }
 
 TEST_F(ListCli, RecordsThatDoNotComeBack) {
@@ -300,12 +326,12 @@ TEST_F(ListCli, MalformedInputIsAnError) {
   }
 }
 
-TEST_F(ListCli, ABadChecksumIsAWarning) {
+TEST_F(ListCli, ABadChecksumIsNotExact) {
   Bytes tape = program_tape("SUM", record(10, k("stop")));
   tape.back() ^= 0xFF;
   const Outcome outcome = list({}, tape);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "warning: block 2 (data of program \"SUM\"): checksum 0xE7, but its bytes give 0x18\n");
+  EXPECT_EQ(outcome.status, 3);
+  EXPECT_EQ(outcome.err, "block 2 (data of program \"SUM\"): checksum 0xE7, but its bytes give 0x18\n");
   EXPECT_EQ(outcome.out, "# program \"SUM\"\n# tapeloom -n SUM\n10 STOP\n");
 }
 
@@ -315,16 +341,27 @@ TEST_F(ListCli, EveryProgramOfATape) {
       block(0x00, header(3, "SCREEN", 2, 16384, 32768)), block(0xFF, {1, 2}),
       program_tape("", record(5, k("stop"))),
   });
+  // Exit 3: the listing holds every program, but not the code file.
   const Outcome outcome = list({}, tape);
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.status, 3);
   EXPECT_EQ(outcome.out,
             "# program \"ONE\", auto-start line 10\n# tapeloom -n ONE -a 10\n10 CLS\n"
             "\n# program \"\"\n5 STOP\n");
   EXPECT_EQ(outcome.err, "skipping block 3: header of code \"SCREEN\"\nskipping block 4: data of code \"SCREEN\"\n");
   const Outcome none = list({}, cat({block(0xFF, {1, 2, 3})}));
-  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.status, 3);
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "skipping block 1: a data block of 3 bytes without a header\nno program found on the tape\n");
+  const Outcome empty = list({}, {});
+  EXPECT_EQ(empty.status, 3);
+  EXPECT_EQ(empty.err, "no program found on the tape\n");
+  // Many tiny blocks: some named, the rest counted.
+  const Outcome blocks = list({}, Bytes(200, 0));
+  EXPECT_EQ(blocks.status, 3);
+  EXPECT_NE(blocks.err.find("skipping block 20: length 0, too short for a flag and a checksum\nskipping 80 more blocks\n"
+                            "no program found on the tape\n"),
+            std::string::npos)
+      << blocks.err;
 }
 
 }  // namespace

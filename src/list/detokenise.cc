@@ -38,14 +38,8 @@ bool is_hex_digit(uint8_t c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (
 /// Writes the stored body of one line as source text.
 class BodyLister {
  public:
-  /// `plain_quotes` holds the stored positions of quotes to be written as
-  /// "\"", which stores a quote that opens and closes no string.
-  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, const std::vector<size_t>& plain_quotes)
-      : bytes_(body.begin(), body.end()),
-        size_(body.size()),
-        scratch_(scratch),
-        compact_(compact),
-        plain_quotes_(plain_quotes) {
+  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room)
+      : bytes_(body.begin(), body.end()), size_(body.size()), scratch_(scratch), compact_(compact), room_(room) {
     // Padding: the literal readers look a few bytes ahead.
     bytes_.resize(size_ + 8, 0);
   }
@@ -58,10 +52,7 @@ class BodyLister {
     }
     while (pos_ < size_) {
       const uint8_t b = bytes_[pos_];
-      if (b == '"' && is_plain_quote(pos_)) {
-        ++pos_;
-        add(Piece{PieceKind::escape}, "\\\"");
-      } else if (b == '"') {
+      if (b == '"') {
         take_string();
       } else if (b == kRemCode) {
         take_rem();
@@ -76,19 +67,17 @@ class BodyLister {
         take_other(b);
       }
     }
-    if (std::string why = guard_keywords(r_, scratch_); !why.empty()) problem(why);
+    // Placing the keywords costs some runs of the tokeniser; a line that
+    // cannot come back as listed anyway (too long, or holding what this
+    // listing cannot give) is left to the exact listing without them.
+    if (problems_.empty() && r_.text.size() <= room_) {
+      if (std::string why = guard_keywords(r_, scratch_, room_); !why.empty()) problem(why);
+    }
     // A text that ends in a backslash would be joined with the next line; a
     // tab, which the encoder drops everywhere, stops that.
     if (!r_.text.empty() && r_.text.back() == '\\') r_.text += '\t';
     return {r_.text, counted(problems_)};
   }
-
-  /// The problems found, each time counted.
-  size_t problem_count() const { return problems_.size(); }
-
-  /// Whether a string held a number marker or a keyword code, the marks of
-  /// text that was never meant as a string.
-  bool odd_string() const { return odd_string_; }
 
  private:
   /// The stored byte at `p`, or 0 past the end.
@@ -96,11 +85,6 @@ class BodyLister {
 
   /// Notes a reason why the line cannot come back identical.
   void problem(std::string text) { problems_.push_back(std::move(text)); }
-
-  /// Whether the quote at `p` is to be written "\"".
-  bool is_plain_quote(size_t p) const {
-    return std::find(plain_quotes_.begin(), plain_quotes_.end(), p) != plain_quotes_.end();
-  }
 
   /// The problems in their order, each once, with a count where it came up
   /// more than once.
@@ -214,8 +198,8 @@ class BodyLister {
   /// A string from its opening quote to its closing one, or to the end.
   void take_string() {
     std::string text = "\"";
-    for (++pos_; pos_ < size_ && (bytes_[pos_] != '"' || is_plain_quote(pos_)); ++pos_) {
-      text += bytes_[pos_] == '"' ? "\\\"" : string_byte(bytes_[pos_]);
+    for (++pos_; pos_ < size_ && bytes_[pos_] != '"'; ++pos_) {
+      text += string_byte(bytes_[pos_]);
     }
     if (pos_ < size_) {
       text += '"';
@@ -226,7 +210,6 @@ class BodyLister {
 
   /// The text of byte `b` inside a string.
   std::string string_byte(uint8_t b) {
-    if (b == kNumberMarker || b >= 0xA5) odd_string_ = true;
     if (b == '\\') return "\\\\";
     if (b >= 0x20 && b <= 0x7E) return std::string(1, static_cast<char>(b));
     if (std::string escape = graphic_escape(b); !escape.empty()) return escape;
@@ -491,67 +474,24 @@ class BodyLister {
   size_t pos_ = 0;              ///< the read position
   Run& scratch_;                ///< borrowed for the converter's readers
   bool compact_;                ///< no blanks only for the reader
-  const std::vector<size_t>& plain_quotes_;
-  bool odd_string_ = false;     ///< a string held a number marker or keyword code
+  size_t room_;                 ///< characters the converter reads after the line number
   Rendering r_;                 ///< the text so far
   std::vector<std::string> problems_;
 };
 
-/// `set` with `q` taken out if it holds it, else put in.
-void toggle(std::vector<size_t>& set, size_t q) {
-  const auto at = std::find(set.begin(), set.end(), q);
-  if (at == set.end()) {
-    set.push_back(q);
-  } else {
-    set.erase(at);
-  }
-}
-
-/// Lists `body`, trying quotes written as "\"" where they leave fewer
-/// problems: a quote stored by that escape opens no string, and read as
-/// one the bytes after it look like a string's that no text can give (a
-/// number marker, a keyword code). Each round takes the one change that
-/// helps most, of a single quote or of two quotes one after the other.
-ListedBody list_with_quotes(std::span<const uint8_t> body, Run& scratch, bool compact) {
-  std::vector<size_t> plain;
-  BodyLister first(body, scratch, compact, plain);
-  ListedBody best = first.list();
-  size_t best_count = first.problem_count();
-  if (!first.odd_string()) return best;
-  std::vector<size_t> quotes;
-  for (size_t q = 0; q < body.size(); ++q) {
-    if (body[q] == '"') quotes.push_back(q);
-  }
-  constexpr size_t kMaxRounds = 4;
-  for (size_t round = 0; round < kMaxRounds && best_count > 0; ++round) {
-    std::vector<size_t> chosen;
-    bool improved = false;
-    for (size_t i = 0; i < quotes.size(); ++i) {
-      for (size_t span = 1; span <= 2 && i + span <= quotes.size(); ++span) {
-        std::vector<size_t> trial = plain;
-        for (size_t j = i; j < i + span; ++j) toggle(trial, quotes[j]);
-        BodyLister lister(body, scratch, compact, trial);
-        ListedBody listed = lister.list();
-        if (lister.problem_count() < best_count) {
-          best = std::move(listed);
-          best_count = lister.problem_count();
-          chosen = std::move(trial);
-          improved = true;
-        }
-      }
-    }
-    if (!improved) break;
-    plain = std::move(chosen);
-  }
-  return best;
+/// Lists `body` once, every quote read as one that opens or closes a
+/// string. A line that needs some quote read otherwise ("\\\"") is left to
+/// the exact listing (exact_body.h), which decides each quote in one pass.
+ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room) {
+  return BodyLister(body, scratch, compact, room).list();
 }
 
 }  // namespace
 
 ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room) {
-  ListedBody listed = list_with_quotes(body, scratch, false);
+  ListedBody listed = list_once(body, scratch, false, room);
   if (listed.text.size() > room) {
-    ListedBody compact = list_with_quotes(body, scratch, true);
+    ListedBody compact = list_once(body, scratch, true, room);
     if (compact.text.size() < listed.text.size()) listed = std::move(compact);
   }
   if (listed.text.size() > room) {

@@ -241,15 +241,6 @@ TEST_F(Detokenise, DefFnSlotsAreDropped) {
   exact(cat({k("def fn"), b("a(1)")}), "DEF FN a(\\1)");
 }
 
-TEST_F(Detokenise, QuotesThatOpenNoString) {
-  // Stored by the escape \", a quote opens no string: the digits after it
-  // have hidden numbers, and the blank is dropped.
-  exact(cat({k("print"), b("\""), lit("1", 1), b(";\""), lit("2", 2), b(":"), k("print"), b("\"ab")}),
-        "PRINT \\\"1;\\\"2: PRINT \"ab");
-  // Colour codes in a string are no such sign: the string stays a string.
-  escaped(cat({b("\""), Bytes{0x10, 0x02}, b("a\"")}), "\"\\{16}\\{2}a\"");
-}
-
 TEST_F(Detokenise, WhatNoTextCanGive) {
   const struct {
     const char* what;

@@ -137,12 +137,20 @@ std::string describe(const Rendering& r, const Fault& fault) {
   return "the converter would read \"" + text + "\" as the keyword " + keyword;
 }
 
+/// Runs of the tokeniser allowed for one line.
+constexpr size_t kMaxTries = 32;
+
 }  // namespace
 
-std::string guard_keywords(Rendering& rendering, Run& scratch) {
+std::string guard_keywords(Rendering& rendering, Run& scratch, size_t room) {
   if (rendering.text.size() + 2 > scratch.linebuf.size()) return {};  // too long to list anyway
+  // Each try runs the tokeniser over the line once. Lines as people write
+  // them need a handful; the bound keeps a line built to need many from
+  // costing more than a few lines' worth (the exact listing takes it over).
+  size_t tries_left = kMaxTries;
   // Every round moves the first fault to the right, or gives up.
   for (size_t round = 0; round <= 2 * rendering.text.size() + 8; ++round) {
+    if (tries_left-- == 0) return "the converter would not find the keywords as listed";
     const std::optional<Fault> fault = first_fault(rendering, scratch);
     if (!fault) return {};
     // Of the places that help, the first that leaves no fault, else the one
@@ -154,6 +162,8 @@ std::string guard_keywords(Rendering& rendering, Run& scratch) {
       Rendering trial = rendering;
       trial.insert_blank(q);
       if (trial.text.size() + 2 > scratch.linebuf.size()) break;
+      if (trial.text.size() > room) return "the blanks that part the keywords make the line too long";
+      if (tries_left-- == 0) return "the converter would not find the keywords as listed";
       const std::optional<Fault> next = first_fault(trial, scratch);
       const size_t moved = fault->begin + (q <= fault->begin ? 1 : 0);
       if (!next) {

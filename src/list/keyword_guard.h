@@ -21,9 +21,10 @@
 namespace tapeloom::list {
 
 /// Breaks every keyword match in `rendering` that is no keyword piece, using
-/// `scratch` to run the tokeniser. Returns an empty text on success, else
-/// why the match cannot be broken.
-std::string guard_keywords(Rendering& rendering, Run& scratch);
+/// `scratch` to run the tokeniser, as long as the text stays within `room`
+/// characters. Returns an empty text on success, else why the match cannot
+/// be broken.
+std::string guard_keywords(Rendering& rendering, Run& scratch, size_t room);
 
 }  // namespace tapeloom::list
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "list/detokenise.h"
+#include "list/exact_body.h"
 #include "tape/line_record.h"
 #include "list/round_trip.h"
 #include "list/tap_reader.h"
@@ -38,7 +39,7 @@ class Lister {
     for (const LineRecord& record : records) {
       const std::string number = std::to_string(record.number);
       ListedBody body = list_body(record.body, *scratch_, kMaxLineText - number.size() - 1);
-      const std::string rest = body.text.empty() ? "" : " " + body.text;
+      std::string rest = body.text.empty() ? "" : " " + body.text;
       std::vector<std::string> reasons;
       if (record.number > 9999) {
         reasons.push_back("its line number is above 9999");
@@ -46,8 +47,6 @@ class Lister {
         reasons.push_back("its line number does not follow " + std::to_string(previous));
       }
       const bool numbered_badly = !reasons.empty();
-      reasons.insert(reasons.end(), body.problems.begin(), body.problems.end());
-      if (record.last != kLineEnd) reasons.push_back("its record ends in " + std::to_string(record.last) + ", not 13");
       // A line number the converter refuses is checked as line 0.
       std::vector<uint8_t> wanted(record.record.begin(), record.record.end());
       std::string source = number;
@@ -55,7 +54,43 @@ class Lister {
         wanted[0] = wanted[1] = 0;
         source = "0";
       }
-      const std::string difference = compare_line(reconverter_, source + rest + "\n", wanted);
+      std::string difference = compare_line(reconverter_, source + rest + "\n", wanted);
+      if (!difference.empty() || !body.problems.empty()) {
+        // The readable listing does not give the line back: the exact one
+        // gives it wherever some source can, with the keywords as text for
+        // the reader first, then all as raw codes, then shorter still.
+        ExactBody exact;
+        std::string exact_rest;
+        bool comes_back = false;
+        for (const ExactStyle style : {ExactStyle::readable, ExactStyle::raw, ExactStyle::raw_cut}) {
+          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, style);
+          // The blank after the line number goes where the line has room
+          // for it, or where a digit would run into the number.
+          exact_rest = exact.text;
+          if (!exact.text.empty() && (number.size() + 1 + exact.text.size() <= kMaxLineText ||
+                                      is_digit(static_cast<uint8_t>(exact.text[0])))) {
+            exact_rest = " " + exact.text;
+          }
+          comes_back = exact.ok && compare_line(reconverter_, source + exact_rest + "\n", wanted).empty();
+          if (!exact.ok || comes_back) break;
+        }
+        if (comes_back) {
+          rest = exact_rest;
+          body.problems.clear();
+          difference.clear();
+        } else if (exact.ok && number.size() + exact_rest.size() > kMaxLineText && record.body.size() < kOutBufSize) {
+          // Every byte has its text, but they do not fit in a source line.
+          body.problems = {"its listing is " + std::to_string(exact.text.size()) +
+                           " characters long after the line number, more than the " +
+                           std::to_string(kMaxLineText - number.size() - 1) + " the converter reads"};
+        } else if (!exact.ok) {
+          // Why no source gives the line; the readable listing's own
+          // findings may name bytes that only the exact listing can give.
+          body.problems = {exact.reason};
+        }
+      }
+      reasons.insert(reasons.end(), body.problems.begin(), body.problems.end());
+      if (record.last != kLineEnd) reasons.push_back("its record ends in " + std::to_string(record.last) + ", not 13");
       if (!difference.empty() || numbered_badly) {
         ++failing;
         if (reasons.empty()) reasons.push_back(difference);
@@ -136,6 +171,9 @@ Listing list_tape(std::span<const uint8_t> file) {
   Listing listing;
   listing.notes = tape.notes;
   if (tape.programs.empty()) listing.notes.push_back("no program found on the tape");
+  // A skipped or damaged block, or no program at all: the listing is not
+  // the tape.
+  listing.exact = listing.notes.empty();
   Lister lister;
   for (size_t i = 0; i < tape.programs.size(); ++i) {
     if (i > 0) listing.text += "\n";

@@ -1,8 +1,10 @@
 // tapeloom-list: a .TAP image (or a bare program image) back to tapeloom
 // source. The only place that prints a message and picks the exit status:
-// 0 when every line converts back identically, 3 when the listing was
-// written but some of it does not, 1 after an error (nothing written then).
+// 0 when every program block came back byte for byte and nothing was
+// skipped or damaged, 3 when the listing was written but is not all of the
+// input, 1 after an error (nothing written then).
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,12 +20,27 @@ namespace {
 /// The exit status of a listing that does not all come back identical.
 constexpr int kInexact = 3;
 
-/// Every byte of `input`.
+/// The largest input read: far beyond any real tape (a 48K program is at
+/// most 41 KB, a whole cassette side a few hundred), so that a device or a
+/// huge file is refused before it fills the memory.
+constexpr size_t kMaxInput = 16 * 1024 * 1024;
+
+/// Every byte of `input`, up to kMaxInput. Throws Error for more.
 std::vector<uint8_t> read_all(tapeloom::Source& input) {
   std::vector<uint8_t> bytes;
-  uint8_t buf[65536];
-  for (size_t got; (got = input.read(buf, sizeof buf)) > 0;) bytes.insert(bytes.end(), buf, buf + got);
-  return bytes;
+  constexpr size_t kChunk = 65536;
+  for (;;) {
+    const size_t have = bytes.size();
+    // Grown by doubling, but never beyond what the limit needs.
+    if (bytes.capacity() < have + kChunk) bytes.reserve(std::min(2 * (have + kChunk), kMaxInput + kChunk));
+    bytes.resize(have + kChunk);
+    const size_t got = input.read(bytes.data() + have, kChunk);
+    bytes.resize(have + got);
+    if (got == 0) return bytes;
+    if (bytes.size() > kMaxInput) {
+      throw tapeloom::Error("the input is larger than 16 MB, more than any tape holds: not listed");
+    }
+  }
 }
 
 /// Writes `text` and a newline to standard error.

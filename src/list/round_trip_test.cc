@@ -29,19 +29,17 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-/// Random numbered-mode sources made of the converter's own vocabulary:
-/// keywords in either spelling and any letter case, names, numeric and BIN
-/// literals, strings with escapes, operators, escapes outside strings, DEF FN
-/// heads and REM comments, with blanks and tabs in between or none.
-///
-/// Three things are left out on purpose, since the converter stores them in
-/// ways that no listing can always give back, and the lister says so: an
-/// escaped quote (inside a string the tokeniser takes it for the string's
-/// end, the encoder does not), a "rem" in a line before its REM statement
-/// (the comment is then tokenised, keywords and all), and a letter straight
-/// after an escape outside strings (\bin leaves a filler byte in the line,
-/// \rem starts a comment that the encoder does not see). An unclosed string
-/// ends its line, so that strings stay where the generator put them.
+/// Random numbered-mode sources over the whole range of bytes the converter
+/// reads: keywords in either spelling and any letter case, touching letters
+/// or not; names in mixed case, some holding keyword texts ("premium");
+/// numeric and BIN literals; strings and REM comments holding quotes,
+/// backslashes, control bytes and 8-bit bytes; escapes of every kind inside
+/// and outside strings, known and unknown ("\rem", "\"", "\bin", a
+/// backslash before a raw byte); raw control and 8-bit bytes outside
+/// strings; DEF FN heads whole and broken; blanks, tabs or nothing between
+/// tokens; lines near the length limit, and lines joined by a backslash.
+/// Only the bytes that end or refuse a line (NUL, line feed, Ctrl-Z) are
+/// left out.
 class SourceGenerator {
  public:
   explicit SourceGenerator(uint32_t seed) : rng_(seed) {}
@@ -51,11 +49,13 @@ class SourceGenerator {
     int number = pick(0, 20);
     const int lines = pick(1, 10);
     for (int i = 0; i < lines && number <= 9999; ++i) {
-      if (chance(10)) source += "# a comment line\n";
-      if (chance(5)) source += "\n";
-      // Something must part the line number from a body that starts with a digit.
-      source += std::to_string(number) + (chance(80) ? " " : "\t");
-      source += body() + "\n";
+      if (chance(5)) source += "# a comment line\n";
+      if (chance(3)) source += "\n";
+      const std::string head = std::to_string(number) + (chance(80) ? " " : "\t");
+      std::string line = body(head.size());
+      // A line ending in a backslash would be joined with the next one.
+      if (!line.empty() && line.back() == '\\') line += ' ';
+      source += head + line + "\n";
       number += pick(1, 300);
     }
     return source;
@@ -80,82 +80,93 @@ class SourceGenerator {
     return out;
   }
 
-  std::string body() {
+  /// One of the first `last` + 1 letters, in either case.
+  char letter(int last) {
+    const char first = chance(50) ? 'a' : 'A';
+    return static_cast<char>(first + pick(0, last));
+  }
+
+  /// Any byte a source line can hold: not NUL, line feed or Ctrl-Z.
+  char any_byte() {
+    int c;
+    do c = pick(1, 255);
+    while (c == '\n' || c == 0x1A);
+    return static_cast<char>(c);
+  }
+
+  /// A byte for text: mostly printable, sometimes a control or 8-bit byte.
+  char text_byte() {
+    if (chance(12)) return any_byte();
+    return static_cast<char>(pick(0x20, 0x7E));
+  }
+
+  std::string body(size_t head) {
     std::string line;
-    const int statements = pick(0, 4);
-    open_string_ = false;
-    for (int s = 0; s < statements && !open_string_; ++s) {
+    const bool long_line = chance(4);
+    const int statements = long_line ? 1000 : pick(0, 4);
+    const size_t limit = kMaxLineText - head;
+    for (int s = 0; s < statements; ++s) {
+      std::string next;
       if (s > 0) {
-        line += separator();
-        line += ":" + separator();
+        next += separator();
+        next += ":";
+        next += separator();
       }
-      if (s == statements - 1 && chance(20) && !holds_rem(line)) {
-        line += any_case("rem");
-        if (chance(80)) line += " " + comment();
-        break;
+      if (chance(12)) {
+        next += any_case("rem");
+        if (chance(80)) next += " ";
+        const int length = pick(0, 20);
+        for (int i = 0; i < length; ++i) next += text_byte();
+        s = statements;  // the comment ends the line
+      } else {
+        next += statement();
       }
-      statement(line);
+      if (line.size() + next.size() > limit) {
+        if (!long_line || line.size() + 1 > limit) break;
+        continue;  // try a shorter statement to come closer to the limit
+      }
+      line += next;
+      if (chance(3) && line.size() + 2 < limit) line += "\\\n";  // joined with the next physical line
     }
-    // A line ending in a backslash would be joined with the next one.
-    if (!line.empty() && line.back() == '\\') line += ' ';
     return line;
   }
 
-  /// Whether `line` holds "rem" outside strings, in any letter case, or
-  /// ends inside a string (which a REM would not leave).
-  static bool holds_rem(const std::string& line) {
-    std::string shadow;
-    bool quoted = false;
-    for (const char c : line) {
-      if (c == '"') quoted = !quoted;
-      shadow += quoted ? ' ' : static_cast<char>(to_lower(static_cast<uint8_t>(c)));
-    }
-    return quoted || shadow.find("rem") != std::string::npos;
-  }
-
-  void statement(std::string& line) {
+  std::string statement() {
+    std::string out;
     const int tokens_in = pick(1, 8);
-    bool after_escape = false;
-    for (int t = 0; t < tokens_in && !open_string_; ++t) {
-      const std::string next = token();
-      std::string gap = t == 0 ? "" : separator();
-      if (after_escape && gap.empty() && is_letter(static_cast<uint8_t>(next[0]))) gap = " ";
-      line += gap + next;
-      after_escape = next[0] == '\\';
+    for (int t = 0; t < tokens_in; ++t) {
+      if (t > 0) out += separator();
+      out += token();
     }
+    return out;
   }
 
   std::string token() {
     const int r = pick(1, 100);
-    if (r <= 25) return keyword();
-    if (r <= 45) return name();
-    if (r <= 63) return number();
-    if (r <= 73) return string();
-    if (r <= 88) return one_of(kSigns);
-    if (r <= 93) return escape(false);
-    if (r <= 97) return bin();
+    if (r <= 24) return keyword();
+    if (r <= 40) return name();
+    if (r <= 55) return number();
+    if (r <= 66) return string();
+    if (r <= 79) return one_of(kSigns);
+    if (r <= 88) return escape(false);
+    if (r <= 91) return std::string(1, any_byte());
+    if (r <= 95) return bin();
     return def_fn();
   }
 
   std::string keyword() {
     const Keyword& k = tokens[static_cast<size_t>(pick(0, static_cast<int>(tokens.size()) - 1))];
-    if (k.code == kRemCode) return "LET";
     return any_case(!k.alternative.empty() && chance(50) ? k.alternative : k.text);
   }
 
   std::string name() {
     std::string n;
-    do {
-      n.clear();
-      const int letters = pick(1, 3);
-      for (int i = 0; i < letters; ++i) {
-        const char first = chance(50) ? 'a' : 'A';
-        n += static_cast<char>(first + pick(0, 25));
-      }
-      const int digits = pick(0, 2);
-      for (int i = 0; i < digits; ++i) n += static_cast<char>('0' + pick(0, 9));
-      if (chance(15)) n += '$';
-    } while (holds_rem(n));
+    if (chance(10)) n = any_case(one_of(kWordsHoldingKeywords));
+    const int letters = n.empty() ? pick(1, 3) : 0;
+    for (int i = 0; i < letters; ++i) n += letter(25);
+    const int digits = pick(0, 2);
+    for (int i = 0; i < digits; ++i) n += static_cast<char>('0' + pick(0, 9));
+    if (chance(15)) n += '$';
     return n;
   }
 
@@ -167,8 +178,6 @@ class SourceGenerator {
   }
 
   std::string number() {
-    // One call of the generator per statement, so that every compiler
-    // draws the same numbers in the same order.
     std::string n = chance(15) ? (chance(50) ? "-" : "+") : "";
     switch (pick(1, 8)) {
       case 1:
@@ -197,15 +206,20 @@ class SourceGenerator {
   }
 
   std::string escape(bool in_string) {
-    switch (pick(1, 6)) {
-      case 1: {
-        const char first = chance(50) ? 'a' : 'A';
-        return std::string("\\") + static_cast<char>(first + pick(0, 20));
-      }
+    switch (pick(1, 9)) {
+      case 1: return std::string("\\") + letter(20);
       case 2: return "\\" + std::string(block_patterns[static_cast<size_t>(pick(0, 15))]);
       case 3: return "\\*";
       case 4: return "\\\\";
       case 5: return "\\@";
+      case 6: return "\\\"";
+      case 7: return "\\" + any_case(one_of(std::vector<std::string>{"rem", "bin", "print", "at", "def fn"}));
+      case 8: {
+        char c;
+        do c = any_byte();
+        while (c == ' ' || c == '\'' || c == '.' || c == ':' || c == '\r');  // those start a block graphic
+        return std::string("\\") + c;
+      }
       default: return in_string ? "\\7" : one_of(kUnknownEscapes);
     }
   }
@@ -216,27 +230,17 @@ class SourceGenerator {
     for (int i = 0; i < length; ++i) {
       if (chance(20)) {
         s += escape(true);
-        continue;
+      } else if (chance(5)) {
+        s += "\"\"";
+      } else {
+        char c;
+        do c = text_byte();
+        while (c == '"' || c == '\\');
+        s += c;
       }
-      char c;
-      do c = static_cast<char>(pick(0x20, 0x7E));
-      while (c == '"' || c == '\\');
-      s += c;
     }
-    // An unclosed string runs to the end of the line, so it ends the line.
-    if (chance(92)) {
-      s += '"';
-    } else {
-      open_string_ = true;
-    }
+    if (chance(92)) s += '"';
     return s;
-  }
-
-  std::string comment() {
-    std::string c;
-    const int length = pick(0, 20);
-    for (int i = 0; i < length; ++i) c += static_cast<char>(pick(0x20, 0x7E));
-    return c;
   }
 
   std::string bin() {
@@ -255,31 +259,36 @@ class SourceGenerator {
   }
 
   std::string def_fn() {
-    std::string head = any_case(chance(50) ? "def fn" : "deffn") + " ";
-    head += static_cast<char>('a' + pick(0, 25));
+    std::string head = any_case(chance(50) ? "def fn" : "deffn");
+    head += separator();
+    head += letter(25);
     if (chance(30)) head += '$';
     head += separator();
-    head += "(";
+    if (chance(90)) head += "(";
     const int params = pick(0, 3);
     for (int i = 0; i < params; ++i) {
       if (i > 0) {
         head += separator();
-        head += "," + separator();
+        head += ",";
+        head += separator();
       }
       head += static_cast<char>('a' + pick(0, 25));
       if (chance(30)) head += '$';
+      if (chance(5)) head += digits(1, 1);
     }
     head += separator();
-    return head + ")=" + name();
+    if (chance(90)) head += ")";
+    return head + "=" + name();
   }
 
   inline static const std::vector<std::string> kSigns = {
       "+", "-", "*", "/", "^", "=", "<", ">", "(", ")", ",", ";", "'", "#", "<>", ">=", "<=",
-      ".", "$", "@", "!", "?", "&", "%", "[", "]", "{", "}", "|", "~", "`", "_", "< >"};
+      ".", "$", "@", "!", "?", "&", "%", "[", "]", "{", "}", "|", "~", "`", "_", "< >", "\""};
   inline static const std::vector<std::string> kUnknownEscapes = {"\\7", "\\0", "\\v", "\\Z", "\\!", "\\#", "\\-"};
+  inline static const std::vector<std::string> kWordsHoldingKeywords = {
+      "premium", "goto", "printer", "atlas", "tobin", "remark", "xrem", "rem", "binrem", "into", "andor"};
 
   std::mt19937 rng_;
-  bool open_string_ = false;  ///< the line so far ends inside a string
 };
 
 /// The program image of `source`, or nothing when the converter refuses it.
@@ -381,7 +390,7 @@ TEST(RoundTrip, Examples) {
 /// Sources from the converter's own edge cases, the awkward ones for a
 /// lister above all.
 TEST(RoundTrip, AwkwardSources) {
-  const char* sources[] = {
+  const std::string sources[] = {
       "10 GOTO10\n",
       "10 GO  TO 10: GO\tTO 20\n",
       "10 PRINT \"A B\";a12;a 12\n",
@@ -402,36 +411,23 @@ TEST(RoundTrip, AwkwardSources) {
       "10 PRINT \"a\"\"b\"\n",
       "10 GOTOXY: XGOTO: PRINT a\\\n  b\n",
       "10\n20 PRINT\n9999 STOP\n",
+      // Lines that only the exact listing gives back.
+      "10 LET PREMIUM=1: REM PRINT IT\n",
+      "10 PRINT \\bin 1\n",
+      "10 PRINT \"\x10\x02red\x11\x07\x0B\": PRINT \"\\\t\\\x01\"\n",
+      "10 PRINT \\REM 1: PRINT \\\" 2 a b\n",
+      "10 PRINT \"a\\\"b c\": PRINT 1 : PRINT \"\\\" PRINT 2\"\n",
+      "10 REM \xF5\x80 \\ \"\n",
+      "10 xrem REM PRINT at 1\n",
+      "10 \"\xF5" "at\"\xF5" "at\"\xF5" "at\n",
+      "10 DEFFN a(x)=x+" + std::string(kMaxLineText - 16, 'y') + "\n",
   };
   Reconverter reconverter;
-  for (const char* source : sources) {
+  for (const std::string& source : sources) {
     SCOPED_TRACE(source);
     const std::optional<Bytes> image = convert(reconverter, source);
     ASSERT_TRUE(image.has_value());
     expect_round_trip(reconverter, *image, source, "awkward", 0);
-  }
-}
-
-/// What the converter accepts but stores beyond any listing's reach: the
-/// lister lists it all the same and names the line.
-TEST(RoundTrip, SourcesNoListingCanGiveBack) {
-  const struct {
-    const char* source;
-    std::string note;
-  } cases[] = {
-      {"10 LET PREMIUM=1: REM PRINT IT\n", "line 10: keyword code 245 (PRINT) in the REM comment"},
-      {"10 REM \x10\n", "line 10: control code 16 in the REM comment"},
-  };
-  Reconverter reconverter;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
-    const std::optional<Bytes> image = convert(reconverter, c.source);
-    ASSERT_TRUE(image.has_value());
-    const Listing listing = list_raw(*image);
-    EXPECT_FALSE(listing.exact);
-    ASSERT_FALSE(listing.notes.empty());
-    EXPECT_EQ(listing.notes.front().rfind(c.note, 0), 0u) << listing.notes.front();
-    EXPECT_NE(convert(reconverter, listing.text), std::optional<Bytes>(*image));
   }
 }
 

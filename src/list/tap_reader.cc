@@ -11,6 +11,10 @@ namespace tapeloom::list {
 namespace {
 
 constexpr size_t kHeaderLength = kHeaderSize;
+/// Skipped blocks named one by one; the rest are counted in one note, so
+/// that a file of many tiny blocks gives a short message and holds no note
+/// per block.
+constexpr size_t kMaxSkipNotes = 20;
 
 /// `b` as "0x" and two hexadecimal digits.
 std::string hex2(unsigned b) {
@@ -47,10 +51,10 @@ bool is_data(const TapBlock& block) { return block.length >= 2 && block.flag == 
 /// "block N".
 std::string block_name(const TapBlock& block) { return "block " + std::to_string(block.number); }
 
-/// A checksum warning for `block`, described as `what`, or nothing.
-std::optional<std::string> checksum_warning(const TapBlock& block, const std::string& what) {
+/// A checksum note for `block`, described as `what`, or nothing.
+std::optional<std::string> checksum_note(const TapBlock& block, const std::string& what) {
   if (block.checksum == block.computed) return std::nullopt;
-  return "warning: " + block_name(block) + " (" + what + "): checksum " + hex2(block.checksum) +
+  return block_name(block) + " (" + what + "): checksum " + hex2(block.checksum) +
          ", but its bytes give " + hex2(block.computed);
 }
 
@@ -76,44 +80,60 @@ std::string skip_note(const TapBlock& block) {
 std::string program_name(const TapeProgram& program) { return trimmed_name(program.name); }
 
 TapeContents read_tape(std::span<const uint8_t> file) {
-  const std::vector<TapBlock> blocks = read_tap_blocks(file);
   TapeContents tape;
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    const TapBlock& block = blocks[i];
+  size_t skipped_unsaid = 0;  // skipped blocks beyond the notes' limit
+  // The note is made only when it is given.
+  const auto skip = [&](const auto& note) {
+    ++tape.skipped;
+    if (tape.skipped <= kMaxSkipNotes) {
+      tape.notes.push_back(note());
+    } else {
+      ++skipped_unsaid;
+    }
+  };
+  // One block is read ahead: the data block that may follow a header.
+  size_t at = 0;
+  size_t number = 1;
+  std::optional<TapBlock> next = next_tap_block(file, at, number++);
+  while (next) {
+    const TapBlock block = *next;
+    next = next_tap_block(file, at, number++);
     if (!is_header(block)) {
-      tape.notes.push_back(skip_note(block));
+      skip([&] { return skip_note(block); });
       continue;
     }
     const uint8_t type = block.content[0];
     const std::string title = file_kind(type) + " \"" + trimmed_name(block.content.subspan(1, 10)) + "\"";
-    const TapBlock* data = i + 1 < blocks.size() && is_data(blocks[i + 1]) ? &blocks[i + 1] : nullptr;
+    const bool has_data = next && is_data(*next);
     if (type != 0) {
-      tape.notes.push_back("skipping " + block_name(block) + ": header of " + title);
-      if (data != nullptr) {
-        tape.notes.push_back("skipping " + block_name(*data) + ": data of " + title);
-        ++i;
+      skip([&] { return "skipping " + block_name(block) + ": header of " + title; });
+      if (has_data) {
+        skip([&] { return "skipping " + block_name(*next) + ": data of " + title; });
+        next = next_tap_block(file, at, number++);
       }
       continue;
     }
-    if (data == nullptr) throw Error(block_name(block) + ": " + title + " has a header but no data block");
+    if (!has_data) throw Error(block_name(block) + ": " + title + " has a header but no data block");
+    const TapBlock data = *next;
+    next = next_tap_block(file, at, number++);
     TapeProgram program;
     std::copy_n(block.content.begin() + 1, program.name.size(), program.name.begin());
     program.data_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderDataLength]));
     program.autostart = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam1]));
     program.program_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam2]));
-    program.data = data->content;
+    program.data = data.content;
     program.header_block = block.number;
-    program.data_block = data->number;
+    program.data_block = data.number;
     if (program.data.size() < program.program_length) {
-      throw Error(block_name(*data) + ": the data block of " + title + " holds " +
+      throw Error(block_name(data) + ": the data block of " + title + " holds " +
                   std::to_string(program.data.size()) + " bytes, fewer than the header's program length " +
                   std::to_string(program.program_length));
     }
-    if (auto warning = checksum_warning(block, "header of " + title)) tape.notes.push_back(*warning);
-    if (auto warning = checksum_warning(*data, "data of " + title)) tape.notes.push_back(*warning);
+    if (auto bad = checksum_note(block, "header of " + title)) tape.notes.push_back(*bad);
+    if (auto bad = checksum_note(data, "data of " + title)) tape.notes.push_back(*bad);
     tape.programs.push_back(program);
-    ++i;
   }
+  if (skipped_unsaid > 0) tape.notes.push_back("skipping " + std::to_string(skipped_unsaid) + " more blocks");
   return tape;
 }
 

@@ -2,7 +2,9 @@
 //
 // A program is a header block whose 17-byte content has file type 0,
 // directly followed by a data block holding the program and its variables.
-// Other blocks (code, arrays, headerless data) are skipped with a note.
+// Other blocks (code, arrays, headerless data) are skipped with a note, and
+// so is a bad checksum noted: either means the listing is not the whole
+// tape.
 
 #ifndef TAPELOOM_LIST_TAP_READER_H_
 #define TAPELOOM_LIST_TAP_READER_H_
@@ -40,7 +42,8 @@ std::string program_name(const TapeProgram& program);
 /// The programs of a tape and what was said about the rest.
 struct TapeContents {
   std::vector<TapeProgram> programs;
-  std::vector<std::string> notes;  ///< skipped blocks, checksum warnings
+  std::vector<std::string> notes;  ///< skipped blocks, bad checksums
+  size_t skipped = 0;              ///< blocks passed over
 };
 
 /// Finds every program in `file`. Throws Error for a malformed image: a

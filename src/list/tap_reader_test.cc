@@ -115,8 +115,8 @@ TEST(ReadTape, ChecksumWarningNamesTheBlock) {
   const TapeContents tape = read_tape(file);
   ASSERT_EQ(tape.programs.size(), 1u);
   const std::vector<std::string> expected = {
-      "warning: block 1 (header of program \"CHK\"): checksum 0xE1, but its bytes give 0xE0",
-      "warning: block 2 (data of program \"CHK\"): checksum 0x00, but its bytes give 0xF9",
+      "block 1 (header of program \"CHK\"): checksum 0xE1, but its bytes give 0xE0",
+      "block 2 (data of program \"CHK\"): checksum 0x00, but its bytes give 0xF9",
   };
   EXPECT_EQ(tape.notes, expected);
 }

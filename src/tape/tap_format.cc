@@ -19,30 +19,33 @@ void write_block(Sink& out, uint8_t flag, std::span<const uint8_t> content) {
   out.write({&checksum, 1});
 }
 
+std::optional<TapBlock> next_tap_block(std::span<const uint8_t> file, size_t& at, size_t number) {
+  if (at >= file.size()) return std::nullopt;
+  TapBlock block;
+  block.number = number;
+  block.offset = at;
+  const auto where = [&] { return "block " + std::to_string(number) + " at offset " + std::to_string(at); };
+  if (file.size() - at < 2) throw Error(where() + ": the file ends inside its length");
+  block.length = get_le16(&file[at]);
+  const size_t left = file.size() - at - 2;
+  if (block.length > left) {
+    throw Error(where() + ": its length " + std::to_string(block.length) + " runs past the end of the file (" +
+                std::to_string(left) + " bytes follow)");
+  }
+  if (block.length >= 2) {
+    block.flag = file[at + 2];
+    block.content = file.subspan(at + 3, block.length - 2);
+    block.checksum = file[at + 1 + block.length];
+    block.computed = xor_checksum(block.content, block.flag);
+  }
+  at += 2 + block.length;
+  return block;
+}
+
 std::vector<TapBlock> read_tap_blocks(std::span<const uint8_t> file) {
   std::vector<TapBlock> blocks;
   size_t at = 0;
-  while (at < file.size()) {
-    TapBlock block;
-    block.number = blocks.size() + 1;
-    block.offset = at;
-    const std::string where = "block " + std::to_string(block.number) + " at offset " + std::to_string(at);
-    if (file.size() - at < 2) throw Error(where + ": the file ends inside its length");
-    block.length = get_le16(&file[at]);
-    const size_t left = file.size() - at - 2;
-    if (block.length > left) {
-      throw Error(where + ": its length " + std::to_string(block.length) +
-                  " runs past the end of the file (" + std::to_string(left) + " bytes follow)");
-    }
-    if (block.length >= 2) {
-      block.flag = file[at + 2];
-      block.content = file.subspan(at + 3, block.length - 2);
-      block.checksum = file[at + 1 + block.length];
-      block.computed = xor_checksum(block.content, block.flag);
-    }
-    at += 2 + block.length;
-    blocks.push_back(block);
-  }
+  while (std::optional<TapBlock> block = next_tap_block(file, at, blocks.size() + 1)) blocks.push_back(*block);
   return blocks;
 }
 

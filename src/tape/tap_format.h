@@ -32,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -92,6 +93,12 @@ struct TapBlock {
   uint8_t checksum = 0;              ///< as stored
   uint8_t computed = 0;              ///< the XOR of the flag and the content
 };
+
+/// Reads the block at offset `at` of `file`, numbering it `number`, and
+/// moves `at` behind it; nothing once `at` is at the end. Throws Error as
+/// read_tap_blocks does. Holds nothing, so a file of many small blocks is
+/// read in constant memory.
+std::optional<TapBlock> next_tap_block(std::span<const uint8_t> file, size_t& at, size_t number);
 
 /// Splits `file` into its blocks. Throws Error when the file ends before a
 /// block's length field or before the bytes it announces.

@@ -1,0 +1,738 @@
+#include "list/exact_body.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "list/byte_text.h"
+#include "list/hidden_number.h"
+#include "translate/escapes.h"
+#include "translate/keywords.h"
+#include "translate/number.h"
+
+namespace tapeloom::list {
+namespace {
+
+/// Bytes of a number form after its marker.
+constexpr size_t kFormSize = 5;
+
+/// What a stored byte is, as far as the encoder's own writing goes.
+enum class Role : uint8_t {
+  plain,     ///< a byte the source gives itself
+  literal,   ///< text of a literal, up to its number marker
+  form,      ///< a number marker and its five bytes, written by the encoder
+  slot,      ///< a DEF FN value slot, written by the encoder
+};
+
+/// A literal found before a number marker.
+struct Literal {
+  size_t marker = 0;  ///< its number marker
+  bool bin = false;   ///< read by the BIN reader
+};
+
+/// A cost that rules a choice out.
+constexpr size_t kTooMuch = static_cast<size_t>(-1) / 4;
+
+/// Bytes that no source text gives outside a hidden number: the reader
+/// ends or drops them, or refuses them.
+bool never_typed(uint8_t b) { return b == 0x00 || b == '\n' || b == '\r' || b == 0x1A; }
+
+/// A user-defined graphic, whose escape is a backslash and a letter.
+bool is_udg(uint8_t b) { return b >= kFirstUdg && b <= kLastUdg; }
+
+/// Bytes the encoder drops wherever they stand unescaped.
+bool always_dropped(uint8_t b) { return b == '\t' || b == kFiller; }
+
+/// A character of a decimal literal's text.
+bool literal_char(uint8_t b) { return is_digit(b) || b == '.' || b == 'e' || b == 'E' || b == '+' || b == '-'; }
+
+/// A character of a BIN literal's text.
+bool bin_char(uint8_t b) {
+  return is_digit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F') || b == 'x' || b == 'X';
+}
+
+/// Whether the letters `run` (lower case), with non-letters around them,
+/// are the start of a keyword text that the tokeniser would find where they
+/// stand: the whole text, or its letters before a blank, '#' or '$' with the
+/// rest of the text following in `after` ("go" and " to").
+bool keyword_run(std::string_view run, std::string_view after) {
+  for (const Keyword& keyword : tokens) {
+    for (const std::string_view text : {keyword.text, keyword.alternative}) {
+      if (text.size() < run.size() || text.substr(0, run.size()) != run) continue;
+      if (text.size() == run.size()) return true;
+      const std::string_view rest = text.substr(run.size());
+      if (is_letter(static_cast<uint8_t>(rest[0])) || after.size() < rest.size()) continue;
+      bool same = true;
+      for (size_t k = 0; k < rest.size() && same; ++k) same = to_lower(static_cast<uint8_t>(after[k])) == rest[k];
+      if (!same) continue;
+      // A text that ends in a letter must not touch one after it.
+      if (is_letter(static_cast<uint8_t>(rest.back())) && after.size() > rest.size() &&
+          is_letter(static_cast<uint8_t>(after[rest.size()]))) {
+        continue;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+/// Appends the letters `typed` (lower case `run`, followed in the text by
+/// `after`) to `out`, with as few tabs between them as leave no keyword and,
+/// where `no_rem`, no "rem" inside them: a run is split after the "r" of
+/// each "rem", then every piece that is a keyword after its first letter,
+/// until no piece is one.
+void part_run(std::string_view typed, std::string_view run, std::string_view after, bool no_rem, std::string& out) {
+  std::vector<size_t> splits;
+  if (no_rem) {
+    for (size_t r = run.find("rem"); r != std::string_view::npos; r = run.find("rem", r + 1)) splits.push_back(r + 1);
+  }
+  splits.push_back(run.size());
+  size_t from = 0;
+  for (const size_t split : splits) {
+    const std::string_view follows = split < run.size() ? std::string_view("\t") : after;
+    size_t p = from;
+    while (p < split) {
+      if (split - p >= 2 && keyword_run(run.substr(p, split - p), follows)) {
+        out += typed[p++];
+        out += '\t';
+      } else {
+        out.append(typed.substr(p, split - p));
+        p = split;
+      }
+    }
+    if (split < run.size()) out += '\t';
+    from = split;
+  }
+}
+
+/// `text` (in which `keyword_text` marks the keywords typed as text, which
+/// are to be found) with a tab between the letters of every run that the tokeniser
+/// would take for a keyword. The tokeniser takes a letter text only where no
+/// letter touches it, so a run is either a keyword's text as a whole or no
+/// keyword at all; strings, as the tokeniser sees them (from any quote to
+/// the next), are not looked into. From `cut` on, where the text "REM"
+/// starts the comment, the tokeniser looks at nothing; before it, no "rem"
+/// may stand even inside a run, for the first one would be taken as the cut
+/// or stop it.
+std::string part_keywords(const std::string& text, size_t cut, const std::vector<bool>& keyword_text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  bool quoted = false;
+  std::string run;
+  const size_t end = std::min(cut, text.size());
+  for (size_t i = 0; i <= end; ++i) {
+    const uint8_t c = i < end ? static_cast<uint8_t>(text[i]) : 0;
+    if (!quoted && is_letter(c) && !keyword_text[i]) {
+      run += static_cast<char>(to_lower(c));
+      continue;
+    }
+    if (!run.empty()) {
+      const std::string_view typed = std::string_view(text).substr(i - run.size(), run.size());
+      part_run(typed, run, std::string_view(text).substr(i, end - i), cut < text.size(), out);
+      run.clear();
+    }
+    if (i == end) break;
+    if (c == '"') quoted = !quoted;
+    out += static_cast<char>(c);
+  }
+  out.append(text, end);
+  return out;
+}
+
+/// The pairs the tokeniser would read as an operator keyword.
+bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b == '=')) || (a == '>' && b == '='); }
+
+/// The exact listing of one body: what the encoder wrote itself, the
+/// choices for quotes and the comment, and the text being written.
+class ExactLister {
+ public:
+  /// Lists `body` in `style`, preferring forms within `room` characters.
+  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style)
+      : s_(body),
+        n_(body.size()),
+        room_(room),
+        style_(style),
+        readable_(style == ExactStyle::readable),
+        scratch_(scratch),
+        role_(n_, Role::plain),
+        literal_at_(n_, nullptr) {}
+
+  /// The listing, or why no source gives the body.
+  ExactBody list() {
+    find_literals();
+    find_heads();
+    find_comment();
+    // The comment at the first REM code that can start it, or none (the
+    // bytes after it listed as they come, their numbers as literals: that
+    // can be shorter, and the code may stand inside a string); typed as REM
+    // (which must then be the first "rem" the tokeniser sees) or as its raw
+    // code (after which the tokeniser goes on). The first that fits is
+    // taken, else the shortest.
+    const size_t first_comment = comment_;
+    std::optional<ExactBody> best;
+    for (const size_t comment : {first_comment, n_}) {
+      comment_ = comment;
+      choose_quotes();
+      for (const bool as_text : {true, false}) {
+        if (!as_text && comment_ == n_) break;
+        rem_as_text_ = as_text;
+        best = best ? shorter(std::move(*best), emit()) : emit();
+        if (best->ok && best->text.size() <= room_) return *best;
+      }
+      if (first_comment == n_) break;
+    }
+    return *best;
+  }
+
+  /// Of two listings, the one that works, or the shorter; the first when
+  /// neither works.
+  static ExactBody shorter(ExactBody a, ExactBody b) {
+    if (!a.ok) return b.ok ? b : a;
+    return b.ok && b.text.size() < a.text.size() ? b : a;
+  }
+
+ private:
+  // --- what the encoder wrote itself -----------------------------------
+
+  /// The five bytes after the marker at `m`.
+  std::array<uint8_t, kFormSize> form_after(size_t m) const {
+    std::array<uint8_t, kFormSize> form;
+    std::copy_n(s_.begin() + static_cast<ptrdiff_t>(m + 1), kFormSize, form.begin());
+    return form;
+  }
+
+  /// Whether a marker and five zeros, a value slot, stand at `m`.
+  bool slot_at(size_t m) const {
+    return m + 1 + kFormSize <= n_ && s_[m] == kNumberMarker && role_[m] == Role::plain &&
+           std::all_of(s_.begin() + static_cast<ptrdiff_t>(m + 1), s_.begin() + static_cast<ptrdiff_t>(m + 6),
+                       [](uint8_t b) { return b == 0; });
+  }
+
+  /// Whether the decimal literal s_[t, m) followed by a tab reads as exactly
+  /// that text, with the form after `m`.
+  bool decimal_gives(size_t t, size_t m) const {
+    const uint8_t first = s_[t];
+    const bool starts = is_digit(first) || ((first == '-' || first == '+' || first == '.') && t + 1 < m &&
+                                            (is_digit(s_[t + 1]) || (first != '.' && s_[t + 1] == '.' &&
+                                                                     t + 2 < m && is_digit(s_[t + 2]))));
+    if (!starts) return false;
+    std::array<uint8_t, kMaxLineText + 2> text{};
+    std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), text.begin());
+    text[m - t] = '\t';
+    size_t length = 0;
+    const double value = read_decimal(text.data(), length);
+    std::array<uint8_t, kFormSize> form;
+    return length == m - t && number_form(value, form) && form == form_after(m);
+  }
+
+  /// Whether the BIN literal s_[t, m), right after a BIN code, reads as
+  /// exactly that text with the form after `m`. At the end of the body
+  /// nothing follows it; elsewhere a tab.
+  bool bin_gives(size_t t, size_t m) {
+    if (m - t + 3 > scratch_.linebuf.size()) return false;
+    uint8_t* line = scratch_.linebuf.data();
+    line[0] = kBinCode;
+    std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), line + 1);
+    const bool at_end = m + 1 + kFormSize == n_;
+    line[1 + m - t] = at_end ? 0 : '\t';
+    line[2 + m - t] = 0;
+    size_t pos = 1;
+    double value = 0;
+    try {
+      value = static_cast<double>(grok_binary(scratch_, pos));
+    } catch (const Error&) {
+      return false;
+    }
+    std::array<uint8_t, kFormSize> form;
+    return pos - 1 == m - t && number_form(value, form) && form == form_after(m);
+  }
+
+  /// Marks the literal s_[t, m) and its form.
+  void mark_literal(size_t t, size_t m, bool bin) {
+    Literal& literal = literals_.emplace_back();
+    literal.marker = m;
+    literal.bin = bin;
+    std::fill(role_.begin() + static_cast<ptrdiff_t>(t), role_.begin() + static_cast<ptrdiff_t>(m), Role::literal);
+    std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kFormSize),
+              Role::form);
+    starts_.push_back(t);
+  }
+
+  /// Finds, before every number marker, a literal whose text gives its form.
+  void find_literals() {
+    literals_.reserve(n_ / (1 + kFormSize) + 1);
+    size_t from = 0;  // nothing before this belongs to a later literal
+    for (size_t m = 0; m + 1 + kFormSize <= n_; ++m) {
+      if (s_[m] != kNumberMarker || m == from) continue;
+      // No literal a source line can hold is longer than the line.
+      const size_t floor = std::max(from, m > kMaxLineText ? m - kMaxLineText : 0);
+      size_t low = m;
+      while (low > floor && bin_char(s_[low - 1])) --low;
+      if (low > from && s_[low - 1] == kBinCode && bin_gives(low, m)) {
+        mark_literal(low, m, true);
+      } else {
+        low = m;
+        while (low > floor && literal_char(s_[low - 1])) --low;
+        // A literal holds a sign only at its start or after its 'e': one
+        // elsewhere starts it at the earliest. The earliest start that
+        // gives the form is taken, as the shortest listing.
+        for (size_t k = m; k-- > low;) {
+          const bool sign = s_[k] == '+' || s_[k] == '-';
+          if (sign && !(k > low && (s_[k - 1] == 'e' || s_[k - 1] == 'E'))) {
+            low = k;
+            break;
+          }
+        }
+        for (size_t t = low; t < m; ++t) {
+          if (!is_digit(s_[t]) && s_[t] != '-' && s_[t] != '+' && s_[t] != '.') continue;
+          if (decimal_gives(t, m)) {
+            mark_literal(t, m, false);
+            break;
+          }
+        }
+      }
+      if (role_[m] == Role::form) {
+        from = m + 1 + kFormSize;
+        m = from - 1;
+      }
+    }
+    for (size_t i = 0; i < literals_.size(); ++i) literal_at_[starts_[i]] = &literals_[i];
+  }
+
+  // --- DEF FN heads ------------------------------------------------------
+
+  /// Whether a raw DEF FN code at `c` makes the encoder write exactly the
+  /// value slots that follow it; marks them if so.
+  bool head_matches(size_t c) {
+    enum class Head { name, name_dollar, open, param, after_param, after_dollar, done };
+    Head head = Head::name;
+    std::vector<size_t> slots;
+    size_t j = c + 1;
+    while (j < n_ && head != Head::done && role_[j] == Role::plain) {
+      const uint8_t b = s_[j];
+      switch (head) {
+        case Head::name: head = is_letter(b) ? Head::name_dollar : Head::done; break;
+        case Head::name_dollar: head = b == '$' ? Head::open : b == '(' ? Head::param : Head::done; break;
+        case Head::open: head = b == '(' ? Head::param : Head::done; break;
+        case Head::param: head = is_letter(b) ? Head::after_param : Head::done; break;
+        case Head::after_param:
+          if (b == '$') {
+            if (!slot_at(j + 1)) return false;
+            slots.push_back(j + 1);
+            j += 1 + 1 + kFormSize;
+            head = Head::after_dollar;
+            continue;
+          }
+          if (b == kNumberMarker && slot_at(j) && j + 6 < n_ && (s_[j + 6] == ',' || s_[j + 6] == ')')) {
+            slots.push_back(j);
+            head = s_[j + 6] == ',' ? Head::param : Head::done;
+            j += 7;
+            continue;
+          }
+          if (b == ',' || b == ')') return false;  // the encoder would add a slot here
+          head = Head::done;
+          break;
+        case Head::after_dollar: head = b == ',' ? Head::param : Head::done; break;
+        case Head::done: break;
+      }
+      ++j;
+    }
+    head_slots_[c] = !slots.empty();
+    for (const size_t m : slots) {
+      std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kFormSize),
+                Role::slot);
+    }
+    return true;
+  }
+
+  /// Decides for every DEF FN code whether it is typed raw (the encoder
+  /// follows its head) or escaped (it does not).
+  void find_heads() {
+    raw_def_fn_.assign(n_, false);
+    head_slots_.assign(n_, false);
+    for (size_t c = 0; c < n_; ++c) {
+      if (s_[c] == kDefFnCode && role_[c] == Role::plain) raw_def_fn_[c] = head_matches(c);
+    }
+  }
+
+  // --- the comment ---------------------------------------------------------
+
+  /// The REM code typed raw, where the comment it starts can hold the rest:
+  /// the first one after which every byte is one a comment keeps as typed.
+  void find_comment() {
+    comment_ = n_;
+    size_t clean_from = n_;  // every byte from here on can stand in a comment
+    while (clean_from > 0) {
+      const uint8_t b = s_[clean_from - 1];
+      if (never_typed(b) || always_dropped(b)) break;
+      --clean_from;
+    }
+    for (size_t e = clean_from > 0 ? clean_from - 1 : 0; e < n_; ++e) {
+      if (s_[e] == kRemCode && role_[e] == Role::plain && e + 1 >= clean_from) {
+        comment_ = e;
+        break;
+      }
+    }
+  }
+
+  // --- strings -----------------------------------------------------------
+
+  /// What the bytes of the segment [from, to) cost to write, the source
+  /// being inside a string or outside one: roughly a character a byte, two
+  /// for an escape, and too much for what cannot stand there at all.
+  size_t segment_cost(size_t from, size_t to, bool in_string) const {
+    size_t cost = 0;
+    bool name = false;
+    for (size_t i = from; i < to; ++i) {
+      const uint8_t b = s_[i];
+      const Role role = role_[i];
+      if (in_string) {
+        if (never_typed(b) || role == Role::slot) return kTooMuch;
+        cost += b == '\\' || always_dropped(b) || b == kRemCode || (b == '"' && role != Role::plain) ? 2 : 1;
+        continue;
+      }
+      if (role == Role::slot || role == Role::form) continue;  // the encoder writes them
+      if (role == Role::literal) {
+        ++cost;
+        name = false;
+        continue;
+      }
+      if (never_typed(b) || b == ' ') return kTooMuch;
+      const bool escaped = b == '\\' || always_dropped(b) || b == kRemCode ||
+                           (b == kDefFnCode && !raw_def_fn_[i]) || (is_digit(b) && !name);
+      cost += escaped ? 2 : 1;
+      name = is_letter(b) || (name && is_digit(b));
+    }
+    return cost;
+  }
+
+  /// Decides for every quote before the comment whether it is typed as a
+  /// quote, which opens or closes the encoder's string, or escaped: the
+  /// choice that writes the bytes between the quotes cheapest, each either
+  /// inside a string or outside, found for all quotes in one pass.
+  void choose_quotes() {
+    std::vector<size_t> quotes;
+    for (size_t i = 0; i < comment_; ++i) {
+      if (role_[i] == Role::plain && s_[i] == '"') quotes.push_back(i);
+    }
+    real_.assign(n_, true);
+    // best[j][m]: the cheapest cost up to the segment after quote j (0 the
+    // one before the first), that segment inside a string when m is 1.
+    const size_t k = quotes.size();
+    std::vector<std::array<size_t, 2>> best(k + 1, {kTooMuch, kTooMuch});
+    std::vector<std::array<bool, 2>> real_here(k + 1, {true, true});
+    const auto add = [](size_t a, size_t b) { return a >= kTooMuch || b >= kTooMuch ? kTooMuch : a + b; };
+    const auto segment = [&](size_t j, bool in_string) {
+      const size_t from = j == 0 ? 0 : quotes[j - 1] + 1;
+      const size_t to = j == k ? comment_ : quotes[j];
+      return segment_cost(from, to, in_string);
+    };
+    best[0][0] = segment(0, false);
+    for (size_t j = 1; j <= k; ++j) {
+      for (int m = 0; m < 2; ++m) {
+        const size_t by_quote = add(best[j - 1][1 - m], 1);  // typed: the state turns
+        const size_t by_escape = add(best[j - 1][m], 2);     // escaped: it stays
+        real_here[j][m] = by_quote <= by_escape;
+        best[j][m] = add(std::min(by_quote, by_escape), segment(j, m == 1));
+      }
+    }
+    int m = best[k][0] <= best[k][1] ? 0 : 1;
+    for (size_t j = k; j >= 1; --j) {
+      const bool real = real_here[j][m];
+      real_[quotes[j - 1]] = real;
+      if (real) m = 1 - m;
+    }
+  }
+
+  // --- writing -----------------------------------------------------------
+
+  /// Appends `c` to the text, parting it from the character before where
+  /// the tokeniser, which looks at nothing after the REM that cuts the
+  /// comment off, could read the two as an operator keyword (letters are
+  /// parted afterwards, by part_keywords).
+  void put(uint8_t c) {
+    if (!text_.empty() && !shadow_quoted_ && cut_ == std::string::npos &&
+        operator_pair(static_cast<uint8_t>(text_.back()), c)) {
+      text_ += '\t';
+    }
+    text_ += static_cast<char>(c);
+    if (c == '"') shadow_quoted_ = !shadow_quoted_;
+  }
+
+  /// Appends `b` as an unknown escape, which stores it as it is.
+  void put_escaped(uint8_t b) {
+    text_ += '\\';
+    text_ += static_cast<char>(b);
+    if (b == '"') shadow_quoted_ = !shadow_quoted_;
+  }
+
+  /// Whether one of the five bytes after the marker at `m` is one that no
+  /// source gives and no hidden number after it holds: the marker's own
+  /// number, which nothing writes.
+  bool untyped_after(size_t m) const {
+    for (size_t k = m + 1; k < m + 1 + kFormSize && k < n_; ++k) {
+      if (role_[k] == Role::plain && never_typed(s_[k])) return true;
+    }
+    return false;
+  }
+
+  /// Fails with `why`.
+  static ExactBody fail(const std::string& why) {
+    ExactBody out;
+    out.reason = why;
+    return out;
+  }
+
+  /// Fails at the hidden number whose marker is at or before `i`.
+  ExactBody fail_number(size_t i, const std::string& where) const {
+    size_t m = i;
+    while (m > 0 && !(s_[m] == kNumberMarker && m + 1 + kFormSize <= n_ && m + 5 >= i)) --m;
+    if (s_[m] != kNumberMarker || m + 1 + kFormSize > n_) {
+      return fail("byte " + std::to_string(i) + " of the line holds " + std::to_string(s_[i]) + where);
+    }
+    const std::array<uint8_t, kFormSize> form = form_after(m);
+    return fail("the hidden number " + describe_form(form) + " at byte " + std::to_string(m) + " of the line" + where);
+  }
+
+  /// Writes the literal at `t` and moves `i` behind its form.
+  void put_literal(size_t t, const Literal& literal, bool after_raw_bin, size_t& i) {
+    // A blank, which the encoder drops outside strings, parts the literal
+    // from a name it would continue and a point that would start it
+    // earlier; a tab from a BIN code it would be read after.
+    if (!text_.empty()) {
+      const auto last = static_cast<uint8_t>(text_.back());
+      // The character before the literal as the encoder sees it: a letter
+      // of a name (a keyword's letters are gone once the tokeniser is done).
+      const size_t n = text_.size();
+      const auto name_letter_at = [&](size_t k) {
+        return is_letter(static_cast<uint8_t>(text_[k])) && !(k < keyword_text_.size() && keyword_text_[k]);
+      };
+      const bool digit_first = is_digit(s_[t]);
+      // A digit after a name continues it; a sign or point after a letter
+      // starts nothing; a point before a digit would start the literal
+      // earlier, unless a letter stands before the point.
+      const bool joins = (digit_first && name_) || (!digit_first && name_letter_at(n - 1)) ||
+                         (digit_first && last == '.' && !(n >= 2 && name_letter_at(n - 2)));
+      if (after_raw_bin && !literal.bin) {
+        if (last != '\t') text_ += '\t';
+      } else if (joins) {
+        text_ += ' ';
+      }
+    }
+    text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(literal.marker));
+    i = literal.marker + 1 + kFormSize;
+    // And from what would go on with it, another literal among them. A
+    // plain digit after it is written "\5".
+    if (i < n_ && (role_[i] == Role::plain || role_[i] == Role::literal)) {
+      const uint8_t next = s_[i];
+      const bool next_literal = role_[i] == Role::literal;
+      bool goes_on = false;
+      if (literal.bin) {
+        goes_on = bin_char(next);
+      } else if (next_literal || next == '.' || next == '+' || next == '-' || next == 'e' || next == 'E') {
+        // Would the reader take it? A probe of the text and that byte.
+        std::array<uint8_t, kMaxLineText + 3> probe{};
+        const size_t length = literal.marker - t;
+        std::copy_n(s_.begin() + static_cast<ptrdiff_t>(t), length, probe.begin());
+        probe[length] = next;
+        probe[length + 1] = '\t';
+        size_t read = 0;
+        read_decimal(probe.data(), read);
+        goes_on = read > length;
+      }
+      if (goes_on) text_ += ' ';
+    }
+    name_ = false;
+  }
+
+  /// Whether keyword code `b` at `i` is typed as its text: where the
+  /// tokeniser looks, for every keyword but REM (the comment has its own
+  /// way), the operators (no shorter as text) and a DEF FN whose head the
+  /// encoder must not follow.
+  bool keyword_as_text(uint8_t b, size_t i) const {
+    return readable_ && b >= 0xA3 && role_[i] == Role::plain && !shadow_quoted_ && cut_ == std::string::npos &&
+           b != kRemCode && b != 0xC7 && b != 0xC8 && b != 0xC9 && (b != kDefFnCode || raw_def_fn_[i]);
+  }
+
+  /// Types keyword code `b` at `i` as its text, where `outside` the
+  /// encoder's strings and comment: a separator before it where a letter
+  /// would touch it (a blank outside, which the encoder drops, else a tab),
+  /// and a blank after it, which the tokeniser takes with the keyword, or a
+  /// tab where a blank follows that must stay.
+  void put_keyword(uint8_t b, size_t i, bool outside) {
+    const std::string text = keyword_text(b);
+    if (!text_.empty() && is_letter(static_cast<uint8_t>(text_.back()))) text_ += outside ? ' ' : '\t';
+    keyword_text_.resize(text_.size(), false);
+    text_ += text;
+    keyword_text_.resize(text_.size(), true);
+    const size_t next = i + 1;
+    if (next >= n_) return;
+    const bool kept_blank = role_[next] == Role::plain && s_[next] == ' ';
+    const bool decimal_next = b == kBinCode && literal_at_[next] != nullptr && !literal_at_[next]->bin;
+    text_ += kept_blank || decimal_next ? '\t' : ' ';
+    after_bin_text_ = b == kBinCode;
+  }
+
+  /// Writes the body with the choices made so far.
+  ExactBody emit() {
+    text_.clear();
+    keyword_text_.clear();
+    cut_ = std::string::npos;
+    shadow_quoted_ = name_ = last_raw_bin_ = false;
+    enum class Mode { outside, string, comment };
+    Mode mode = Mode::outside;
+    for (size_t i = 0; i < n_;) {
+      const uint8_t b = s_[i];
+      const bool after_raw_bin = last_raw_bin_ || after_bin_text_;
+      last_raw_bin_ = after_bin_text_ = false;
+      if (mode == Mode::outside && role_[i] == Role::slot) {
+        i += 1 + kFormSize;  // the encoder writes it after the parameter
+        continue;
+      }
+      if (mode == Mode::outside && role_[i] == Role::literal && literal_at_[i] != nullptr) {
+        put_literal(i, *literal_at_[i], after_raw_bin, i);
+        continue;
+      }
+      if (mode == Mode::outside && role_[i] != Role::plain) {
+        return fail_number(i, " follows no literal whose text gives it");
+      }
+      if (role_[i] == Role::slot || (role_[i] == Role::form && never_typed(b))) {
+        return fail_number(i, " stands where the converter is inside a string or the comment and writes none");
+      }
+      if (b == kNumberMarker && untyped_after(i)) {
+        return fail_number(i, mode == Mode::outside ? " follows no literal whose text gives it"
+                                                    : " stands where the converter is inside a string or the "
+                                                      "comment and writes none");
+      }
+      if (never_typed(b)) {
+        return fail_number(i, ", which only the converter's hidden numbers hold, and none is written here");
+      }
+      ++i;
+      if (mode == Mode::comment) {
+        if (always_dropped(b)) {
+          return fail("code " + std::to_string(b) + " in the REM comment, which the converter drops there");
+        }
+        if (keyword_as_text(b, i - 1)) {
+          put_keyword(b, i - 1, false);
+          name_ = false;
+          continue;
+        }
+        put(b);
+        name_ = false;
+        continue;
+      }
+      if (b == '"') {
+        // A quote among a hidden number's bytes opens or closes nothing
+        // for the lister's own reading, so it stays what it is.
+        if (role_[i - 1] == Role::plain && real_[i - 1]) {
+          put(b);
+          mode = mode == Mode::string ? Mode::outside : Mode::string;
+        } else {
+          put_escaped(b);
+        }
+        name_ = false;
+        continue;
+      }
+      if (b == kRemCode && i - 1 == comment_) {
+        // The encoder takes the rest as comment, inside a string or not.
+        mode = Mode::comment;
+        if (shadow_quoted_ || !rem_as_text_ || cut_ != std::string::npos) {
+          put(b);  // the tokeniser goes on over the comment
+          continue;
+        }
+        // Typed as REM, the comment is cut off before the tokeniser looks
+        // at it; the blank after REM goes with it.
+        if (!text_.empty() && is_letter(static_cast<uint8_t>(text_.back()))) text_ += '\t';
+        cut_ = text_.size();
+        text_ += i < n_ ? "REM " : "REM";
+        continue;
+      }
+      if (b == kRemCode && style_ == ExactStyle::raw_cut && !shadow_quoted_ && cut_ == std::string::npos) {
+        // Typed "\REM": the tokeniser cuts the line there and looks no
+        // further, and the encoder stores the code as an unknown escape,
+        // starting no comment. What follows needs no parting.
+        if (i < n_ && (is_letter(s_[i]) || s_[i] == ' ')) {  // would stop the cut, or be taken with it
+          text_ += "\\REM\t";
+        } else {
+          text_ += "\\REM";
+        }
+        cut_ = text_.size() - (text_.back() == '\t' ? 4 : 3);
+        name_ = false;
+        continue;
+      }
+      if (is_udg(b) && (readable_ || (i < n_ && role_[i] == Role::plain && is_digit(s_[i])))) {
+        // Its escape leaves a letter in the line, so a digit after it
+        // continues a name, as it may have in the source.
+        text_ += graphic_escape(b);
+        name_ = true;
+        continue;
+      }
+      if (b == '\\' || always_dropped(b) || (b == kRemCode && i - 1 != comment_) ||
+          (b == kDefFnCode && !raw_def_fn_[i - 1]) || (text_.empty() && is_space(b))) {
+        put_escaped(b);
+        name_ = false;
+        continue;
+      }
+      if (keyword_as_text(b, i - 1)) {
+        put_keyword(b, i - 1, mode == Mode::outside);
+        name_ = false;
+        continue;
+      }
+      if (mode == Mode::string) {
+        put(b);
+        continue;
+      }
+      // Outside strings.
+      if (b == ' ') return fail("a blank outside strings and the REM comment, which the converter drops");
+      if (is_digit(b) && !name_) {
+        put_escaped(b);  // an unknown escape: the plain digit, starting no literal
+        continue;
+      }
+      put(b);
+      last_raw_bin_ = b == kBinCode;
+      name_ = is_letter(b) || (name_ && is_digit(b));
+    }
+    // A text that ends in a backslash would be joined with the next line; a
+    // tab, which the encoder drops everywhere, stops that.
+    if (!text_.empty() && text_.back() == '\\') text_ += '\t';
+    ExactBody out;
+    out.ok = true;
+    keyword_text_.resize(text_.size(), false);
+    out.text = part_keywords(text_, cut_, keyword_text_);
+    return out;
+  }
+
+  std::span<const uint8_t> s_;               ///< the body
+  size_t n_;                                 ///< its length
+  size_t room_;                              ///< characters the converter reads after the line number
+  ExactStyle style_;                         ///< how to type what has more than one form
+  bool readable_;                            ///< keywords typed as their text where they can be
+  Run& scratch_;                             ///< borrowed for the BIN reader
+  std::vector<Role> role_;                   ///< per byte: who writes it
+  std::vector<Literal> literals_;            ///< the literals found
+  std::vector<size_t> starts_;               ///< per literal: its first byte
+  std::vector<const Literal*> literal_at_;   ///< per literal start: its literal
+  std::vector<bool> raw_def_fn_;             ///< per DEF FN code: typed raw
+  std::vector<bool> head_slots_;             ///< per raw DEF FN code: its head has value slots
+  size_t comment_ = 0;                       ///< the REM code that starts the comment, or n_
+  std::vector<bool> real_;                   ///< per quote: typed as one, else escaped
+  std::string text_;                         ///< the text so far
+  size_t cut_ = std::string::npos;           ///< where the tokeniser stops looking ("REM", "\\REM")
+  bool rem_as_text_ = true;                  ///< the comment typed as REM, not as its code
+  bool after_bin_text_ = false;              ///< the text so far ends in BIN typed as text
+  std::vector<bool> keyword_text_;           ///< per character of the text: part of a keyword typed as text
+  bool shadow_quoted_ = false;               ///< the tokeniser takes the text so far to end inside a string
+  bool name_ = false;                        ///< the text so far ends in a name: a digit would continue it
+  bool last_raw_bin_ = false;                ///< the text so far ends in a raw BIN code
+};
+
+}  // namespace
+
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style) {
+  return ExactLister(body, scratch, room, style).list();
+}
+
+}  // namespace tapeloom::list

@@ -1,0 +1,74 @@
+// A stored line body as source text that gives back every byte, whatever
+// the body holds, for the lines that the readable listing (detokenise.h)
+// cannot give back.
+//
+// Every byte a source can store has a source form here, chosen so that the
+// converter does nothing but what is meant:
+//
+//   keyword codes         their text in capitals where the tokeniser finds
+//                         it again, else the code itself as a raw byte,
+//                         which the tokeniser passes over; DEF FN so only
+//                         where the value slots after it are those the
+//                         encoder writes, else as an unknown escape
+//   the comment           REM (or its raw code, where that is shorter and
+//                         REM does not fit) at the first REM code after
+//                         which every byte is one a comment keeps; other
+//                         REM codes as unknown escapes, which start none
+//   literals              their text, their hidden number written again by
+//                         the encoder; BIN directly before its literal, a
+//                         tab between BIN and a decimal one, a blank where
+//                         something would run into a literal
+//   a digit outside one   after a name as itself, else "\5", an unknown
+//                         escape that stores the plain digit
+//   other bytes           as themselves, or as an unknown escape ("\" and
+//                         the raw byte) where the encoder would drop or read
+//                         them: tab, 01, a backslash, line-start blanks
+//   quotes                '"' where the encoder's string is to open or
+//                         close, "\"" (a quote that does neither) where the
+//                         bytes up to the next quote are cheaper, or only
+//                         possible, the other way (a blank must stand inside
+//                         a string, a hidden number outside one)
+//
+// and a tab (which the encoder drops everywhere) parts letters, or two of
+// "<>=", wherever the tokeniser would find a keyword in them. Only bytes
+// that no source gives fail: 00, 0A, 0D, 1A anywhere but in a hidden
+// number, a blank that no string or comment can hold, a hidden number that
+// no literal before it writes.
+
+#ifndef TAPELOOM_LIST_EXACT_BODY_H_
+#define TAPELOOM_LIST_EXACT_BODY_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "tapeloom.h"
+
+namespace tapeloom::list {
+
+/// The source text of one body, or why no source gives the body.
+struct ExactBody {
+  bool ok = false;
+  std::string text;    ///< when ok: the body as source, without the line number
+  std::string reason;  ///< when not ok: the first byte no source gives, and why
+};
+
+/// How the exact listing types what has more than one form.
+enum class ExactStyle {
+  readable,  ///< keywords as their text wherever the tokeniser finds them again
+  raw,       ///< every keyword as its raw code, user-defined graphics raw
+  raw_cut,   ///< raw, and the first REM code that starts no comment typed
+             ///< "\REM", so that the tokeniser looks no further and the
+             ///< rest needs no parting
+};
+
+/// Lists `body` (without its closing 0x0D) byte for byte; linear in its
+/// length. Where a text for the reader and a shorter one are to be had, the
+/// shorter is taken only when the other is over `room` characters.
+/// `scratch` is borrowed for the converter's BIN reader.
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room,
+                            ExactStyle style = ExactStyle::readable);
+
+}  // namespace tapeloom::list
+
+#endif  // TAPELOOM_LIST_EXACT_BODY_H_

@@ -1,0 +1,112 @@
+// The exact listing of a line body: bodies that only it gives back, each
+// with the text it writes, converted back by the converter to the very
+// bytes; and bodies that no source gives, with the reason.
+
+#include "list/exact_body.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "list/round_trip.h"
+#include "list/test_bytes.h"
+
+namespace tapeloom::list {
+namespace {
+
+using namespace test_bytes;
+
+class ExactBodyTest : public ::testing::Test {
+ protected:
+  ExactBody list(const Bytes& body, ExactStyle style = ExactStyle::readable) {
+    return list_body_exactly(body, *scratch_, kMaxLineText - 3, style);
+  }
+
+  /// The difference the converter finds between `text` as line 10 and
+  /// `body`; empty when they are the same.
+  std::string difference(const std::string& text, const Bytes& body) {
+    return compare_line(reconverter_, "10 " + text + "\n", record(10, body));
+  }
+
+  std::unique_ptr<tapeloom::Run> scratch_ = std::make_unique<tapeloom::Run>();
+  Reconverter reconverter_;
+};
+
+TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {"keyword codes in the comment, and a 'rem' inside a name before it",
+       cat({k("let"), b("PREMIUM="), lit("1", 1), b(":"), k("rem"), k("print"), b("IT")}),
+       "LET PR\tEMIUM=1:REM \xF5IT"},
+      {"colour codes in a string", cat({k("print"), b("\""), Bytes{0x10, 0x02}, b("red\"")}),
+       "PRINT \"\x10\x02red\""},
+      {"a tab and byte 1 in a string, as unknown escapes", cat({b("\""), Bytes{0x09, 0x01}, b("\"")}),
+       "\"\\\t\\\x01\""},
+      {"a quote that opens no string before numbers", cat({k("print"), b("\""), lit("1", 1), b(";\""), lit("2", 2)}),
+       "PRINT \\\"1;\\\"2"},
+      {"a quote that closes no string before a blank", cat({b("\"a\"b c\"")}), "\\\"a\"b c\""},
+      {"keyword codes between quotes, which the old search took a minute over",
+       cat({b("\""), k("print"), b("at\""), k("print"), b("at\""), k("print"), b("at")}),
+       "\"\xF5" "at\"PRINT a\tt\"\xF5" "at"},
+      {"REM as a byte, not starting a comment", cat({k("rem"), lit("1", 1), Bytes{0x09}}), "\\\xEA" "1\\\t"},
+      {"a DEF FN head without slots", cat({k("def fn"), b("f(x)=x")}), "\\\xCE" "f(x)=x"},
+      {"a DEF FN head with its slots", cat({k("def fn"), b("f(x"), slot(), b(",y$"), slot(), b(")=x")}),
+       "DEF FN f(x,y$)=x"},
+      {"a digit that starts no literal, and one after a name", cat({b("5a1")}), "\\5a1"},
+      {"BIN before a binary literal and before a decimal one",
+       cat({k("bin"), lit("101", 5), b(":"), k("bin"), lit("101", 101)}), "BIN 101:BIN\t101"},
+      {"literals parted from what would run into them", cat({lit("1", 1), b("e"), lit("2e+", 2), lit("63", 63)}),
+       "1 e 2e+ 63"},
+      {"a blank inside the comment", cat({k("rem"), b(" two  blanks")}), "REM  two  blanks"},
+      {"a backslash at the end", cat({b("a\\")}), "a\\\\\t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ExactBody listed = list(c.body);
+    ASSERT_TRUE(listed.ok) << listed.reason;
+    EXPECT_EQ(listed.text, c.text);
+    EXPECT_EQ(difference(listed.text, c.body), "");
+    // With every keyword as its raw code, a shorter form, too, and with the
+    // tokeniser cut off early.
+    const ExactBody raw = list(c.body, ExactStyle::raw);
+    ASSERT_TRUE(raw.ok) << raw.reason;
+    EXPECT_LE(raw.text.size(), listed.text.size());
+    EXPECT_EQ(difference(raw.text, c.body), "");
+    const ExactBody cut = list(c.body, ExactStyle::raw_cut);
+    ASSERT_TRUE(cut.ok) << cut.reason;
+    EXPECT_EQ(difference(cut.text, c.body), "");
+  }
+}
+
+TEST_F(ExactBodyTest, BodiesNoSourceGives) {
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string reason;
+  } cases[] = {
+      {"a blank before any quote or REM", cat({k("print"), b(" a")}),
+       "a blank outside strings and the REM comment, which the converter drops"},
+      {"a line feed", cat({b("a"), Bytes{0x0A}}), "byte 1 of the line holds 10"},
+      {"a hidden number other than its text's", cat({k("print"), b("0"), form(23760)}),
+       "the hidden number 23760 (00 00 D0 5C 00) at byte 2 of the line follows no literal whose text gives it"},
+      {"a DEF FN slot holding a value", cat({k("def fn"), b("f(x"), form(3), b(")=x")}),
+       "the hidden number 3 (00 00 03 00 00) at byte 4 of the line follows no literal whose text gives it"},
+      {"a tab in the comment after a blank", cat({k("rem"), b(" a\tb")}),
+       "a blank outside strings and the REM comment, which the converter drops"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ExactBody listed = list(c.body);
+    EXPECT_FALSE(listed.ok) << listed.text;
+    EXPECT_FALSE(list(c.body, ExactStyle::raw).ok);
+    EXPECT_FALSE(list(c.body, ExactStyle::raw_cut).ok);
+    EXPECT_EQ(listed.reason.rfind(c.reason, 0), 0u) << listed.reason;
+  }
+}
+
+}  // namespace
+}  // namespace tapeloom::list
