@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -359,6 +360,18 @@ TEST_F(ListCli, EveryProgramOfATape) {
   const Outcome empty = list({}, {});
   EXPECT_EQ(empty.status, 3);
   EXPECT_EQ(empty.err, "no program found on the tape\n");
+  // Many headerless blocks: each in a comment line, some named in notes,
+  // the rest counted.
+  Bytes headerless;
+  for (int i = 0; i < 30; ++i) headerless = cat({headerless, block(0xFF, {1})});
+  const Outcome many = list({}, headerless);
+  EXPECT_EQ(many.status, 3);
+  EXPECT_EQ(std::count(many.out.begin(), many.out.end(), '\n'), 30);
+  EXPECT_NE(many.err.find("a data block without a header (block 20): not listed\n"
+                          "10 more blocks are not in the listing\n"),
+            std::string::npos)
+      << many.err;
+  EXPECT_EQ(many.err.find("(block 21)"), std::string::npos) << many.err;
   // Many tiny blocks: some named, the rest counted.
   const Outcome blocks = list({}, Bytes(200, 0));
   EXPECT_EQ(blocks.status, 3);

@@ -217,6 +217,21 @@ TEST_F(ExtractCli, TapesNoOptionsGiveGetNotesAndNoCommand) {
   }
 }
 
+TEST_F(ExtractCli, AProgramThatDoesNotComeBackStillGetsTheNearestCommand) {
+  // Variables saved after the program: the blocks can be given, the
+  // program's tape cannot.
+  Bytes data = record(10, k("stop"));
+  const auto program_length = static_cast<unsigned>(data.size());
+  data.insert(data.end(), {0x61, 0, 0, 1, 0, 0});
+  const Bytes tape = cat({block(0x00, header(0, "v", static_cast<unsigned>(data.size()), 10, program_length)),
+                          block(0xFF, data), block(0x00, header(3, "c", 1, 32768, 32768)), block(0xFF, {0xC9})});
+  const Outcome outcome = extract(tape);
+  EXPECT_EQ(outcome.status, 3);
+  const std::string parts = dir_.file("parts");
+  EXPECT_EQ(outcome.out, "tapeloom -n v -a 10 -b " + parts + "/c.bin@32768 -o " + parts + "/v.tap " + parts + "/v.bas\n");
+  EXPECT_EQ(outcome.err, "program \"v\": the 6 bytes of variables after the program are not listed\n");
+}
+
 TEST_F(ExtractCli, FailuresLeaveNothingNew) {
   const Outcome made = tapeloom(dir_, {"-n", "game", "-S", "{dir}/screen.scr", "-b", "{dir}/game.bin@32768", "-o",
                                        "{dir}/game.tap", "{dir}/loader.bas"});

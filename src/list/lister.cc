@@ -175,9 +175,9 @@ std::string file_title(const TapeFile& file) {
   return kind + " \"" + file_name(file) + "\"";
 }
 
-/// The comment line that names `file` in the listing, and the note that
-/// says why it does not come back from the listing, if it does not.
-void list_file(const TapeFile& file, bool files_written, Listing& out) {
+/// Adds the comment line that names `file` to the listing; returns the
+/// note that says why it does not come back from the listing, or "".
+std::string list_file(const TapeFile& file, bool files_written, Listing& out) {
   const std::string title = file_title(file);
   std::string line = "# " + title;
   if (file.is_screen()) line += " (SCREEN$)";
@@ -197,11 +197,12 @@ void list_file(const TapeFile& file, bool files_written, Listing& out) {
   } else if (!files_written) {
     why = "its " + std::to_string(file.data.size()) + " bytes are not in the listing; -x DIR writes them out";
   }
-  if (!why.empty()) {
-    out.notes.push_back(where + why);
-    out.exact = false;
-  }
+  return why.empty() ? why : where + why;
 }
+
+/// Blocks that are not listed named one by one in notes; the rest are
+/// counted in one, as the reader counts skipped blocks.
+constexpr size_t kMaxFileNotes = 20;
 
 }  // namespace
 
@@ -216,10 +217,14 @@ Listing list_tape(std::span<const uint8_t> file, bool files_written) {
   listing.exact = listing.notes.empty();
   Lister lister;
   size_t next_file = 0;
+  size_t file_notes = 0;
   // The blocks that stand before program `programs` on the tape.
   const auto files_before = [&](size_t programs) {
     for (; next_file < tape.files.size() && tape.files[next_file].after_programs <= programs; ++next_file) {
-      list_file(tape.files[next_file], files_written, listing);
+      std::string why = list_file(tape.files[next_file], files_written, listing);
+      if (why.empty()) continue;
+      listing.exact = false;
+      if (++file_notes <= kMaxFileNotes) listing.notes.push_back(std::move(why));
     }
   };
   for (size_t i = 0; i < tape.programs.size(); ++i) {
@@ -228,6 +233,9 @@ Listing list_tape(std::span<const uint8_t> file, bool files_written) {
     lister.list_tape_program(tape.programs[i], listing);
   }
   files_before(tape.programs.size());
+  if (file_notes > kMaxFileNotes) {
+    listing.notes.push_back(std::to_string(file_notes - kMaxFileNotes) + " more blocks are not in the listing");
+  }
   return listing;
 }
 
