@@ -26,7 +26,7 @@ std::string folded(std::string text) {
   return text;
 }
 
-/// "block N (code "NAME")".
+/// "block N (\"NAME\")", or "block N" for a block without a header.
 std::string described(const TapeFile& file) {
   std::string text = "block " + std::to_string(file.first_block);
   if (file.has_header) text += " (\"" + file_name(file) + "\")";

@@ -55,6 +55,9 @@ Extraction plan_extraction(const TapeContents& tape, std::span<const uint8_t> li
 /// are removed again and the Error is thrown on.
 class ExtractionWriter {
  public:
+  ExtractionWriter() = default;
+  ExtractionWriter(const ExtractionWriter&) = delete;
+  ExtractionWriter& operator=(const ExtractionWriter&) = delete;
   /// Writes the files; throws Error as OutputFile does.
   void write(const Extraction& extraction);
   /// Removes the files that write() created, unless keep() was called.
