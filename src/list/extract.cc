@@ -110,7 +110,7 @@ Extraction plan_extraction(const TapeContents& tape, std::span<const uint8_t> li
     words.insert(words.end(), {"-o", tape_file, program_file});
     for (const std::string& word : words) x.command += (x.command.empty() ? "" : " ") + shell_word(word);
   } else {
-    x.notes.push_back("no tapeloom command gives this tape back; the program and the code blocks are written to " +
+    x.notes.push_back("no tapeloom command gives this tape back; the files that can be written are in " +
                       dir);
   }
   return x;
