@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,14 +117,15 @@ TEST_F(ListCli, InputOutputAndOptions) {
 TEST_F(ListCli, UsageAndBadOptions) {
   const Outcome help = run_program({TAPELOOM_LIST_BINARY, "-h"});
   EXPECT_EQ(help.status, 1);
-  EXPECT_NE(help.out.find("usage: tapeloom-list [-hr] [-o output_file] [input_file]\n"), std::string::npos);
+  EXPECT_NE(help.out.find("usage: tapeloom-list [-hr] [-o output_file] [-x folder] [input_file]\n"), std::string::npos);
   EXPECT_EQ(run_program({TAPELOOM_LIST_BINARY, "a", "b"}).out, help.out);
   EXPECT_EQ(run_program({TAPELOOM_LIST_BINARY, "a", "b"}).status, 1);
   const struct {
     std::vector<std::string> argv;
     std::string err;
   } cases[] = {
-      {{TAPELOOM_LIST_BINARY, "-x"}, "Option `x' not recognised.\n"},
+      {{TAPELOOM_LIST_BINARY, "-q"}, "Option `q' not recognised.\n"},
+      {{TAPELOOM_LIST_BINARY, "-x"}, "The `x' option takes a folder arg.\n"},
       {{TAPELOOM_LIST_BINARY, "-o"}, "The `o' option takes a filename arg.\n"},
       {{TAPELOOM_LIST_BINARY, dir_.file("missing")}, "Couldn't open input file.\n"},
   };
@@ -341,20 +343,35 @@ TEST_F(ListCli, EveryProgramOfATape) {
       block(0x00, header(3, "SCREEN", 2, 16384, 32768)), block(0xFF, {1, 2}),
       program_tape("", record(5, k("stop"))),
   });
-  // Exit 3: the listing holds every program, but not the code file.
+  // Exit 3: the listing holds every program, and names the code block
+  // where it stands, but its bytes are in no file.
   const Outcome outcome = list({}, tape);
   EXPECT_EQ(outcome.status, 3);
   EXPECT_EQ(outcome.out,
             "# program \"ONE\", auto-start line 10\n# tapeloom -n ONE -a 10\n10 CLS\n"
+            "# code \"SCREEN\", 2 bytes at 16384\n"
             "\n# program \"\"\n5 STOP\n");
-  EXPECT_EQ(outcome.err, "skipping block 3: header of code \"SCREEN\"\nskipping block 4: data of code \"SCREEN\"\n");
+  EXPECT_EQ(outcome.err,
+            "code \"SCREEN\" (blocks 3 and 4): its 2 bytes are not in the listing; -x DIR writes them out\n");
   const Outcome none = list({}, cat({block(0xFF, {1, 2, 3})}));
   EXPECT_EQ(none.status, 3);
-  EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "skipping block 1: a data block of 3 bytes without a header\nno program found on the tape\n");
+  EXPECT_EQ(none.out, "# a data block without a header, 3 bytes\n");
+  EXPECT_EQ(none.err, "no program found on the tape\na data block without a header (block 1): not listed\n");
   const Outcome empty = list({}, {});
   EXPECT_EQ(empty.status, 3);
   EXPECT_EQ(empty.err, "no program found on the tape\n");
+  // Many headerless blocks: each in a comment line, some named in notes,
+  // the rest counted.
+  Bytes headerless;
+  for (int i = 0; i < 30; ++i) headerless = cat({headerless, block(0xFF, {1})});
+  const Outcome many = list({}, headerless);
+  EXPECT_EQ(many.status, 3);
+  EXPECT_EQ(std::count(many.out.begin(), many.out.end(), '\n'), 30);
+  EXPECT_NE(many.err.find("a data block without a header (block 20): not listed\n"
+                          "10 more blocks are not in the listing\n"),
+            std::string::npos)
+      << many.err;
+  EXPECT_EQ(many.err.find("(block 21)"), std::string::npos) << many.err;
   // Many tiny blocks: some named, the rest counted.
   const Outcome blocks = list({}, Bytes(200, 0));
   EXPECT_EQ(blocks.status, 3);

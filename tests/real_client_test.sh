@@ -49,7 +49,9 @@
 # and two CODE blocks (-b, one address given in hexadecimal). tzxlist must
 # find all eight blocks with every checksum PASS, and show each added block
 # with its name, kind, address and length and the third header word 32768;
-# listbasic must list the loader.
+# listbasic must list the loader. With TAPELOOM_LIST given, the tape is
+# taken apart with tapeloom-list -x, and the shell runs the printed command:
+# it must write the same bytes, which tzxlist shows alike.
 #
 # The tools missing: the test is skipped (exit 77), but it fails when CI=true.
 
@@ -330,6 +332,28 @@ else
     cat "$tmp/listing" >&2
   else
     echo "ok: game tape (tzxlist: 8 blocks; listbasic: the loader)"
+  fi
+fi
+
+# The game tape taken apart by our lister (-x) into a folder whose name
+# needs quoting, and rebuilt by the shell running the printed command: the
+# same bytes, and tzxlist shows the rebuilt tape as it showed the original.
+if [ -n "$lister" ] && [ -f "$game/game.tap" ]; then
+  parts="$tmp/it's parts"
+  mkdir "$parts"
+  # The command names the converter "tapeloom"; this one is the build's.
+  tapeloom() { "$tapeloom" "$@"; }
+  if ! command=$("$lister" -x "$parts" "$game/game.tap" 2>"$tmp/ourerr"); then
+    fail "game tape: tapeloom-list -x failed: $(cat "$tmp/ourerr")"
+  elif ! eval "$command" 2>"$tmp/err"; then
+    fail "game tape: the printed command failed: $command: $(cat "$tmp/err")"
+  elif ! cmp -s "$game/game.tap" "$parts/game.tap"; then
+    fail "game tape: the printed command writes another tape: $command"
+  elif ! tzxlist "$parts/game.tap" >"$tmp/tzx2" 2>&1 ||
+       ! diff <(grep -v '^Listing of' "$tmp/tzx") <(grep -v '^Listing of' "$tmp/tzx2") >&2; then
+    fail "game tape: tzxlist shows the rebuilt tape otherwise"
+  else
+    echo "ok: game tape taken apart with tapeloom-list -x and rebuilt byte for byte"
   fi
 fi
 

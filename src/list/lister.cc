@@ -7,21 +7,12 @@
 #include "list/exact_body.h"
 #include "tape/line_record.h"
 #include "list/round_trip.h"
+#include "list/shell_word.h"
 #include "list/tap_reader.h"
 #include "tapeloom.h"
 
 namespace tapeloom::list {
 namespace {
-
-/// `word` as one word for the shell: quoted unless it is plain.
-std::string shell_word(const std::string& word) {
-  constexpr std::string_view kPlain =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+,:=@%^-";
-  if (!word.empty() && word.find_first_not_of(kPlain) == std::string::npos) return word;
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 /// Lists programs, with the runs it converts back with.
 class Lister {
@@ -164,20 +155,86 @@ class Lister {
   std::unique_ptr<Run> scratch_;  ///< borrowed by the body lister
 };
 
+/// "block N" of `file`, and "and N+1" when its data block follows.
+std::string file_blocks(const TapeFile& file) {
+  const std::string first = std::to_string(file.first_block);
+  if (file.has_header && file.has_data) return "blocks " + first + " and " + std::to_string(file.first_block + 1);
+  return "block " + first;
+}
+
+/// What `file` is, for a reader: `code "game"`, `number array "a"`...
+std::string file_title(const TapeFile& file) {
+  if (!file.has_header) return "a data block without a header";
+  std::string kind;
+  switch (file.type) {
+    case 1: kind = "number array"; break;
+    case 2: kind = "character array"; break;
+    case 3: kind = file.is_screen() ? "screen" : "code"; break;
+    default: kind = "file of type " + std::to_string(file.type); break;
+  }
+  return kind + " \"" + file_name(file) + "\"";
+}
+
+/// Adds the comment line that names `file` to the listing; returns the
+/// note that says why it does not come back from the listing, or "".
+std::string list_file(const TapeFile& file, bool files_written, Listing& out) {
+  const std::string title = file_title(file);
+  std::string line = "# " + title;
+  if (file.is_screen()) line += " (SCREEN$)";
+  if (file.has_data) line += ", " + std::to_string(file.data.size()) + " bytes";
+  if (file.has_header && file.type == 3) line += " at " + std::to_string(file.param1);
+  if (!file.has_data) line += ", a header without its data block";
+  out.text += line + "\n";
+  const std::string where = title + " (" + file_blocks(file) + "): ";
+  std::string why;
+  if (!file.has_header || !file.has_data) {
+    why = "not listed";
+  } else if (file.data.size() != file.data_length) {
+    why = "its header gives the length " + std::to_string(file.data_length) + ", but the data block holds " +
+          std::to_string(file.data.size()) + " bytes";
+  } else if (file.type != 3) {
+    why = "its " + std::to_string(file.data.size()) + " bytes are not listed";
+  } else if (!files_written) {
+    why = "its " + std::to_string(file.data.size()) + " bytes are not in the listing; -x DIR writes them out";
+  }
+  return why.empty() ? why : where + why;
+}
+
+/// Blocks that are not listed named one by one in notes; the rest are
+/// counted in one, as the reader counts skipped blocks.
+constexpr size_t kMaxFileNotes = 20;
+
 }  // namespace
 
-Listing list_tape(std::span<const uint8_t> file) {
-  const TapeContents tape = read_tape(file);
+Listing list_tape(std::span<const uint8_t> file, bool files_written) {
   Listing listing;
+  listing.tape = read_tape(file);
+  const TapeContents& tape = listing.tape;
   listing.notes = tape.notes;
   if (tape.programs.empty()) listing.notes.push_back("no program found on the tape");
   // A skipped or damaged block, or no program at all: the listing is not
   // the tape.
   listing.exact = listing.notes.empty();
   Lister lister;
+  size_t next_file = 0;
+  size_t file_notes = 0;
+  // The blocks that stand before program `programs` on the tape.
+  const auto files_before = [&](size_t programs) {
+    for (; next_file < tape.files.size() && tape.files[next_file].after_programs <= programs; ++next_file) {
+      std::string why = list_file(tape.files[next_file], files_written, listing);
+      if (why.empty()) continue;
+      listing.exact = false;
+      if (++file_notes <= kMaxFileNotes) listing.notes.push_back(std::move(why));
+    }
+  };
   for (size_t i = 0; i < tape.programs.size(); ++i) {
-    if (i > 0) listing.text += "\n";
+    files_before(i);
+    if (i > 0 || next_file > 0) listing.text += "\n";
     lister.list_tape_program(tape.programs[i], listing);
+  }
+  files_before(tape.programs.size());
+  if (file_notes > kMaxFileNotes) {
+    listing.notes.push_back(std::to_string(file_notes - kMaxFileNotes) + " more blocks are not in the listing");
   }
   return listing;
 }

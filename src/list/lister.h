@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "list/tap_reader.h"
+
 namespace tapeloom::list {
 
 /// What listing an input gave.
@@ -26,11 +28,20 @@ struct Listing {
   std::string text;                ///< the source text
   std::vector<std::string> notes;  ///< for standard error, in order
   bool exact = true;               ///< every line and header comes back identical
+  TapeContents tape;               ///< what list_tape read (empty for list_raw)
 };
 
-/// Lists every program of the .TAP image `file`. Throws Error for a
-/// malformed image; nothing is listed then.
-Listing list_tape(std::span<const uint8_t> file);
+/// Lists every program of the .TAP image `file`, and names every other
+/// block in a comment line where it stands on the tape:
+///
+///   # code "game", 10 bytes at 32768
+///   # screen "title" (SCREEN$), 6912 bytes at 16384
+///
+/// A code block's bytes are not in the text, so it makes the listing
+/// inexact unless `files_written` says that -x writes them out. Arrays,
+/// headerless blocks and a header without its data always do. Throws Error
+/// for a malformed image; nothing is listed then.
+Listing list_tape(std::span<const uint8_t> file, bool files_written = false);
 
 /// Lists the bare program image `image`. Throws Error for a malformed image.
 Listing list_raw(std::span<const uint8_t> image);

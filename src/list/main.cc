@@ -3,6 +3,12 @@
 // 0 when every program block came back byte for byte and nothing was
 // skipped or damaged, 3 when the listing was written but is not all of the
 // input, 1 after an error (nothing written then).
+//
+// With -x the listing goes to a file in the folder, beside the code blocks
+// (list/extract.h), and the output gets the tapeloom command that rebuilds
+// the tape. Exit 0 then means that command gives the tape back byte for
+// byte. Without -x a code block's bytes are on no file: the listing alone
+// does not give the tape back, so a tape with code blocks exits with 3.
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "driver/files.h"
 #include "driver/program_main.h"
+#include "list/extract.h"
 #include "list/list_options.h"
 #include "list/lister.h"
 
@@ -66,16 +75,42 @@ int main(int argc, char* argv[]) {
       std::fwrite(usage.data(), 1, usage.size(), stdout);
       return asked == ListCommand::help ? 0 : 1;
     }
+    const bool extracting = !settings.extract_dir.empty();
+    if (extracting) {
+      if (settings.raw) throw Error("The `x' option takes a tape apart, which a raw program (-r) is not.");
+      struct stat folder;
+      if (stat(settings.extract_dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        throw Error("-x " + settings.extract_dir + ": no such folder.");
+      }
+    }
     std::vector<uint8_t> input;
     {
       std::unique_ptr<Source> source = open_input(settings.infile);
       input = read_all(*source);
     }
-    const Listing listing = settings.raw ? list_raw(input) : list_tape(input);
+    const Listing listing = settings.raw ? list_raw(input) : list_tape(input, extracting);
+    const auto text = [](const std::string& s) {
+      return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    };
+    if (!extracting) {
+      OutputFile output(settings.outfile);
+      output.write(text(listing.text));
+      output.commit();
+      for (const std::string& note : listing.notes) print_line(note);
+      return listing.exact ? 0 : kInexact;
+    }
+    const Extraction extraction = plan_extraction(listing.tape, text(listing.text), settings.extract_dir);
+    // Every file is in place before the command is written, and a failure
+    // anywhere takes away the files this run made.
+    ExtractionWriter writer;
+    writer.write(extraction);
+    const std::string command = extraction.command.empty() ? "" : extraction.command + "\n";
     OutputFile output(settings.outfile);
-    output.write({reinterpret_cast<const uint8_t*>(listing.text.data()), listing.text.size()});
+    output.write(text(command));
     output.commit();
+    writer.keep();
     for (const std::string& note : listing.notes) print_line(note);
-    return listing.exact ? 0 : kInexact;
+    for (const std::string& note : extraction.notes) print_line(note);
+    return listing.exact && extraction.notes.empty() ? 0 : kInexact;
   });
 }

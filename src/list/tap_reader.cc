@@ -15,6 +15,10 @@ constexpr size_t kHeaderLength = kHeaderSize;
 /// that a file of many tiny blocks gives a short message and holds no note
 /// per block.
 constexpr size_t kMaxSkipNotes = 20;
+/// Blocks kept as TapeFile entries; beyond them blocks are skipped and
+/// counted, so that a file of many tiny blocks holds little memory. A real
+/// tape has a handful.
+constexpr size_t kMaxFiles = 1000;
 
 /// `b` as "0x" and two hexadecimal digits.
 std::string hex2(unsigned b) {
@@ -79,6 +83,8 @@ std::string skip_note(const TapBlock& block) {
 
 std::string program_name(const TapeProgram& program) { return trimmed_name(program.name); }
 
+std::string file_name(const TapeFile& file) { return trimmed_name(file.name); }
+
 TapeContents read_tape(std::span<const uint8_t> file) {
   TapeContents tape;
   size_t skipped_unsaid = 0;  // skipped blocks beyond the notes' limit
@@ -98,6 +104,19 @@ TapeContents read_tape(std::span<const uint8_t> file) {
   while (next) {
     const TapBlock block = *next;
     next = next_tap_block(file, at, number++);
+    if (is_data(block) && tape.files.size() < kMaxFiles) {
+      TapeFile headerless;
+      headerless.has_data = true;
+      headerless.data = block.content;
+      headerless.first_block = block.number;
+      headerless.after_programs = tape.programs.size();
+      if (auto bad = checksum_note(block, "data block without a header")) {
+        tape.notes.push_back(*bad);
+        headerless.checksums_ok = false;
+      }
+      tape.files.push_back(headerless);
+      continue;
+    }
     if (!is_header(block)) {
       skip([&] { return skip_note(block); });
       continue;
@@ -105,12 +124,38 @@ TapeContents read_tape(std::span<const uint8_t> file) {
     const uint8_t type = block.content[0];
     const std::string title = file_kind(type) + " \"" + trimmed_name(block.content.subspan(1, 10)) + "\"";
     const bool has_data = next && is_data(*next);
-    if (type != 0) {
+    if (type != 0 && tape.files.size() >= kMaxFiles) {
       skip([&] { return "skipping " + block_name(block) + ": header of " + title; });
       if (has_data) {
         skip([&] { return "skipping " + block_name(*next) + ": data of " + title; });
         next = next_tap_block(file, at, number++);
       }
+      continue;
+    }
+    if (type != 0) {
+      TapeFile other;
+      other.has_header = true;
+      other.type = type;
+      std::copy_n(block.content.begin() + 1, other.name.size(), other.name.begin());
+      other.data_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderDataLength]));
+      other.param1 = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam1]));
+      other.param2 = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam2]));
+      other.first_block = block.number;
+      other.after_programs = tape.programs.size();
+      if (auto bad = checksum_note(block, "header of " + title)) {
+        tape.notes.push_back(*bad);
+        other.checksums_ok = false;
+      }
+      if (has_data) {
+        other.has_data = true;
+        other.data = next->content;
+        if (auto bad = checksum_note(*next, "data of " + title)) {
+          tape.notes.push_back(*bad);
+          other.checksums_ok = false;
+        }
+        next = next_tap_block(file, at, number++);
+      }
+      tape.files.push_back(other);
       continue;
     }
     if (!has_data) throw Error(block_name(block) + ": " + title + " has a header but no data block");

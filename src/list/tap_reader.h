@@ -2,9 +2,12 @@
 //
 // A program is a header block whose 17-byte content has file type 0,
 // directly followed by a data block holding the program and its variables.
-// Other blocks (code, arrays, headerless data) are skipped with a note, and
-// so is a bad checksum noted: either means the listing is not the whole
-// tape.
+// Every other header (code, a SCREEN$, arrays), with the data block that
+// follows it, and every headerless data block is kept as a TapeBlock entry,
+// in tape order, so that the listing can name it and -x write it out.
+// Blocks that are neither (a bad flag, a short block) are skipped with a
+// note, and a bad checksum is noted: either means the listing is not the
+// whole tape.
 
 #ifndef TAPELOOM_LIST_TAP_READER_H_
 #define TAPELOOM_LIST_TAP_READER_H_
@@ -39,9 +42,35 @@ struct TapeProgram {
 /// The name without its trailing blanks, shown for a reader.
 std::string program_name(const TapeProgram& program);
 
+/// A block of a tape that is no program: a header of another file type and
+/// its data block, a header whose data block is missing, or a data block
+/// without a header.
+struct TapeFile {
+  bool has_header = false;         ///< false for a headerless data block
+  bool has_data = false;           ///< false for a header without its data
+  uint8_t type = 0;                ///< header field: file type (3 code)
+  std::array<uint8_t, 10> name{};  ///< header field: the name, blanks and all
+  uint16_t data_length = 0;        ///< header field: length of the data block
+  uint16_t param1 = 0;             ///< header field: the address of code
+  uint16_t param2 = 0;             ///< header field: 32768 as SAVE leaves it
+  std::span<const uint8_t> data;   ///< the content of the data block
+  size_t first_block = 0;          ///< block number of the header (or the data)
+  bool checksums_ok = true;        ///< both blocks' checksums match
+  size_t after_programs = 0;       ///< programs before it on the tape
+
+  /// A code block as SAVE ... CODE writes it: header, data of its length.
+  bool is_code() const { return has_header && has_data && type == 3 && data.size() == data_length; }
+  /// A code block of 6912 bytes at 16384, what SAVE ... SCREEN$ writes.
+  bool is_screen() const { return is_code() && param1 == 16384 && data_length == 6912; }
+};
+
+/// The name field of `file` without its trailing blanks, shown for a reader.
+std::string file_name(const TapeFile& file);
+
 /// The programs of a tape and what was said about the rest.
 struct TapeContents {
   std::vector<TapeProgram> programs;
+  std::vector<TapeFile> files;     ///< the other blocks, in tape order
   std::vector<std::string> notes;  ///< skipped blocks, bad checksums
   size_t skipped = 0;              ///< blocks passed over
 };

@@ -80,8 +80,10 @@ TEST(ReadTape, NamesShownForAReader) {
   }
 }
 
-TEST(ReadTape, OtherBlocksAreSkippedWithANote) {
+TEST(ReadTape, OtherBlocksAreKeptInTapeOrder) {
   const Bytes code = Bytes(4, 0xC9);
+  Bytes bad_data = block(0xFF, code);
+  bad_data.back() ^= 1;
   const Bytes file = cat({
       block(0x00, header(3, "SCREEN", 4, 16384, 32768)), block(0xFF, code),  // blocks 1, 2
       block(0x00, header(1, "NUMS", 4, 0, 0)), block(0xFF, code),            // 3, 4
@@ -90,21 +92,52 @@ TEST(ReadTape, OtherBlocksAreSkippedWithANote) {
       block(0x00, Bytes(5, 0)),                                               // 7
       {1, 0, 0x00},                                                           // 8: length 1
       program_tape("P", record(1, {})),                                       // 9, 10
+      block(0x00, header(3, "GAME", 4, 32768, 1)), bad_data,                  // 11, 12
+      block(0x00, header(3, "ALONE", 4, 32768, 32768)),                       // 13
   });
   const TapeContents tape = read_tape(file);
   ASSERT_EQ(tape.programs.size(), 1u);
   EXPECT_EQ(tape.programs[0].header_block, 9u);
   const std::vector<std::string> expected = {
-      "skipping block 1: header of code \"SCREEN\"",
-      "skipping block 2: data of code \"SCREEN\"",
-      "skipping block 3: header of number array \"NUMS\"",
-      "skipping block 4: data of number array \"NUMS\"",
-      "skipping block 5: a data block of 4 bytes without a header",
       "skipping block 6: flag 0x42, neither a header nor a data block",
       "skipping block 7: a header block of 5 bytes, not 17",
       "skipping block 8: length 1, too short for a flag and a checksum",
+      "block 12 (data of code \"GAME\"): checksum 0xFE, but its bytes give 0xFF",
   };
   EXPECT_EQ(tape.notes, expected);
+  ASSERT_EQ(tape.files.size(), 5u);
+  struct Want {
+    size_t first_block, after_programs;
+    bool header, data, code, screen, checksums_ok;
+    unsigned param1, param2;
+  };
+  const Want want[] = {
+      {1, 0, true, true, true, false, true, 16384, 32768},
+      {3, 0, true, true, false, false, true, 0, 0},
+      {5, 0, false, true, false, false, true, 0, 0},
+      {11, 1, true, true, true, false, false, 32768, 1},
+      {13, 1, true, false, false, false, true, 32768, 32768},
+  };
+  for (size_t i = 0; i < tape.files.size(); ++i) {
+    const TapeFile& f = tape.files[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(f.first_block, want[i].first_block);
+    EXPECT_EQ(f.after_programs, want[i].after_programs);
+    EXPECT_EQ(f.has_header, want[i].header);
+    EXPECT_EQ(f.has_data, want[i].data);
+    EXPECT_EQ(f.is_code(), want[i].code);
+    EXPECT_EQ(f.is_screen(), want[i].screen);
+    EXPECT_EQ(f.checksums_ok, want[i].checksums_ok);
+    EXPECT_EQ(f.param1, want[i].param1);
+    EXPECT_EQ(f.param2, want[i].param2);
+  }
+  EXPECT_EQ(file_name(tape.files[3]), "GAME");
+  EXPECT_EQ(Bytes(tape.files[0].data.begin(), tape.files[0].data.end()), code);
+  // A real screen: 6912 bytes at 16384.
+  const TapeContents screen =
+      read_tape(cat({block(0x00, header(3, "title", 6912, 16384, 32768)), block(0xFF, Bytes(6912, 0))}));
+  ASSERT_EQ(screen.files.size(), 1u);
+  EXPECT_TRUE(screen.files[0].is_screen());
 }
 
 TEST(ReadTape, ChecksumWarningNamesTheBlock) {
