@@ -162,11 +162,8 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
        "line 10: a blank outside strings and the REM comment, which the converter drops"},
       {"a blank in a comment that cannot hold the tab after it", cat({k("rem"), b(" a\tb")}), "10 REM ",
        "line 10: a blank outside strings and the REM comment, which the converter drops"},
-      {"a hidden number", cat({k("randomize"), k("usr"), b("0"), form(32768)}), "10 RANDOMIZE USR 0",
-       "line 10: the hidden number 32768 (00 00 00 80 00) at byte 3 of the line follows no literal whose text gives it"},
-      {"a DEF FN slot holding a value", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}), "10 DEF FN f(x)=x",
-       "line 10: the hidden number 2.5 (82 20 00 00 00) at byte 4 of the line follows no literal whose text gives "
-       "it"},
+      {"a DEF FN slot holding a value with a blank in it", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}),
+       "10 DEF FN f(x)=x", "line 10: a blank outside strings and the REM comment, which the converter drops"},
       {"a line too long to list", Bytes(600, 'a'), "10 aaaa",
        "line 10: its listing is 600 characters long after the line number, more than the 490 the converter reads"},
       {"a line too long to store", Bytes(1100, 'a'), "10 aaaa",
@@ -190,6 +187,19 @@ TEST_F(ListCli, NumberFormsTheConverterDoesNotWriteComeBackAsByteEscapes) {
     const Outcome listed = list({"-r"}, image);
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_NE(listed.out.find("\\{14}\\{0}\\{0}\\{5}\\{0}\\{0}"), std::string::npos) << listed.out;
+    EXPECT_EQ(convert(listed.out, {"-r"}), std::string(image.begin(), image.end()));
+  }
+}
+
+TEST_F(ListCli, HiddenNumbersOtherThanTheirTextsComeBack) {
+  // The digits as unknown escapes, which start no literal, the number's
+  // bytes as they are, its zeros as byte escapes.
+  for (const Bytes& body : {cat({k("randomize"), k("usr"), b("0"), form(32768)}),
+                            cat({k("def fn"), b("f(x"), form(3), b(")=x")})}) {
+    const Bytes image = record(10, body);
+    const Outcome listed = list({"-r"}, image);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\\{0}"), std::string::npos) << listed.out;
     EXPECT_EQ(convert(listed.out, {"-r"}), std::string(image.begin(), image.end()));
   }
 }

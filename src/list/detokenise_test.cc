@@ -55,12 +55,9 @@ class Detokenise : public ::testing::Test {
   }
 
   /// Lists `body`, expects `text`, written with byte escapes \{n}, and
-  /// expects the converter to read it back to the very same bytes.
-  void escaped(const Bytes& body, const std::string& text) {
-    const Listed listed = list(body);
-    EXPECT_EQ(listed.text, text);
-    EXPECT_EQ(listed.difference, "") << text;
-  }
+  /// expects the converter to read it back to the very same bytes, with no
+  /// problem named (so the lister keeps this listing).
+  void escaped(const Bytes& body, const std::string& text) { exact(body, text); }
 
   std::unique_ptr<tapeloom::Run> scratch_ = std::make_unique<tapeloom::Run>();
   Reconverter reconverter_;
@@ -249,8 +246,6 @@ TEST_F(Detokenise, WhatNoTextCanGive) {
     std::string why;
   } cases[] = {
       {"a blank outside strings", cat({k("print"), b(" a")}), "PRINT a", "a blank outside strings"},
-      {"a keyword code in a string", cat({b("\""), k("print"), b("\"")}), "\"PRINT\"",
-       "keyword code 245 (PRINT) inside a string"},
       {"a keyword code in the comment", cat({k("rem"), b("x"), k("print"), b("y")}), "REM xPRINTy",
        "keyword code 245 (PRINT) in the REM comment"},
       {"a graphic in the comment", cat({k("rem"), Bytes{0x8F}}), "REM \\::", "graphic 143 (\\::) in the REM comment"},
@@ -279,6 +274,10 @@ TEST_F(Detokenise, ByteEscapesComeBack) {
   escaped(cat({b("a"), Bytes{0x06}}), "a\\{6}");
   escaped(cat({k("randomize"), k("usr"), form(23760)}), "RANDOMIZE USR \\{14}\\{0}\\{0}\\{208}\\{92}\\{0}");
   escaped(cat({b("a"), Bytes{0x0E, 0}}), "a\\{14}\\{0}");
+  // A keyword code in a string, whose text a string keeps as letters.
+  exact(cat({b("\""), k("print"), b("\"")}), "\"\\{245}\"");
+  exact(cat({k("print"), b("\""), Bytes{0x10, 0x02}, b("red"), Bytes{0x11, 0x07}, b("\"")}),
+        "PRINT \"\\{16}\\{2}red\\{17}\\{7}\"");
 }
 
 TEST_F(Detokenise, EveryControlCode) {
