@@ -116,7 +116,7 @@ TEST_F(ListCli, InputOutputAndOptions) {
 TEST_F(ListCli, UsageAndBadOptions) {
   const Outcome help = run_program({TAPELOOM_LIST_BINARY, "-h"});
   EXPECT_EQ(help.status, 1);
-  EXPECT_NE(help.out.find("usage: tapeloom-list [-hr] [-o output_file] [input_file]\n"), std::string::npos);
+  EXPECT_NE(help.out.find("usage: tapeloom-list [-hru] [-o output_file] [input_file]\n"), std::string::npos);
   EXPECT_EQ(run_program({TAPELOOM_LIST_BINARY, "a", "b"}).out, help.out);
   EXPECT_EQ(run_program({TAPELOOM_LIST_BINARY, "a", "b"}).status, 1);
   const struct {

@@ -30,8 +30,8 @@ struct Listed {
 
 class Detokenise : public ::testing::Test {
  protected:
-  Listed list(const Bytes& body, size_t room = kMaxLineText - 3) {
-    const ListedBody listed = list_body(body, *scratch_, room);
+  Listed list(const Bytes& body, size_t room = kMaxLineText - 3, bool utf8 = false) {
+    const ListedBody listed = list_body(body, *scratch_, room, utf8);
     const std::string source = "10" + (listed.text.empty() ? "" : " " + listed.text) + "\n";
     return {listed.text, listed.problems, compare_line(reconverter_, source, record(10, body))};
   }
@@ -288,6 +288,44 @@ TEST_F(Detokenise, EveryControlCode) {
     escaped(cat({b("\""), Bytes{code}, b("\"")}), "\"\\{" + n + "}\"");
     inexact(cat({k("rem"), Bytes{code}}), "REM \\{" + n + "}", "control code " + n + " in the REM comment");
     if (code != 0x0E) escaped(cat({b("a"), Bytes{code}}), "a\\{" + n + "}");
+  }
+}
+
+TEST_F(Detokenise, TheCharactersUnicodeHasWithAndWithoutUtf8) {
+  // Each code as it is listed by default and with -u, in a string, in the
+  // comment and outside strings; each listing converts back to the code.
+  const struct {
+    uint8_t code;
+    std::string ascii;  ///< in a string, by default
+    std::string utf8;   ///< with -u, everywhere
+  } cases[] = {
+      {0x5E, "^", "↑"},       {0x60, "`", "£"},       {0x7F, "\\*", "©"},   {0x80, "\\  ", "\\  "},
+      {0x81, "\\ '", "▝"},  {0x82, "\\' ", "▘"},  {0x83, "\\''", "▀"},  {0x84, "\\ .", "▗"},
+      {0x85, "\\ :", "▐"},  {0x86, "\\'.", "▚"},  {0x87, "\\':", "▜"},  {0x88, "\\. ", "▖"},
+      {0x89, "\\.'", "▞"},  {0x8A, "\\: ", "▌"},  {0x8B, "\\:'", "▛"},  {0x8C, "\\..", "▄"},
+      {0x8D, "\\.:", "▟"},  {0x8E, "\\:.", "▙"},  {0x8F, "\\::", "█"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const Bytes code{c.code};
+    const Bytes in_string = cat({k("print"), b("\"x"), code, b("y\"")});
+    const Bytes outside = cat({k("print"), b("x"), code, b("y")});
+    const Bytes in_comment = cat({k("rem"), b("x"), code, b("y")});
+    exact(in_string, "PRINT \"x" + c.ascii + "y\"");
+    exact(outside, "PRINT x" + c.ascii + "y");
+    for (const Bytes& body : {in_string, outside, in_comment}) {
+      const Listed listed = list(body, kMaxLineText - 3, true);
+      EXPECT_NE(listed.text.find("x" + c.utf8 + "y"), std::string::npos) << listed.text;
+      // Only the empty cell in a comment, where its escape is not decoded,
+      // has no text there.
+      const bool has_text = !(c.code == 0x80 && body == in_comment);
+      EXPECT_EQ(listed.difference.empty(), has_text) << listed.text;
+      EXPECT_EQ(listed.problems.empty(), has_text) << listed.text;
+    }
+    // By default a graphic in the comment has no text there (the exact
+    // listing gives it as its raw byte); ^ and ` are themselves.
+    const Listed plain = list(in_comment);
+    EXPECT_EQ(plain.problems.empty(), c.code < 0x7F) << plain.text;
   }
 }
 

@@ -26,7 +26,7 @@ std::string shell_word(const std::string& word) {
 /// Lists programs, with the runs it converts back with.
 class Lister {
  public:
-  Lister() : scratch_(std::make_unique<Run>()) {}
+  explicit Lister(bool utf8 = false) : scratch_(std::make_unique<Run>()), utf8_(utf8) {}
 
   /// Lists the program `image`; `label` names it in notes ("program \"X\""),
   /// or is empty for a bare image.
@@ -38,7 +38,7 @@ class Lister {
     size_t failing = 0;
     for (const LineRecord& record : records) {
       const std::string number = std::to_string(record.number);
-      ListedBody body = list_body(record.body, *scratch_, kMaxLineText - number.size() - 1);
+      ListedBody body = list_body(record.body, *scratch_, kMaxLineText - number.size() - 1, utf8_);
       std::string rest = body.text.empty() ? "" : " " + body.text;
       std::vector<std::string> reasons;
       if (record.number > 9999) {
@@ -63,7 +63,7 @@ class Lister {
         std::string exact_rest;
         bool comes_back = false;
         for (const ExactStyle style : {ExactStyle::readable, ExactStyle::raw, ExactStyle::raw_cut}) {
-          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, style);
+          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, style, utf8_);
           // The blank after the line number goes where the line has room
           // for it, or where a digit would run into the number.
           exact_rest = exact.text;
@@ -162,11 +162,12 @@ class Lister {
 
   Reconverter reconverter_;       ///< converts listed lines back
   std::unique_ptr<Run> scratch_;  ///< borrowed by the body lister
+  bool utf8_;                     ///< -u: the characters Unicode has as UTF-8
 };
 
 }  // namespace
 
-Listing list_tape(std::span<const uint8_t> file) {
+Listing list_tape(std::span<const uint8_t> file, bool utf8) {
   const TapeContents tape = read_tape(file);
   Listing listing;
   listing.notes = tape.notes;
@@ -174,7 +175,7 @@ Listing list_tape(std::span<const uint8_t> file) {
   // A skipped or damaged block, or no program at all: the listing is not
   // the tape.
   listing.exact = listing.notes.empty();
-  Lister lister;
+  Lister lister(utf8);
   for (size_t i = 0; i < tape.programs.size(); ++i) {
     if (i > 0) listing.text += "\n";
     lister.list_tape_program(tape.programs[i], listing);
@@ -182,9 +183,9 @@ Listing list_tape(std::span<const uint8_t> file) {
   return listing;
 }
 
-Listing list_raw(std::span<const uint8_t> image) {
+Listing list_raw(std::span<const uint8_t> image, bool utf8) {
   Listing listing;
-  Lister lister;
+  Lister lister(utf8);
   lister.list_program(image, "", listing);
   return listing;
 }

@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
       std::unique_ptr<Source> source = open_input(settings.infile);
       input = read_all(*source);
     }
-    const Listing listing = settings.raw ? list_raw(input) : list_tape(input);
+    const Listing listing = settings.raw ? list_raw(input, settings.utf8) : list_tape(input, settings.utf8);
     OutputFile output(settings.outfile);
     output.write({reinterpret_cast<const uint8_t*>(listing.text.data()), listing.text.size()});
     output.commit();
