@@ -158,12 +158,6 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
     std::string listed;  ///< the line as listed
     std::string note;    ///< the first note
   } cases[] = {
-      {"a blank outside strings", cat({k("print"), b(" a")}), "10 PRINT a",
-       "line 10: a blank outside strings and the REM comment, which the converter drops"},
-      {"a blank in a comment that cannot hold the tab after it", cat({k("rem"), b(" a\tb")}), "10 REM ",
-       "line 10: a blank outside strings and the REM comment, which the converter drops"},
-      {"a DEF FN slot holding a value with a blank in it", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}),
-       "10 DEF FN f(x)=x", "line 10: a blank outside strings and the REM comment, which the converter drops"},
       {"a line too long to list", Bytes(600, 'a'), "10 aaaa",
        "line 10: its listing is 600 characters long after the line number, more than the 490 the converter reads"},
       {"a line too long to store", Bytes(1100, 'a'), "10 aaaa",
@@ -195,7 +189,8 @@ TEST_F(ListCli, HiddenNumbersOtherThanTheirTextsComeBack) {
   // The digits as unknown escapes, which start no literal, the number's
   // bytes as they are, its zeros as byte escapes.
   for (const Bytes& body : {cat({k("randomize"), k("usr"), b("0"), form(32768)}),
-                            cat({k("def fn"), b("f(x"), form(3), b(")=x")})}) {
+                            cat({k("def fn"), b("f(x"), form(3), b(")=x")}),
+                            cat({k("def fn"), b("f(x"), form(2.5), b(")=x")})}) {
     const Bytes image = record(10, body);
     const Outcome listed = list({"-r"}, image);
     EXPECT_EQ(listed.status, 0) << listed.err;

@@ -461,10 +461,9 @@ class BodyLister {
       if (std::string utf8 = utf8_text(b); !utf8.empty()) return add(Piece{PieceKind::plain}, utf8);
     }
     if (std::string escape = graphic_escape(b); !escape.empty()) return add(Piece{PieceKind::escape}, escape);
-    if (b == ' ') {
-      problem("a blank outside strings and the REM comment, which the converter drops");
-      return add_plain(b);
-    }
+    // A blank, which the converter drops outside strings: its byte escape
+    // stores it (tapes typed on a Spectrum keep the blanks typed).
+    if (b == ' ') return add_code(b);
     if (b == kNumberMarker) {
       // A marker or a whole hidden number with no digits before it: byte
       // escapes store them, and the converter adds no number after them.

@@ -18,16 +18,17 @@
 //                      character has one form
 //   control codes,     the byte escape "\{16}" outside the comment; it
 //   keyword codes in   stores just that byte (a \{14} is no number marker)
-//   a string
+//   a string, a blank
+//   outside strings
 //   other digits       as themselves after a name, else as "\5", an unknown
 //                      escape, which the converter stores as the plain digit
 //
 // Blanks go between items wherever the converter needs them to find the
 // same keywords and literals again, and, for the reader, around keywords;
 // a text that would turn into a keyword is broken by a blank (keyword_guard).
-// What no text can give (a blank outside strings, a control code or keyword
-// code in the comment, a hidden number other than its
-// text's, a DEF FN parameter without its slot) is still listed, and said.
+// What no text can give here (a control code or keyword code in the comment,
+// a hidden number other than its text's, a DEF FN parameter without its
+// slot) is still listed, and said; the exact listing gives most of it.
 
 #ifndef TAPELOOM_LIST_DETOKENISE_H_
 #define TAPELOOM_LIST_DETOKENISE_H_

@@ -245,7 +245,6 @@ TEST_F(Detokenise, WhatNoTextCanGive) {
     std::string text;
     std::string why;
   } cases[] = {
-      {"a blank outside strings", cat({k("print"), b(" a")}), "PRINT a", "a blank outside strings"},
       {"a keyword code in the comment", cat({k("rem"), b("x"), k("print"), b("y")}), "REM xPRINTy",
        "keyword code 245 (PRINT) in the REM comment"},
       {"a graphic in the comment", cat({k("rem"), Bytes{0x8F}}), "REM \\::", "graphic 143 (\\::) in the REM comment"},
@@ -274,6 +273,8 @@ TEST_F(Detokenise, ByteEscapesComeBack) {
   escaped(cat({b("a"), Bytes{0x06}}), "a\\{6}");
   escaped(cat({k("randomize"), k("usr"), form(23760)}), "RANDOMIZE USR \\{14}\\{0}\\{0}\\{208}\\{92}\\{0}");
   escaped(cat({b("a"), Bytes{0x0E, 0}}), "a\\{14}\\{0}");
+  // A blank outside strings, which the converter would drop.
+  exact(cat({k("print"), b(" a = "), lit("1", 1)}), "PRINT \\{32}a\\{32}=\\{32}1");
   // A keyword code in a string, whose text a string keeps as letters.
   exact(cat({b("\""), k("print"), b("\"")}), "\"\\{245}\"");
   exact(cat({k("print"), b("\""), Bytes{0x10, 0x02}, b("red"), Bytes{0x11, 0x07}, b("\"")}),
@@ -330,9 +331,9 @@ TEST_F(Detokenise, TheCharactersUnicodeHasWithAndWithoutUtf8) {
 }
 
 TEST_F(Detokenise, ProblemsAreCountedOnce) {
-  const Listed listed = list(cat({k("print"), b(" a "), b("b")}));
+  const Listed listed = list(cat({k("rem"), Bytes{0x0D, 0x0D}}));
   ASSERT_EQ(listed.problems.size(), 1u);
-  EXPECT_EQ(listed.problems[0], "a blank outside strings and the REM comment, which the converter drops (2 times)");
+  EXPECT_EQ(listed.problems[0], "control code 13 in the REM comment: no source text can produce it (2 times)");
 }
 
 TEST_F(Detokenise, ATrailingBackslashGetsATab) {

@@ -404,8 +404,7 @@ class ExactLister {
         name = false;
         continue;
       }
-      if (b == ' ') return kTooMuch;
-      if (never_typed(b)) {
+      if (never_typed(b) || b == ' ') {
         cost += code_text(b).size();
         name = false;
         continue;
@@ -719,8 +718,13 @@ class ExactLister {
         put_char(b, false);
         continue;
       }
-      // Outside strings.
-      if (b == ' ') return fail("a blank outside strings and the REM comment, which the converter drops");
+      // Outside strings, where the converter drops a blank: its byte escape
+      // stores it.
+      if (b == ' ') {
+        text_ += code_text(b);
+        name_ = false;
+        continue;
+      }
       if (is_digit(b) && !name_) {
         put_escaped(b);  // an unknown escape: the plain digit, starting no literal
         continue;

@@ -29,8 +29,9 @@
 //                         possible, the other way (a blank must stand inside
 //                         a string, a hidden number outside one)
 //
-//   00, 0A, 0D, 1A        which the reader ends a line at or refuses, as the
-//                         byte escape "\{13}" outside the comment
+//   00, 0A, 0D, 1A        which the reader ends a line at or refuses, and a
+//                         blank outside strings, which the encoder drops
+//                         there, as the byte escape "\{13}", "\{32}"
 //   raw bytes that would  a raw C2 A3 would be decoded as the UTF-8 of £:
 //   be UTF-8              its last byte is then a byte escape "\{163}"
 //   with -u               0x5E, 0x60, 0x7F and 0x81 to 0x8F as the UTF-8 of
@@ -38,9 +39,9 @@
 //
 // and a tab (which the encoder drops everywhere) parts letters, or two of
 // "<>=", wherever the tokeniser would find a keyword in them. Only bytes
-// that no source gives fail: 00, 0A, 0D, 1A, tab and 01 in the comment, a
-// blank that no string or comment can hold, a hidden number that no literal
-// before it writes.
+// that no source gives fail: 00, 0A, 0D, 1A, tab and 01 in a comment that
+// must stay one, a hidden number that no literal before it writes standing
+// in the comment.
 
 #ifndef TAPELOOM_LIST_EXACT_BODY_H_
 #define TAPELOOM_LIST_EXACT_BODY_H_

@@ -90,26 +90,26 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
   }
 }
 
-TEST_F(ExactBodyTest, BodiesNoSourceGives) {
+TEST_F(ExactBodyTest, BlanksOutsideStringsAreByteEscapes) {
+  // Once bodies that no source gave: a blank no quote can place in a
+  // string, one in a hidden number no literal gives, and a comment that
+  // cannot stay one (the tab would be dropped), listed without it.
   const struct {
     const char* what;
     Bytes body;
-    std::string reason;
   } cases[] = {
-      {"a blank before any quote or REM", cat({k("print"), b(" a")}),
-       "a blank outside strings and the REM comment, which the converter drops"},
-      {"a DEF FN slot holding a value with a blank in it", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}),
-       "a blank outside strings and the REM comment, which the converter drops"},
-      {"a tab in the comment after a blank", cat({k("rem"), b(" a\tb")}),
-       "a blank outside strings and the REM comment, which the converter drops"},
+      {"a blank before any quote or REM", cat({k("print"), b(" a")})},
+      {"a DEF FN slot holding a value with a blank in it", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")})},
+      {"a tab in the comment after a blank", cat({k("rem"), b(" a\tb")})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ExactBody listed = list(c.body);
-    EXPECT_FALSE(listed.ok) << listed.text;
-    EXPECT_FALSE(list(c.body, ExactStyle::raw).ok);
-    EXPECT_FALSE(list(c.body, ExactStyle::raw_cut).ok);
-    EXPECT_EQ(listed.reason.rfind(c.reason, 0), 0u) << listed.reason;
+    for (const ExactStyle style : {ExactStyle::readable, ExactStyle::raw, ExactStyle::raw_cut}) {
+      const ExactBody listed = list(c.body, style);
+      ASSERT_TRUE(listed.ok) << listed.reason;
+      EXPECT_NE(listed.text.find("\\{32}"), std::string::npos) << listed.text;
+      EXPECT_EQ(difference(listed.text, c.body), "") << listed.text;
+    }
   }
 }
 
