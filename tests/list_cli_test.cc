@@ -204,12 +204,14 @@ TEST_F(ListCli, ByteEscapesGoAllTheWayRound) {
   // for them: tapeloom -> tapeloom-list -> tapeloom gives the same tape.
   const std::string tape =
       convert("10 PRINT \"\\{16}\\{2}red\\{17}\\{0x06}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n", {});
-  const Outcome listed = list({}, Bytes(tape.begin(), tape.end()));
-  EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(listed.out.find("10 PRINT \"\\{16}\\{2}red\\{17}\\{6}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n"),
-            std::string::npos)
-      << listed.out;
-  EXPECT_EQ(convert(listed.out, {}), tape);
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"-u"}}) {
+    const Outcome listed = list(options, Bytes(tape.begin(), tape.end()));
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("10 PRINT \"\\{16}\\{2}red\\{17}\\{6}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_EQ(convert(listed.out, {}), tape);
+  }
 }
 
 TEST_F(ListCli, Utf8SourcesGoAllTheWayRound) {
@@ -227,6 +229,38 @@ TEST_F(ListCli, Utf8SourcesGoAllTheWayRound) {
   const Outcome rem_listed = list({}, Bytes(rem.begin(), rem.end()));
   EXPECT_EQ(rem_listed.status, 0) << rem_listed.err;
   EXPECT_EQ(convert(rem_listed.out, {}), rem);
+}
+
+TEST_F(ListCli, UTF8ListingsGoAllTheWayRound) {
+  // With -u the same tapes are listed in UTF-8, a pound sign typed as a
+  // backtick included, and come back the same; the options line is the same.
+  const std::string tape = convert(
+      "10 PRINT \"£5 `6 ©1982 ↑\";2↑3;2^3: PRINT \"\\{16}\\{2}\\{17}\\{6}red \\  \\a\"\n"
+      "20 PRINT \"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█\": REM £ © ▌ ↑ ` ^ \\*\n"
+      "30 LET a£=1: PRINT a`\n",
+      {"-n", "utf8", "-a", "10"});
+  const Outcome ascii = list({}, Bytes(tape.begin(), tape.end()));
+  const Outcome listed = list({"-u"}, Bytes(tape.begin(), tape.end()));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(listed.out.substr(0, listed.out.find("\n10 ")), ascii.out.substr(0, ascii.out.find("\n10 ")));
+  EXPECT_NE(listed.out.find("10 PRINT \"£5 £6 ©1982 ↑\";2↑3;2↑3: PRINT \"\\{16}\\{2}\\{17}\\{6}red \\  \\a\"\n"),
+            std::string::npos)
+      << listed.out;
+  // In the comment too: UTF-8 is decoded there, escapes are not.
+  EXPECT_NE(listed.out.find("20 PRINT \"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█\": REM £ © ▌ ↑ £ ↑ \\*\n"), std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find("30 LET a£=1: PRINT a£\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find('`'), std::string::npos);
+  EXPECT_EQ(listed.out.find('^'), std::string::npos);
+  EXPECT_EQ(convert(listed.out, {"-n", "utf8", "-a", "10"}), tape);
+  EXPECT_EQ(convert(ascii.out, {"-n", "utf8", "-a", "10"}), tape);
+  // By default: ASCII, but for the raw bytes of the exact listing, which
+  // gives line 20 (escapes are not decoded in its comment).
+  EXPECT_NE(ascii.out.find("10 PRINT \"`5 `6 \\*1982 ^\";2^3;2^3: PRINT \"\\{16}\\{2}\\{17}\\{6}red \\  \\a\"\n"),
+            std::string::npos)
+      << ascii.out;
+  EXPECT_NE(ascii.out.find("30 LET a`=1: PRINT a`\n"), std::string::npos) << ascii.out;
 }
 
 TEST_F(ListCli, RecordsThatDoNotComeBack) {
