@@ -49,6 +49,17 @@ bool ends_decoded_character(std::string_view text, uint8_t b) {
   return false;
 }
 
+size_t stored_length(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.c_str());  // NUL-terminated for read_utf8
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++characters) {
+    char32_t code_point = 0;
+    const size_t length = read_utf8(bytes + i, code_point);
+    i += length > 0 && spectrum_code(code_point) >= 0 ? length : 1;
+  }
+  return characters;
+}
+
 std::string shown_byte(uint8_t b) {
   if (b >= 0x20 && b <= 0x7E) return std::string(1, static_cast<char>(b));
   if (std::string escape = graphic_escape(b); !escape.empty()) return escape;

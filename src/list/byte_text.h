@@ -44,6 +44,11 @@ bool ends_decoded_character(std::string_view text, uint8_t b);
 /// escape, a keyword code as its text, anything else as "\{N}".
 std::string shown_byte(uint8_t b);
 
+/// The characters of the source text `text` as the converter counts them
+/// against its line limit: a UTF-8 character it decodes (what -u writes)
+/// counts once, every other byte once.
+size_t stored_length(const std::string& text);
+
 /// `bytes` shown byte by byte with shown_byte.
 std::string shown_bytes(std::span<const uint8_t> bytes);
 

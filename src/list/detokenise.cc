@@ -75,7 +75,7 @@ class BodyLister {
     // Placing the keywords costs some runs of the tokeniser; a line that
     // cannot come back as listed anyway (too long, or holding what this
     // listing cannot give) is left to the exact listing without them.
-    if (problems_.empty() && r_.text.size() <= room_) {
+    if (problems_.empty() && stored_length(r_.text) <= room_) {
       if (std::string why = guard_keywords(r_, scratch_, room_); !why.empty()) problem(why);
     }
     // A text that ends in a backslash would be joined with the next line; a
@@ -501,12 +501,12 @@ ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact, 
 
 ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room, bool utf8) {
   ListedBody listed = list_once(body, scratch, false, room, utf8);
-  if (listed.text.size() > room) {
+  if (stored_length(listed.text) > room) {
     ListedBody compact = list_once(body, scratch, true, room, utf8);
     if (compact.text.size() < listed.text.size()) listed = std::move(compact);
   }
-  if (listed.text.size() > room) {
-    listed.problems.push_back("its listing is " + std::to_string(listed.text.size()) +
+  if (const size_t length = stored_length(listed.text); length > room) {
+    listed.problems.push_back("its listing is " + std::to_string(length) +
                               " characters long after the line number, more than the " +
                               std::to_string(room) + " the converter reads");
   }

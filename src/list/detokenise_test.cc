@@ -330,6 +330,18 @@ TEST_F(Detokenise, TheCharactersUnicodeHasWithAndWithoutUtf8) {
   }
 }
 
+TEST_F(Detokenise, UTF8CharactersCountOnceAgainstTheLineLimit) {
+  // 400 full blocks are 1200 bytes in UTF-8, but 400 characters for the
+  // converter: the line fits, with the reader's blanks.
+  const Bytes body = cat({k("print"), b("\""), Bytes(400, 0x8F), b("\":"), k("go to"), lit("10", 10)});
+  const Listed listed = list(body, kMaxLineText - 3, true);
+  EXPECT_GT(listed.text.size(), kMaxLineText);
+  EXPECT_EQ(listed.text.rfind("PRINT \"██", 0), 0u) << listed.text;
+  EXPECT_NE(listed.text.find("\": GO TO 10"), std::string::npos) << listed.text;
+  EXPECT_TRUE(listed.problems.empty());
+  EXPECT_EQ(listed.difference, "");
+}
+
 TEST_F(Detokenise, ProblemsAreCountedOnce) {
   const Listed listed = list(cat({k("rem"), Bytes{0x0D, 0x0D}}));
   ASSERT_EQ(listed.problems.size(), 1u);

@@ -181,7 +181,7 @@ class ExactLister {
         if (!as_text && comment_ == n_) break;
         rem_as_text_ = as_text;
         best = best ? shorter(std::move(*best), emit()) : emit();
-        if (best->ok && best->text.size() <= room_) return *best;
+        if (best->ok && stored_length(best->text) <= room_) return *best;
       }
       if (first_comment == n_) break;
     }

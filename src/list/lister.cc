@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "list/byte_text.h"
 #include "list/detokenise.h"
 #include "list/exact_body.h"
 #include "tape/line_record.h"
@@ -67,7 +68,7 @@ class Lister {
           // The blank after the line number goes where the line has room
           // for it, or where a digit would run into the number.
           exact_rest = exact.text;
-          if (!exact.text.empty() && (number.size() + 1 + exact.text.size() <= kMaxLineText ||
+          if (!exact.text.empty() && (number.size() + 1 + stored_length(exact.text) <= kMaxLineText ||
                                       is_digit(static_cast<uint8_t>(exact.text[0])))) {
             exact_rest = " " + exact.text;
           }
