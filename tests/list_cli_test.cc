@@ -117,7 +117,7 @@ TEST_F(ListCli, InputOutputAndOptions) {
 TEST_F(ListCli, UsageAndBadOptions) {
   const Outcome help = run_program({TAPELOOM_LIST_BINARY, "-h"});
   EXPECT_EQ(help.status, 1);
-  EXPECT_NE(help.out.find("usage: tapeloom-list [-hr] [-o output_file] [-x folder] [input_file]\n"), std::string::npos);
+  EXPECT_NE(help.out.find("usage: tapeloom-list [-hru] [-o output_file] [-x folder] [input_file]\n"), std::string::npos);
   EXPECT_EQ(run_program({TAPELOOM_LIST_BINARY, "a", "b"}).out, help.out);
   EXPECT_EQ(run_program({TAPELOOM_LIST_BINARY, "a", "b"}).status, 1);
   const struct {
@@ -160,15 +160,6 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
     std::string listed;  ///< the line as listed
     std::string note;    ///< the first note
   } cases[] = {
-      {"a blank outside strings", cat({k("print"), b(" a")}), "10 PRINT a",
-       "line 10: a blank outside strings and the REM comment, which the converter drops"},
-      {"a blank in a comment that cannot hold the tab after it", cat({k("rem"), b(" a\tb")}), "10 REM ",
-       "line 10: a blank outside strings and the REM comment, which the converter drops"},
-      {"a hidden number", cat({k("randomize"), k("usr"), b("0"), form(32768)}), "10 RANDOMIZE USR 0",
-       "line 10: the hidden number 32768 (00 00 00 80 00) at byte 3 of the line follows no literal whose text gives it"},
-      {"a DEF FN slot holding a value", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}), "10 DEF FN f(x)=x",
-       "line 10: the hidden number 2.5 (82 20 00 00 00) at byte 4 of the line follows no literal whose text gives "
-       "it"},
       {"a line too long to list", Bytes(600, 'a'), "10 aaaa",
        "line 10: its listing is 600 characters long after the line number, more than the 490 the converter reads"},
       {"a line too long to store", Bytes(1100, 'a'), "10 aaaa",
@@ -196,17 +187,33 @@ TEST_F(ListCli, NumberFormsTheConverterDoesNotWriteComeBackAsByteEscapes) {
   }
 }
 
+TEST_F(ListCli, HiddenNumbersOtherThanTheirTextsComeBack) {
+  // The digits as unknown escapes, which start no literal, the number's
+  // bytes as they are, its zeros as byte escapes.
+  for (const Bytes& body : {cat({k("randomize"), k("usr"), b("0"), form(32768)}),
+                            cat({k("def fn"), b("f(x"), form(3), b(")=x")}),
+                            cat({k("def fn"), b("f(x"), form(2.5), b(")=x")})}) {
+    const Bytes image = record(10, body);
+    const Outcome listed = list({"-r"}, image);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\\{0}"), std::string::npos) << listed.out;
+    EXPECT_EQ(convert(listed.out, {"-r"}), std::string(image.begin(), image.end()));
+  }
+}
+
 TEST_F(ListCli, ByteEscapesGoAllTheWayRound) {
   // Colour codes in a string, written as the byte escapes the lister writes
   // for them: tapeloom -> tapeloom-list -> tapeloom gives the same tape.
   const std::string tape =
       convert("10 PRINT \"\\{16}\\{2}red\\{17}\\{0x06}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n", {});
-  const Outcome listed = list({}, Bytes(tape.begin(), tape.end()));
-  EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(listed.out.find("10 PRINT \"\\{16}\\{2}red\\{17}\\{6}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n"),
-            std::string::npos)
-      << listed.out;
-  EXPECT_EQ(convert(listed.out, {}), tape);
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"-u"}}) {
+    const Outcome listed = list(options, Bytes(tape.begin(), tape.end()));
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("10 PRINT \"\\{16}\\{2}red\\{17}\\{6}\\{22}\\{1}\\{2}x\": GO TO \\{14}\\{0}\\{0}\\{5}\\{0}\\{0}\n"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_EQ(convert(listed.out, {}), tape);
+  }
 }
 
 TEST_F(ListCli, Utf8SourcesGoAllTheWayRound) {
@@ -224,6 +231,38 @@ TEST_F(ListCli, Utf8SourcesGoAllTheWayRound) {
   const Outcome rem_listed = list({}, Bytes(rem.begin(), rem.end()));
   EXPECT_EQ(rem_listed.status, 0) << rem_listed.err;
   EXPECT_EQ(convert(rem_listed.out, {}), rem);
+}
+
+TEST_F(ListCli, UTF8ListingsGoAllTheWayRound) {
+  // With -u the same tapes are listed in UTF-8, a pound sign typed as a
+  // backtick included, and come back the same; the options line is the same.
+  const std::string tape = convert(
+      "10 PRINT \"£5 `6 ©1982 ↑\";2↑3;2^3: PRINT \"\\{16}\\{2}\\{17}\\{6}red \\  \\a\"\n"
+      "20 PRINT \"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█\": REM £ © ▌ ↑ ` ^ \\*\n"
+      "30 LET a£=1: PRINT a`\n",
+      {"-n", "utf8", "-a", "10"});
+  const Outcome ascii = list({}, Bytes(tape.begin(), tape.end()));
+  const Outcome listed = list({"-u"}, Bytes(tape.begin(), tape.end()));
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(listed.out.substr(0, listed.out.find("\n10 ")), ascii.out.substr(0, ascii.out.find("\n10 ")));
+  EXPECT_NE(listed.out.find("10 PRINT \"£5 £6 ©1982 ↑\";2↑3;2↑3: PRINT \"\\{16}\\{2}\\{17}\\{6}red \\  \\a\"\n"),
+            std::string::npos)
+      << listed.out;
+  // In the comment too: UTF-8 is decoded there, escapes are not.
+  EXPECT_NE(listed.out.find("20 PRINT \"▝▘▀▗▐▚▜▖▞▌▛▄▟▙█\": REM £ © ▌ ↑ £ ↑ \\*\n"), std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find("30 LET a£=1: PRINT a£\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find('`'), std::string::npos);
+  EXPECT_EQ(listed.out.find('^'), std::string::npos);
+  EXPECT_EQ(convert(listed.out, {"-n", "utf8", "-a", "10"}), tape);
+  EXPECT_EQ(convert(ascii.out, {"-n", "utf8", "-a", "10"}), tape);
+  // By default: ASCII, but for the raw bytes of the exact listing, which
+  // gives line 20 (escapes are not decoded in its comment).
+  EXPECT_NE(ascii.out.find("10 PRINT \"`5 `6 \\*1982 ^\";2^3;2^3: PRINT \"\\{16}\\{2}\\{17}\\{6}red \\  \\a\"\n"),
+            std::string::npos)
+      << ascii.out;
+  EXPECT_NE(ascii.out.find("30 LET a`=1: PRINT a`\n"), std::string::npos) << ascii.out;
 }
 
 TEST_F(ListCli, RecordsThatDoNotComeBack) {

@@ -38,8 +38,13 @@ bool is_hex_digit(uint8_t c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (
 /// Writes the stored body of one line as source text.
 class BodyLister {
  public:
-  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room)
-      : bytes_(body.begin(), body.end()), size_(body.size()), scratch_(scratch), compact_(compact), room_(room) {
+  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room, bool utf8)
+      : bytes_(body.begin(), body.end()),
+        size_(body.size()),
+        scratch_(scratch),
+        compact_(compact),
+        room_(room),
+        utf8_(utf8) {
     // Padding: the literal readers look a few bytes ahead.
     bytes_.resize(size_ + 8, 0);
   }
@@ -70,7 +75,7 @@ class BodyLister {
     // Placing the keywords costs some runs of the tokeniser; a line that
     // cannot come back as listed anyway (too long, or holding what this
     // listing cannot give) is left to the exact listing without them.
-    if (problems_.empty() && r_.text.size() <= room_) {
+    if (problems_.empty() && stored_length(r_.text) <= room_) {
       if (std::string why = guard_keywords(r_, scratch_, room_); !why.empty()) problem(why);
     }
     // A text that ends in a backslash would be joined with the next line; a
@@ -118,8 +123,11 @@ class BodyLister {
     add(piece, keyword_text(code));
   }
 
-  /// Appends `b` as itself.
-  void add_plain(uint8_t b) { add(Piece{PieceKind::plain}, std::string(1, static_cast<char>(b))); }
+  /// Appends `b` as itself, or with -u as the UTF-8 of its character.
+  void add_plain(uint8_t b) {
+    const std::string utf8 = utf8_ ? utf8_text(b) : std::string();
+    add(Piece{PieceKind::plain}, utf8.empty() ? std::string(1, static_cast<char>(b)) : utf8);
+  }
 
   /// A digit that starts no literal: as itself where it continues a name,
   /// else as an unknown escape, which the encoder stores as the plain digit.
@@ -133,7 +141,7 @@ class BodyLister {
     }
   }
 
-  /// Appends a byte that no text can produce, as "\{N}".
+  /// Appends a byte that has no text of its own, as the byte escape "\{N}".
   void add_code(uint8_t b) { add(Piece{PieceKind::code}, code_text(b)); }
 
   /// What goes between the text so far and a new piece.
@@ -211,14 +219,13 @@ class BodyLister {
   /// The text of byte `b` inside a string.
   std::string string_byte(uint8_t b) {
     if (b == '\\') return "\\\\";
+    if (utf8_) {
+      if (std::string utf8 = utf8_text(b); !utf8.empty()) return utf8;
+    }
     if (b >= 0x20 && b <= 0x7E) return std::string(1, static_cast<char>(b));
     if (std::string escape = graphic_escape(b); !escape.empty()) return escape;
-    if (b >= 0x80) {
-      problem("keyword code " + std::to_string(b) + " (" + keyword_text(b) +
-              ") inside a string: no source text can store it there");
-      return keyword_text(b);
-    }
-    problem("control code " + std::to_string(b) + " inside a string: no source text can produce it");
+    // A control code (colour codes above all) or a keyword code, whose text
+    // a string would keep as letters: the byte escape stores the byte.
     return code_text(b);
   }
 
@@ -228,6 +235,12 @@ class BodyLister {
     std::string comment;
     for (++pos_; pos_ < size_; ++pos_) {
       const uint8_t b = bytes_[pos_];
+      // With -u the graphics have a text here too: the converter decodes
+      // UTF-8 in the comment, where it decodes no escape.
+      if (std::string utf8 = utf8_ ? utf8_text(b) : std::string(); !utf8.empty()) {
+        comment += utf8;
+        continue;
+      }
       if (b >= 0x20 && b <= 0x7E) {
         comment += static_cast<char>(b);
         continue;
@@ -444,28 +457,25 @@ class BodyLister {
   void take_other(uint8_t b) {
     ++pos_;
     if (b == '\\') return add(Piece{PieceKind::escape}, "\\\\");
-    if (std::string escape = graphic_escape(b); !escape.empty()) return add(Piece{PieceKind::escape}, escape);
-    if (b == ' ') {
-      problem("a blank outside strings and the REM comment, which the converter drops");
-      return add_plain(b);
+    if (utf8_) {
+      if (std::string utf8 = utf8_text(b); !utf8.empty()) return add(Piece{PieceKind::plain}, utf8);
     }
+    if (std::string escape = graphic_escape(b); !escape.empty()) return add(Piece{PieceKind::escape}, escape);
+    // A blank, which the converter drops outside strings: its byte escape
+    // stores it (tapes typed on a Spectrum keep the blanks typed).
+    if (b == ' ') return add_code(b);
     if (b == kNumberMarker) {
-      if (!form_at(pos_ - 1)) {
-        problem("a number marker without the five bytes of its number");
-        return add_code(b);
-      }
+      // A marker or a whole hidden number with no digits before it: byte
+      // escapes store them, and the converter adds no number after them.
+      if (!form_at(pos_ - 1)) return add_code(b);
       const Form form = form_after(pos_ - 1);
-      problem("a hidden number with no digits before it: " + describe_form(form));
       std::string text = code_text(b);
       for (const uint8_t f : form) text += code_text(f);
       add(Piece{PieceKind::code}, text);
       pos_ += kFormSize;
       return;
     }
-    if (b < 0x20) {
-      problem("control code " + std::to_string(b) + " outside strings: no source text can produce it");
-      return add_code(b);
-    }
+    if (b < 0x20) return add_code(b);
     add_plain(b);
   }
 
@@ -475,6 +485,7 @@ class BodyLister {
   Run& scratch_;                ///< borrowed for the converter's readers
   bool compact_;                ///< no blanks only for the reader
   size_t room_;                 ///< characters the converter reads after the line number
+  bool utf8_;                   ///< -u: the characters Unicode has as UTF-8
   Rendering r_;                 ///< the text so far
   std::vector<std::string> problems_;
 };
@@ -482,20 +493,20 @@ class BodyLister {
 /// Lists `body` once, every quote read as one that opens or closes a
 /// string. A line that needs some quote read otherwise ("\\\"") is left to
 /// the exact listing (exact_body.h), which decides each quote in one pass.
-ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room) {
-  return BodyLister(body, scratch, compact, room).list();
+ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room, bool utf8) {
+  return BodyLister(body, scratch, compact, room, utf8).list();
 }
 
 }  // namespace
 
-ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room) {
-  ListedBody listed = list_once(body, scratch, false, room);
-  if (listed.text.size() > room) {
-    ListedBody compact = list_once(body, scratch, true, room);
+ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room, bool utf8) {
+  ListedBody listed = list_once(body, scratch, false, room, utf8);
+  if (stored_length(listed.text) > room) {
+    ListedBody compact = list_once(body, scratch, true, room, utf8);
     if (compact.text.size() < listed.text.size()) listed = std::move(compact);
   }
-  if (listed.text.size() > room) {
-    listed.problems.push_back("its listing is " + std::to_string(listed.text.size()) +
+  if (const size_t length = stored_length(listed.text); length > room) {
+    listed.problems.push_back("its listing is " + std::to_string(length) +
                               " characters long after the line number, more than the " +
                               std::to_string(room) + " the converter reads");
   }

@@ -11,15 +11,24 @@
 //   DEF FN slots       dropped: the converter puts them back
 //   0x20 to 0x7E       as themselves; a backslash as "\\" outside the comment
 //   0x7F, graphics     the converter's escapes, "\*", "\::", "\a"
+//   with -u            0x5E, 0x60, 0x7F and 0x81 to 0x8F as the UTF-8 of
+//                      the character they show (↑ £ © ▝ ... █) everywhere,
+//                      the comment too, where the converter decodes UTF-8
+//                      but no escape; so no ` or ^ is written, and each
+//                      character has one form
+//   control codes,     the byte escape "\{16}" outside the comment; it
+//   keyword codes in   stores just that byte (a \{14} is no number marker)
+//   a string, a blank
+//   outside strings
 //   other digits       as themselves after a name, else as "\5", an unknown
 //                      escape, which the converter stores as the plain digit
 //
 // Blanks go between items wherever the converter needs them to find the
 // same keywords and literals again, and, for the reader, around keywords;
 // a text that would turn into a keyword is broken by a blank (keyword_guard).
-// What no text can give (a blank outside strings, a control code, a keyword
-// code inside a string or the comment, a hidden number other than its
-// text's, a DEF FN parameter without its slot) is still listed, and said.
+// What no text can give here (a control code or keyword code in the comment,
+// a hidden number other than its text's, a DEF FN parameter without its
+// slot) is still listed, and said; the exact listing gives most of it.
 
 #ifndef TAPELOOM_LIST_DETOKENISE_H_
 #define TAPELOOM_LIST_DETOKENISE_H_
@@ -43,8 +52,9 @@ struct ListedBody {
 /// Lists `body` (a line record's body, without its closing 0x0D) in at most
 /// `room` characters where it can: blanks for the reader are left out of a
 /// line that would not fit otherwise. `scratch` is borrowed for running the
-/// converter's tokeniser.
-ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room);
+/// converter's tokeniser. With `utf8` (-u) the characters Unicode has too
+/// are written as UTF-8.
+ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room, bool utf8 = false);
 
 }  // namespace tapeloom::list
 

@@ -30,8 +30,8 @@ struct Listed {
 
 class Detokenise : public ::testing::Test {
  protected:
-  Listed list(const Bytes& body, size_t room = kMaxLineText - 3) {
-    const ListedBody listed = list_body(body, *scratch_, room);
+  Listed list(const Bytes& body, size_t room = kMaxLineText - 3, bool utf8 = false) {
+    const ListedBody listed = list_body(body, *scratch_, room, utf8);
     const std::string source = "10" + (listed.text.empty() ? "" : " " + listed.text) + "\n";
     return {listed.text, listed.problems, compare_line(reconverter_, source, record(10, body))};
   }
@@ -55,12 +55,9 @@ class Detokenise : public ::testing::Test {
   }
 
   /// Lists `body`, expects `text`, written with byte escapes \{n}, and
-  /// expects the converter to read it back to the very same bytes.
-  void escaped(const Bytes& body, const std::string& text) {
-    const Listed listed = list(body);
-    EXPECT_EQ(listed.text, text);
-    EXPECT_EQ(listed.difference, "") << text;
-  }
+  /// expects the converter to read it back to the very same bytes, with no
+  /// problem named (so the lister keeps this listing).
+  void escaped(const Bytes& body, const std::string& text) { exact(body, text); }
 
   std::unique_ptr<tapeloom::Run> scratch_ = std::make_unique<tapeloom::Run>();
   Reconverter reconverter_;
@@ -248,9 +245,6 @@ TEST_F(Detokenise, WhatNoTextCanGive) {
     std::string text;
     std::string why;
   } cases[] = {
-      {"a blank outside strings", cat({k("print"), b(" a")}), "PRINT a", "a blank outside strings"},
-      {"a keyword code in a string", cat({b("\""), k("print"), b("\"")}), "\"PRINT\"",
-       "keyword code 245 (PRINT) inside a string"},
       {"a keyword code in the comment", cat({k("rem"), b("x"), k("print"), b("y")}), "REM xPRINTy",
        "keyword code 245 (PRINT) in the REM comment"},
       {"a graphic in the comment", cat({k("rem"), Bytes{0x8F}}), "REM \\::", "graphic 143 (\\::) in the REM comment"},
@@ -279,6 +273,12 @@ TEST_F(Detokenise, ByteEscapesComeBack) {
   escaped(cat({b("a"), Bytes{0x06}}), "a\\{6}");
   escaped(cat({k("randomize"), k("usr"), form(23760)}), "RANDOMIZE USR \\{14}\\{0}\\{0}\\{208}\\{92}\\{0}");
   escaped(cat({b("a"), Bytes{0x0E, 0}}), "a\\{14}\\{0}");
+  // A blank outside strings, which the converter would drop.
+  exact(cat({k("print"), b(" a = "), lit("1", 1)}), "PRINT \\{32}a\\{32}=\\{32}1");
+  // A keyword code in a string, whose text a string keeps as letters.
+  exact(cat({b("\""), k("print"), b("\"")}), "\"\\{245}\"");
+  exact(cat({k("print"), b("\""), Bytes{0x10, 0x02}, b("red"), Bytes{0x11, 0x07}, b("\"")}),
+        "PRINT \"\\{16}\\{2}red\\{17}\\{7}\"");
 }
 
 TEST_F(Detokenise, EveryControlCode) {
@@ -292,10 +292,60 @@ TEST_F(Detokenise, EveryControlCode) {
   }
 }
 
+TEST_F(Detokenise, TheCharactersUnicodeHasWithAndWithoutUtf8) {
+  // Each code as it is listed by default and with -u, in a string, in the
+  // comment and outside strings; each listing converts back to the code.
+  const struct {
+    uint8_t code;
+    std::string ascii;  ///< in a string, by default
+    std::string utf8;   ///< with -u, everywhere
+  } cases[] = {
+      {0x5E, "^", "↑"},       {0x60, "`", "£"},       {0x7F, "\\*", "©"},   {0x80, "\\  ", "\\  "},
+      {0x81, "\\ '", "▝"},  {0x82, "\\' ", "▘"},  {0x83, "\\''", "▀"},  {0x84, "\\ .", "▗"},
+      {0x85, "\\ :", "▐"},  {0x86, "\\'.", "▚"},  {0x87, "\\':", "▜"},  {0x88, "\\. ", "▖"},
+      {0x89, "\\.'", "▞"},  {0x8A, "\\: ", "▌"},  {0x8B, "\\:'", "▛"},  {0x8C, "\\..", "▄"},
+      {0x8D, "\\.:", "▟"},  {0x8E, "\\:.", "▙"},  {0x8F, "\\::", "█"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const Bytes code{c.code};
+    const Bytes in_string = cat({k("print"), b("\"x"), code, b("y\"")});
+    const Bytes outside = cat({k("print"), b("x"), code, b("y")});
+    const Bytes in_comment = cat({k("rem"), b("x"), code, b("y")});
+    exact(in_string, "PRINT \"x" + c.ascii + "y\"");
+    exact(outside, "PRINT x" + c.ascii + "y");
+    for (const Bytes& body : {in_string, outside, in_comment}) {
+      const Listed listed = list(body, kMaxLineText - 3, true);
+      EXPECT_NE(listed.text.find("x" + c.utf8 + "y"), std::string::npos) << listed.text;
+      // Only the empty cell in a comment, where its escape is not decoded,
+      // has no text there.
+      const bool has_text = !(c.code == 0x80 && body == in_comment);
+      EXPECT_EQ(listed.difference.empty(), has_text) << listed.text;
+      EXPECT_EQ(listed.problems.empty(), has_text) << listed.text;
+    }
+    // By default a graphic in the comment has no text there (the exact
+    // listing gives it as its raw byte); ^ and ` are themselves.
+    const Listed plain = list(in_comment);
+    EXPECT_EQ(plain.problems.empty(), c.code < 0x7F) << plain.text;
+  }
+}
+
+TEST_F(Detokenise, UTF8CharactersCountOnceAgainstTheLineLimit) {
+  // 400 full blocks are 1200 bytes in UTF-8, but 400 characters for the
+  // converter: the line fits, with the reader's blanks.
+  const Bytes body = cat({k("print"), b("\""), Bytes(400, 0x8F), b("\":"), k("go to"), lit("10", 10)});
+  const Listed listed = list(body, kMaxLineText - 3, true);
+  EXPECT_GT(listed.text.size(), kMaxLineText);
+  EXPECT_EQ(listed.text.rfind("PRINT \"██", 0), 0u) << listed.text;
+  EXPECT_NE(listed.text.find("\": GO TO 10"), std::string::npos) << listed.text;
+  EXPECT_TRUE(listed.problems.empty());
+  EXPECT_EQ(listed.difference, "");
+}
+
 TEST_F(Detokenise, ProblemsAreCountedOnce) {
-  const Listed listed = list(cat({k("print"), b(" a "), b("b")}));
+  const Listed listed = list(cat({k("rem"), Bytes{0x0D, 0x0D}}));
   ASSERT_EQ(listed.problems.size(), 1u);
-  EXPECT_EQ(listed.problems[0], "a blank outside strings and the REM comment, which the converter drops (2 times)");
+  EXPECT_EQ(listed.problems[0], "control code 13 in the REM comment: no source text can produce it (2 times)");
 }
 
 TEST_F(Detokenise, ATrailingBackslashGetsATab) {

@@ -150,12 +150,13 @@ bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b ==
 class ExactLister {
  public:
   /// Lists `body` in `style`, preferring forms within `room` characters.
-  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style)
+  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style, bool utf8)
       : s_(body),
         n_(body.size()),
         room_(room),
         style_(style),
         readable_(style == ExactStyle::readable),
+        utf8_(utf8),
         scratch_(scratch),
         role_(n_, Role::plain),
         literal_at_(n_, nullptr) {}
@@ -180,7 +181,7 @@ class ExactLister {
         if (!as_text && comment_ == n_) break;
         rem_as_text_ = as_text;
         best = best ? shorter(std::move(*best), emit()) : emit();
-        if (best->ok && best->text.size() <= room_) return *best;
+        if (best->ok && stored_length(best->text) <= room_) return *best;
       }
       if (first_comment == n_) break;
     }
@@ -390,7 +391,10 @@ class ExactLister {
       const uint8_t b = s_[i];
       const Role role = role_[i];
       if (in_string) {
-        if (never_typed(b) || role == Role::slot) return kTooMuch;
+        if (never_typed(b)) {
+          cost += code_text(b).size();
+          continue;
+        }
         cost += b == '\\' || always_dropped(b) || b == kRemCode || (b == '"' && role != Role::plain) ? 2 : 1;
         continue;
       }
@@ -400,7 +404,11 @@ class ExactLister {
         name = false;
         continue;
       }
-      if (never_typed(b) || b == ' ') return kTooMuch;
+      if (never_typed(b) || b == ' ') {
+        cost += code_text(b).size();
+        name = false;
+        continue;
+      }
       const bool escaped = b == '\\' || always_dropped(b) || b == kRemCode ||
                            (b == kDefFnCode && !raw_def_fn_[i]) || (is_digit(b) && !name);
       cost += escaped ? 2 : 1;
@@ -460,6 +468,24 @@ class ExactLister {
     }
     text_ += static_cast<char>(c);
     if (c == '"') shadow_quoted_ = !shadow_quoted_;
+  }
+
+  /// Appends the stored byte `b` as itself, or with -u as the UTF-8 of its
+  /// character. Outside the `comment`, where escapes are decoded, a raw byte
+  /// that would end a UTF-8 character the converter decodes (C2 A3, £) is
+  /// its byte escape instead; in the comment nothing can stop that.
+  void put_char(uint8_t b, bool comment) {
+    if (utf8_) {
+      if (const std::string utf8 = utf8_text(b); !utf8.empty()) {
+        text_ += utf8;
+        return;
+      }
+    }
+    if (!comment && ends_decoded_character(text_, b)) {
+      text_ += code_text(b);
+      return;
+    }
+    put(b);
   }
 
   /// Appends `b` as an unknown escape, which stores it as it is.
@@ -599,16 +625,23 @@ class ExactLister {
       if (mode == Mode::outside && role_[i] != Role::plain) {
         return fail_number(i, " follows no literal whose text gives it");
       }
-      if (role_[i] == Role::slot || (role_[i] == Role::form && never_typed(b))) {
-        return fail_number(i, " stands where the converter is inside a string or the comment and writes none");
-      }
-      if (b == kNumberMarker && untyped_after(i)) {
-        return fail_number(i, mode == Mode::outside ? " follows no literal whose text gives it"
-                                                    : " stands where the converter is inside a string or the "
-                                                      "comment and writes none");
-      }
-      if (never_typed(b)) {
-        return fail_number(i, ", which only the converter's hidden numbers hold, and none is written here");
+      if (mode == Mode::comment) {
+        if (role_[i] == Role::slot || (role_[i] == Role::form && never_typed(b))) {
+          return fail_number(i, " stands where the converter is inside the comment and writes none");
+        }
+        if (b == kNumberMarker && untyped_after(i)) {
+          return fail_number(i, " stands where the converter is inside the comment and writes none");
+        }
+        if (never_typed(b)) {
+          return fail_number(i, ", which only the converter's hidden numbers hold, and none is written here");
+        }
+      } else if (never_typed(b)) {
+        // In a string, or a plain byte outside: the byte escape stores it,
+        // and nothing else (a \{14} is no number marker).
+        text_ += code_text(b);
+        name_ = false;
+        ++i;
+        continue;
       }
       ++i;
       if (mode == Mode::comment) {
@@ -620,7 +653,7 @@ class ExactLister {
           name_ = false;
           continue;
         }
-        put(b);
+        put_char(b, true);
         name_ = false;
         continue;
       }
@@ -682,16 +715,21 @@ class ExactLister {
         continue;
       }
       if (mode == Mode::string) {
-        put(b);
+        put_char(b, false);
         continue;
       }
-      // Outside strings.
-      if (b == ' ') return fail("a blank outside strings and the REM comment, which the converter drops");
+      // Outside strings, where the converter drops a blank: its byte escape
+      // stores it.
+      if (b == ' ') {
+        text_ += code_text(b);
+        name_ = false;
+        continue;
+      }
       if (is_digit(b) && !name_) {
         put_escaped(b);  // an unknown escape: the plain digit, starting no literal
         continue;
       }
-      put(b);
+      put_char(b, false);
       last_raw_bin_ = b == kBinCode;
       name_ = is_letter(b) || (name_ && is_digit(b));
     }
@@ -710,6 +748,7 @@ class ExactLister {
   size_t room_;                              ///< characters the converter reads after the line number
   ExactStyle style_;                         ///< how to type what has more than one form
   bool readable_;                            ///< keywords typed as their text where they can be
+  bool utf8_;                                ///< -u: the characters Unicode has as UTF-8
   Run& scratch_;                             ///< borrowed for the BIN reader
   std::vector<Role> role_;                   ///< per byte: who writes it
   std::vector<Literal> literals_;            ///< the literals found
@@ -731,8 +770,9 @@ class ExactLister {
 
 }  // namespace
 
-ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style) {
-  return ExactLister(body, scratch, room, style).list();
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style,
+                            bool utf8) {
+  return ExactLister(body, scratch, room, style, utf8).list();
 }
 
 }  // namespace tapeloom::list

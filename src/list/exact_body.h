@@ -29,11 +29,19 @@
 //                         possible, the other way (a blank must stand inside
 //                         a string, a hidden number outside one)
 //
+//   00, 0A, 0D, 1A        which the reader ends a line at or refuses, and a
+//                         blank outside strings, which the encoder drops
+//                         there, as the byte escape "\{13}", "\{32}"
+//   raw bytes that would  a raw C2 A3 would be decoded as the UTF-8 of £:
+//   be UTF-8              its last byte is then a byte escape "\{163}"
+//   with -u               0x5E, 0x60, 0x7F and 0x81 to 0x8F as the UTF-8 of
+//                         their characters, the comment too
+//
 // and a tab (which the encoder drops everywhere) parts letters, or two of
 // "<>=", wherever the tokeniser would find a keyword in them. Only bytes
-// that no source gives fail: 00, 0A, 0D, 1A anywhere but in a hidden
-// number, a blank that no string or comment can hold, a hidden number that
-// no literal before it writes.
+// that no source gives fail: 00, 0A, 0D, 1A, tab and 01 in a comment that
+// must stay one, a hidden number that no literal before it writes standing
+// in the comment.
 
 #ifndef TAPELOOM_LIST_EXACT_BODY_H_
 #define TAPELOOM_LIST_EXACT_BODY_H_
@@ -65,9 +73,10 @@ enum class ExactStyle {
 /// Lists `body` (without its closing 0x0D) byte for byte; linear in its
 /// length. Where a text for the reader and a shorter one are to be had, the
 /// shorter is taken only when the other is over `room` characters.
-/// `scratch` is borrowed for the converter's BIN reader.
+/// `scratch` is borrowed for the converter's BIN reader. With `utf8` (-u)
+/// the characters Unicode has too are written as UTF-8.
 ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room,
-                            ExactStyle style = ExactStyle::readable);
+                            ExactStyle style = ExactStyle::readable, bool utf8 = false);
 
 }  // namespace tapeloom::list
 

@@ -63,6 +63,14 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
        "1 e 2e+ 63"},
       {"a blank inside the comment", cat({k("rem"), b(" two  blanks")}), "REM  two  blanks"},
       {"a backslash at the end", cat({b("a\\")}), "a\\\\\t"},
+      {"a line feed, a NUL and a carriage return, as byte escapes",
+       cat({b("a"), Bytes{0x0A}, b("\""), Bytes{0x00, 0x0D}, b("\"")}), "a\\{10}\"\\{0}\\{13}\""},
+      {"a hidden number other than its text's: its zeros as byte escapes", cat({k("print"), b("0"), form(23760)}),
+       "PRINT \\0\x0E\\{0}\\{0}FORMAT \\\\\\{0}"},
+      {"raw keyword codes that would be read as the UTF-8 of the copyright sign",
+       cat({b("\""), Bytes{0xC2, 0xA9}, b("\"")}), "\"\xC2\\{169}\""},
+      {"a line feed after REM, which then starts no comment", cat({k("rem"), b("a"), Bytes{0x0A}}),
+       "\\\xEA" "a\\{10}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,29 +90,26 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
   }
 }
 
-TEST_F(ExactBodyTest, BodiesNoSourceGives) {
+TEST_F(ExactBodyTest, BlanksOutsideStringsAreByteEscapes) {
+  // Once bodies that no source gave: a blank no quote can place in a
+  // string, one in a hidden number no literal gives, and a comment that
+  // cannot stay one (the tab would be dropped), listed without it.
   const struct {
     const char* what;
     Bytes body;
-    std::string reason;
   } cases[] = {
-      {"a blank before any quote or REM", cat({k("print"), b(" a")}),
-       "a blank outside strings and the REM comment, which the converter drops"},
-      {"a line feed", cat({b("a"), Bytes{0x0A}}), "byte 1 of the line holds 10"},
-      {"a hidden number other than its text's", cat({k("print"), b("0"), form(23760)}),
-       "the hidden number 23760 (00 00 D0 5C 00) at byte 2 of the line follows no literal whose text gives it"},
-      {"a DEF FN slot holding a value", cat({k("def fn"), b("f(x"), form(3), b(")=x")}),
-       "the hidden number 3 (00 00 03 00 00) at byte 4 of the line follows no literal whose text gives it"},
-      {"a tab in the comment after a blank", cat({k("rem"), b(" a\tb")}),
-       "a blank outside strings and the REM comment, which the converter drops"},
+      {"a blank before any quote or REM", cat({k("print"), b(" a")})},
+      {"a DEF FN slot holding a value with a blank in it", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")})},
+      {"a tab in the comment after a blank", cat({k("rem"), b(" a\tb")})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ExactBody listed = list(c.body);
-    EXPECT_FALSE(listed.ok) << listed.text;
-    EXPECT_FALSE(list(c.body, ExactStyle::raw).ok);
-    EXPECT_FALSE(list(c.body, ExactStyle::raw_cut).ok);
-    EXPECT_EQ(listed.reason.rfind(c.reason, 0), 0u) << listed.reason;
+    for (const ExactStyle style : {ExactStyle::readable, ExactStyle::raw, ExactStyle::raw_cut}) {
+      const ExactBody listed = list(c.body, style);
+      ASSERT_TRUE(listed.ok) << listed.reason;
+      EXPECT_NE(listed.text.find("\\{32}"), std::string::npos) << listed.text;
+      EXPECT_EQ(difference(listed.text, c.body), "") << listed.text;
+    }
   }
 }
 

@@ -162,7 +162,7 @@ std::string guard_keywords(Rendering& rendering, Run& scratch, size_t room) {
       Rendering trial = rendering;
       trial.insert_blank(q);
       if (trial.text.size() + 2 > scratch.linebuf.size()) break;
-      if (trial.text.size() > room) return "the blanks that part the keywords make the line too long";
+      if (stored_length(trial.text) > room) return "the blanks that part the keywords make the line too long";
       if (tries_left-- == 0) return "the converter would not find the keywords as listed";
       const std::optional<Fault> next = first_fault(trial, scratch);
       const size_t moved = fault->begin + (q <= fault->begin ? 1 : 0);

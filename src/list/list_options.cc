@@ -14,7 +14,7 @@ ListCommand parse_list_options(ListSettings& settings, int argc, const char* con
       case LongOption::version: return ListCommand::version;
       case LongOption::none: break;
     }
-    const int option = scan.getopt(argc, argv, "ho:rx:");
+    const int option = scan.getopt(argc, argv, "ho:rux:");
     if (option == -1) break;
     switch (option) {
       case 'h':
@@ -24,6 +24,9 @@ ListCommand parse_list_options(ListSettings& settings, int argc, const char* con
         break;
       case 'r':
         settings.raw = true;
+        break;
+      case 'u':
+        settings.utf8 = true;
         break;
       case 'x':
         settings.extract_dir = scan.optarg;
@@ -44,12 +47,14 @@ std::string list_usage_text() {
   return "tapeloom-list " TAPELOOM_VERSION
          " - lists the BASIC programs of a .TAP tape image as tapeloom source\n"
          "\n"
-         "usage: tapeloom-list [-hr] [-o output_file] [-x folder] [input_file]\n"
+         "usage: tapeloom-list [-hru] [-o output_file] [-x folder] [input_file]\n"
          "       tapeloom-list --help | --version\n"
          "\n"
          "        -h      give this usage help.\n"
          "        -o      specify output file (default standard output).\n"
          "        -r      read a raw headerless program (default is .tap file).\n"
+         "        -u      write the pound sign, copyright sign, up arrow and block\n"
+         "                graphics in UTF-8 (default ASCII and escapes).\n"
          "        -x      write the program and the code blocks as files into folder,\n"
          "                and print the tapeloom command that rebuilds the tape.\n"
          "        --help     give this usage help (exit status 0).\n"

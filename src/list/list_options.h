@@ -1,6 +1,6 @@
 // The lister's command line.
 //
-//   usage: tapeloom-list [-hr] [-o output_file] [-x folder] [input_file]
+//   usage: tapeloom-list [-hru] [-o output_file] [-x folder] [input_file]
 //
 // Read by the converter's own option scanner, with the same narrow rules: an
 // option's argument is always the next word, and scanning stops at the first
@@ -16,6 +16,7 @@ namespace tapeloom::list {
 /// What the lister's command line chose.
 struct ListSettings {
   bool raw = false;            ///< -r: the input is a bare program image
+  bool utf8 = false;           ///< -u: £ © ↑ and the block graphics as UTF-8
   std::string infile = "-";    ///< input file; "-" is standard input
   std::string outfile = "-";   ///< output file (-o); "-" is standard output
   std::string extract_dir;     ///< -x: the folder the tape's files go to, or empty

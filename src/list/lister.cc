@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "list/byte_text.h"
 #include "list/detokenise.h"
 #include "list/exact_body.h"
 #include "tape/line_record.h"
@@ -17,7 +18,7 @@ namespace {
 /// Lists programs, with the runs it converts back with.
 class Lister {
  public:
-  Lister() : scratch_(std::make_unique<Run>()) {}
+  explicit Lister(bool utf8 = false) : scratch_(std::make_unique<Run>()), utf8_(utf8) {}
 
   /// Lists the program `image`; `label` names it in notes ("program \"X\""),
   /// or is empty for a bare image.
@@ -29,7 +30,7 @@ class Lister {
     size_t failing = 0;
     for (const LineRecord& record : records) {
       const std::string number = std::to_string(record.number);
-      ListedBody body = list_body(record.body, *scratch_, kMaxLineText - number.size() - 1);
+      ListedBody body = list_body(record.body, *scratch_, kMaxLineText - number.size() - 1, utf8_);
       std::string rest = body.text.empty() ? "" : " " + body.text;
       std::vector<std::string> reasons;
       if (record.number > 9999) {
@@ -54,11 +55,11 @@ class Lister {
         std::string exact_rest;
         bool comes_back = false;
         for (const ExactStyle style : {ExactStyle::readable, ExactStyle::raw, ExactStyle::raw_cut}) {
-          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, style);
+          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, style, utf8_);
           // The blank after the line number goes where the line has room
           // for it, or where a digit would run into the number.
           exact_rest = exact.text;
-          if (!exact.text.empty() && (number.size() + 1 + exact.text.size() <= kMaxLineText ||
+          if (!exact.text.empty() && (number.size() + 1 + stored_length(exact.text) <= kMaxLineText ||
                                       is_digit(static_cast<uint8_t>(exact.text[0])))) {
             exact_rest = " " + exact.text;
           }
@@ -153,6 +154,7 @@ class Lister {
 
   Reconverter reconverter_;       ///< converts listed lines back
   std::unique_ptr<Run> scratch_;  ///< borrowed by the body lister
+  bool utf8_;                     ///< -u: the characters Unicode has as UTF-8
 };
 
 /// "block N" of `file`, and "and N+1" when its data block follows.
@@ -206,7 +208,7 @@ constexpr size_t kMaxFileNotes = 20;
 
 }  // namespace
 
-Listing list_tape(std::span<const uint8_t> file, bool files_written) {
+Listing list_tape(std::span<const uint8_t> file, bool files_written, bool utf8) {
   Listing listing;
   listing.tape = read_tape(file);
   const TapeContents& tape = listing.tape;
@@ -215,7 +217,7 @@ Listing list_tape(std::span<const uint8_t> file, bool files_written) {
   // A skipped or damaged block, or no program at all: the listing is not
   // the tape.
   listing.exact = listing.notes.empty();
-  Lister lister;
+  Lister lister(utf8);
   size_t next_file = 0;
   size_t file_notes = 0;
   // The blocks that stand before program `programs` on the tape.
@@ -239,9 +241,9 @@ Listing list_tape(std::span<const uint8_t> file, bool files_written) {
   return listing;
 }
 
-Listing list_raw(std::span<const uint8_t> image) {
+Listing list_raw(std::span<const uint8_t> image, bool utf8) {
   Listing listing;
-  Lister lister;
+  Lister lister(utf8);
   lister.list_program(image, "", listing);
   return listing;
 }

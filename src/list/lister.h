@@ -10,6 +10,10 @@
 // listed line is converted back at once and compared with its record; a
 // line that does not come back identical is still listed, and a note names
 // it with the reason.
+//
+// With -u, the codes 0x5E, 0x60, 0x7F and 0x81 to 0x8F are written as the
+// UTF-8 of their characters (↑ £ © and the quadrant blocks) wherever they
+// stand; the converter reads both forms, so the options line is the same.
 
 #ifndef TAPELOOM_LIST_LISTER_H_
 #define TAPELOOM_LIST_LISTER_H_
@@ -40,11 +44,13 @@ struct Listing {
 /// A code block's bytes are not in the text, so it makes the listing
 /// inexact unless `files_written` says that -x writes them out. Arrays,
 /// headerless blocks and a header without its data always do. Throws Error
-/// for a malformed image; nothing is listed then.
-Listing list_tape(std::span<const uint8_t> file, bool files_written = false);
+/// for a malformed image; nothing is listed then. With `utf8` (-u) the
+/// characters Unicode has too are written as UTF-8.
+Listing list_tape(std::span<const uint8_t> file, bool files_written = false, bool utf8 = false);
 
-/// Lists the bare program image `image`. Throws Error for a malformed image.
-Listing list_raw(std::span<const uint8_t> image);
+/// Lists the bare program image `image`, as list_tape does. Throws Error for
+/// a malformed image.
+Listing list_raw(std::span<const uint8_t> image, bool utf8 = false);
 
 }  // namespace tapeloom::list
 

@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
       std::unique_ptr<Source> source = open_input(settings.infile);
       input = read_all(*source);
     }
-    const Listing listing = settings.raw ? list_raw(input) : list_tape(input, extracting);
+    const Listing listing = settings.raw ? list_raw(input, settings.utf8) : list_tape(input, extracting, settings.utf8);
     const auto text = [](const std::string& s) {
       return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
     };

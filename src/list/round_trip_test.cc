@@ -36,8 +36,12 @@ using Bytes = std::vector<uint8_t>;
 /// backslashes, control bytes and 8-bit bytes; escapes of every kind inside
 /// and outside strings, known and unknown ("\rem", "\"", "\bin", a
 /// backslash before a raw byte); raw control and 8-bit bytes outside
-/// strings; DEF FN heads whole and broken; blanks, tabs or nothing between
-/// tokens; lines near the length limit, and lines joined by a backslash.
+/// strings; byte escapes \{n} (colour codes with their parameter in
+/// strings above all, any byte elsewhere); UTF-8 characters the Spectrum
+/// has (£ © ↑, the quadrant blocks) and ones it has not (é, €, an emoji,
+/// which give a warning) in strings, comments and the rest of the line; DEF
+/// FN heads whole and broken; blanks, tabs or nothing between tokens; lines
+/// near the length limit, and lines joined by a backslash.
 /// Only the bytes that end or refuse a line (NUL, line feed, Ctrl-Z) are
 /// left out.
 class SourceGenerator {
@@ -100,6 +104,33 @@ class SourceGenerator {
     return static_cast<char>(pick(0x20, 0x7E));
   }
 
+  /// A UTF-8 character: mostly one the Spectrum has, sometimes one it has
+  /// not (stored as its bytes, with a warning).
+  std::string utf8_char() { return chance(80) ? one_of(kSpectrumCharacters) : one_of(kOtherCharacters); }
+
+  /// Text for a comment or a string: a byte, or now and then a UTF-8
+  /// character.
+  std::string text_char() { return chance(10) ? utf8_char() : std::string(1, text_byte()); }
+
+  /// A byte escape: decimal or hexadecimal, a control code mostly.
+  std::string byte_escape() {
+    const int n = chance(70) ? pick(0, 31) : pick(0, 255);
+    if (chance(20)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", n);
+      return "\\{" + std::string(hex) + "}";
+    }
+    return "\\{" + std::to_string(n) + "}";
+  }
+
+  /// A colour or position code with its parameter bytes, as byte escapes.
+  std::string colour_code() {
+    const int code = pick(16, 23);
+    std::string text = "\\{" + std::to_string(code) + "}\\{" + std::to_string(pick(0, 9)) + "}";
+    if (code >= 22) text += "\\{" + std::to_string(pick(0, 31)) + "}";
+    return text;
+  }
+
   std::string body(size_t head) {
     std::string line;
     const bool long_line = chance(4);
@@ -116,7 +147,7 @@ class SourceGenerator {
         next += any_case("rem");
         if (chance(80)) next += " ";
         const int length = pick(0, 20);
-        for (int i = 0; i < length; ++i) next += text_byte();
+        for (int i = 0; i < length; ++i) next += text_char();
         s = statements;  // the comment ends the line
       } else {
         next += statement();
@@ -149,7 +180,9 @@ class SourceGenerator {
     if (r <= 66) return string();
     if (r <= 79) return one_of(kSigns);
     if (r <= 88) return escape(false);
-    if (r <= 91) return std::string(1, any_byte());
+    if (r <= 89) return std::string(1, any_byte());
+    if (r <= 90) return utf8_char();
+    if (r <= 91) return byte_escape();
     if (r <= 95) return bin();
     return def_fn();
   }
@@ -232,6 +265,10 @@ class SourceGenerator {
         s += escape(true);
       } else if (chance(5)) {
         s += "\"\"";
+      } else if (chance(8)) {
+        s += chance(60) ? colour_code() : byte_escape();
+      } else if (chance(8)) {
+        s += utf8_char();
       } else {
         char c;
         do c = text_byte();
@@ -284,6 +321,9 @@ class SourceGenerator {
   inline static const std::vector<std::string> kSigns = {
       "+", "-", "*", "/", "^", "=", "<", ">", "(", ")", ",", ";", "'", "#", "<>", ">=", "<=",
       ".", "$", "@", "!", "?", "&", "%", "[", "]", "{", "}", "|", "~", "`", "_", "< >", "\""};
+  inline static const std::vector<std::string> kSpectrumCharacters = {
+      "£", "©", "↑", "▝", "▘", "▀", "▗", "▐", "▚", "▜", "▖", "▞", "▌", "▛", "▄", "▟", "▙", "█"};
+  inline static const std::vector<std::string> kOtherCharacters = {"é", "€", "😀", "░", "▁"};
   inline static const std::vector<std::string> kUnknownEscapes = {"\\7", "\\0", "\\v", "\\Z", "\\!", "\\#", "\\-"};
   inline static const std::vector<std::string> kWordsHoldingKeywords = {
       "premium", "goto", "printer", "atlas", "tobin", "remark", "xrem", "rem", "binrem", "into", "andor"};
@@ -334,17 +374,19 @@ Bytes tape_of(const Bytes& image, const std::string& name, uint16_t line) {
   return out.bytes();
 }
 
-/// Checks the round trip of `image` (which `source` gave), raw and on tape.
+/// Checks the round trip of `image` (which `source` gave), raw and on tape,
+/// listed in ASCII or, with `utf8`, as -u lists it.
 void expect_round_trip(Reconverter& reconverter, const Bytes& image, const std::string& source,
-                       const std::string& name, uint16_t autostart) {
-  const Listing raw = list_raw(image);
+                       const std::string& name, uint16_t autostart, bool utf8 = false) {
+  SCOPED_TRACE(utf8 ? "with -u" : "without -u");
+  const Listing raw = list_raw(image, utf8);
   EXPECT_TRUE(raw.exact) << source << "\n--- listed as ---\n" << raw.text << "--- notes ---\n"
                          << (raw.notes.empty() ? "" : raw.notes.front());
   EXPECT_TRUE(raw.notes.empty()) << source;
   EXPECT_EQ(convert(reconverter, raw.text), std::optional<Bytes>(image)) << source << "\n--- listed as ---\n"
                                                                          << raw.text;
   const Bytes tape = tape_of(image, name, autostart);
-  const Listing listed = list_tape(tape);
+  const Listing listed = list_tape(tape, false, utf8);
   EXPECT_TRUE(listed.exact) << source;
   EXPECT_TRUE(listed.notes.empty()) << source;
   EXPECT_NE(listed.text.find("# program \"" + name + "\""), std::string::npos) << listed.text;
@@ -364,6 +406,7 @@ TEST(RoundTrip, GeneratedSources) {
     const std::string name = i % 3 == 0 ? "" : i % 3 == 1 ? "prog " + std::to_string(i % 1000) : "it's #" + std::to_string(i % 100);
     const auto autostart = static_cast<uint16_t>(i % 4 == 0 ? 0x8000 : i % 10000);
     expect_round_trip(reconverter, *image, source, name, autostart);
+    expect_round_trip(reconverter, *image, source, name, autostart, true);
   }
   // The property says little unless most generated sources get through.
   EXPECT_GT(accepted, kSources / 2);
