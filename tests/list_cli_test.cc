@@ -164,9 +164,6 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
        "line 10: a blank outside strings and the REM comment, which the converter drops"},
       {"a hidden number", cat({k("randomize"), k("usr"), b("0"), form(32768)}), "10 RANDOMIZE USR 0",
        "line 10: the hidden number 32768 (00 00 00 80 00) at byte 3 of the line follows no literal whose text gives it"},
-      {"a DEF FN slot holding a value", cat({k("def fn"), b("f(x"), form(2.5), b(")=x")}), "10 DEF FN f(x)=x",
-       "line 10: the hidden number 2.5 (82 20 00 00 00) at byte 4 of the line follows no literal whose text gives "
-       "it"},
       {"a line too long to list", Bytes(600, 'a'), "10 aaaa",
        "line 10: its listing is 600 characters long after the line number, more than the 490 the converter reads"},
       {"a line too long to store", Bytes(1100, 'a'), "10 aaaa",

@@ -38,8 +38,13 @@ bool is_hex_digit(uint8_t c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (
 /// Writes the stored body of one line as source text.
 class BodyLister {
  public:
-  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room)
-      : bytes_(body.begin(), body.end()), size_(body.size()), scratch_(scratch), compact_(compact), room_(room) {
+  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room, bool rom_numbers)
+      : bytes_(body.begin(), body.end()),
+        size_(body.size()),
+        scratch_(scratch),
+        compact_(compact),
+        room_(room),
+        rom_numbers_(rom_numbers) {
     // Padding: the literal readers look a few bytes ahead.
     bytes_.resize(size_ + 8, 0);
   }
@@ -302,6 +307,14 @@ class BodyLister {
     return number_form(value, own) && own == form;
   }
 
+  /// Whether the converter's form of the decimal literal from `p`, in the
+  /// program's reading, is `form`.
+  bool decimal_gives(size_t p, const Form& form) const {
+    size_t length = 0;
+    Form own;
+    return decimal_form(bytes_.data() + p, rom_numbers_, length, own) && own == form;
+  }
+
   /// A literal with its hidden number: text from `p`, `length` bytes, then
   /// the marker and form, which the converter writes again.
   void add_literal(size_t p, size_t length, double value, Piece piece) {
@@ -310,7 +323,8 @@ class BodyLister {
                            bytes_.begin() + static_cast<ptrdiff_t>(p + length));
     const Form form = form_after(p + length);
     Form own;
-    if (!number_form(value, own)) {
+    size_t read = 0;
+    if (piece.bin ? !number_form(value, own) : !decimal_form(bytes_.data() + p, rom_numbers_, read, own)) {
       problem("the number \"" + text + "\" is beyond the converter's range; it hides " + describe_form(form));
     } else if (own != form) {
       problem("the number \"" + text + "\" hides the value " + describe_form(form) + ", but its text gives " +
@@ -345,7 +359,7 @@ class BodyLister {
     const Form form = form_after(m);
     for (size_t t = s; t < m; ++t) {
       double v = 0;
-      if (!literal_starts(t) || decimal_at(t, v) != m - t || !gives(v, form)) continue;
+      if (!literal_starts(t) || decimal_at(t, v) != m - t || !decimal_gives(t, form)) continue;
       while (pos_ < t) take_bare();
       return add_literal(t, m - t, v, t == s ? at_start : Piece{});
     }
@@ -475,6 +489,7 @@ class BodyLister {
   Run& scratch_;                ///< borrowed for the converter's readers
   bool compact_;                ///< no blanks only for the reader
   size_t room_;                 ///< characters the converter reads after the line number
+  bool rom_numbers_;            ///< decimals read as the 48K ROM reads them (-e)
   Rendering r_;                 ///< the text so far
   std::vector<std::string> problems_;
 };
@@ -482,16 +497,16 @@ class BodyLister {
 /// Lists `body` once, every quote read as one that opens or closes a
 /// string. A line that needs some quote read otherwise ("\\\"") is left to
 /// the exact listing (exact_body.h), which decides each quote in one pass.
-ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room) {
-  return BodyLister(body, scratch, compact, room).list();
+ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room, bool rom_numbers) {
+  return BodyLister(body, scratch, compact, room, rom_numbers).list();
 }
 
 }  // namespace
 
-ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room) {
-  ListedBody listed = list_once(body, scratch, false, room);
+ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room, bool rom_numbers) {
+  ListedBody listed = list_once(body, scratch, false, room, rom_numbers);
   if (listed.text.size() > room) {
-    ListedBody compact = list_once(body, scratch, true, room);
+    ListedBody compact = list_once(body, scratch, true, room, rom_numbers);
     if (compact.text.size() < listed.text.size()) listed = std::move(compact);
   }
   if (listed.text.size() > room) {

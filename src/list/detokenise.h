@@ -43,8 +43,9 @@ struct ListedBody {
 /// Lists `body` (a line record's body, without its closing 0x0D) in at most
 /// `room` characters where it can: blanks for the reader are left out of a
 /// line that would not fit otherwise. `scratch` is borrowed for running the
-/// converter's tokeniser.
-ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room);
+/// converter's tokeniser. With `rom_numbers` a literal's hidden number is
+/// checked against the 48K ROM's reading of its text (-e), else the exact one.
+ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room, bool rom_numbers = false);
 
 }  // namespace tapeloom::list
 

@@ -150,11 +150,12 @@ bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b ==
 class ExactLister {
  public:
   /// Lists `body` in `style`, preferring forms within `room` characters.
-  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style)
+  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style, bool rom_numbers)
       : s_(body),
         n_(body.size()),
         room_(room),
         style_(style),
+        rom_numbers_(rom_numbers),
         readable_(style == ExactStyle::readable),
         scratch_(scratch),
         role_(n_, Role::plain),
@@ -223,9 +224,8 @@ class ExactLister {
     std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), text.begin());
     text[m - t] = '\t';
     size_t length = 0;
-    const double value = read_decimal(text.data(), length);
     std::array<uint8_t, kFormSize> form;
-    return length == m - t && number_form(value, form) && form == form_after(m);
+    return decimal_form(text.data(), rom_numbers_, length, form) && length == m - t && form == form_after(m);
   }
 
   /// Whether the BIN literal s_[t, m), right after a BIN code, reads as
@@ -709,6 +709,7 @@ class ExactLister {
   size_t n_;                                 ///< its length
   size_t room_;                              ///< characters the converter reads after the line number
   ExactStyle style_;                         ///< how to type what has more than one form
+  bool rom_numbers_;                         ///< decimals read as the 48K ROM reads them (-e)
   bool readable_;                            ///< keywords typed as their text where they can be
   Run& scratch_;                             ///< borrowed for the BIN reader
   std::vector<Role> role_;                   ///< per byte: who writes it
@@ -731,8 +732,9 @@ class ExactLister {
 
 }  // namespace
 
-ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style) {
-  return ExactLister(body, scratch, room, style).list();
+ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style,
+                            bool rom_numbers) {
+  return ExactLister(body, scratch, room, style, rom_numbers).list();
 }
 
 }  // namespace tapeloom::list

@@ -4,6 +4,7 @@
 
 #include "list/byte_text.h"
 #include "translate/number.h"
+#include "translate/rom_number.h"
 
 namespace tapeloom::list {
 
@@ -16,6 +17,11 @@ std::string describe_form(std::span<const uint8_t, 5> form) {
     text = digits;
   }
   return text + " (" + hex_bytes(form) + ")";
+}
+
+bool decimal_form(const uint8_t* text, bool rom, size_t& length, std::array<uint8_t, 5>& form) {
+  if (rom) return rom_number_form(text, length, form);
+  return number_form(read_decimal(text, length), form);
 }
 
 }  // namespace tapeloom::list
