@@ -307,12 +307,10 @@ class BodyLister {
     return number_form(value, own) && own == form;
   }
 
-  /// Whether the converter's form of the decimal literal from `p`, in the
-  /// program's reading, is `form`.
-  bool decimal_gives(size_t p, const Form& form) const {
-    size_t length = 0;
-    Form own;
-    return decimal_form(bytes_.data() + p, rom_numbers_, length, own) && own == form;
+  /// Whether the converter's form of the decimal literal of `length`
+  /// characters from `p`, in the program's reading, is `form`.
+  bool literal_gives(size_t p, size_t length, const Form& form) const {
+    return decimal_gives(bytes_.data() + p, length, rom_numbers_, form);
   }
 
   /// A literal with its hidden number: text from `p`, `length` bytes, then
@@ -359,7 +357,7 @@ class BodyLister {
     const Form form = form_after(m);
     for (size_t t = s; t < m; ++t) {
       double v = 0;
-      if (!literal_starts(t) || decimal_at(t, v) != m - t || !decimal_gives(t, form)) continue;
+      if (!literal_starts(t) || decimal_at(t, v) != m - t || !literal_gives(t, m - t, form)) continue;
       while (pos_ < t) take_bare();
       return add_literal(t, m - t, v, t == s ? at_start : Piece{});
     }

@@ -223,9 +223,7 @@ class ExactLister {
     std::array<uint8_t, kMaxLineText + 2> text{};
     std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), text.begin());
     text[m - t] = '\t';
-    size_t length = 0;
-    std::array<uint8_t, kFormSize> form;
-    return decimal_form(text.data(), rom_numbers_, length, form) && length == m - t && form == form_after(m);
+    return tapeloom::list::decimal_gives(text.data(), m - t, rom_numbers_, form_after(m));
   }
 
   /// Whether the BIN literal s_[t, m), right after a BIN code, reads as

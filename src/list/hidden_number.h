@@ -23,6 +23,13 @@ std::string describe_form(std::span<const uint8_t, 5> form);
 /// converter refuses the number as out of range.
 bool decimal_form(const uint8_t* text, bool rom, size_t& length, std::array<uint8_t, 5>& form);
 
+/// Whether the decimal literal at `text`, read as the converter reads it,
+/// is `length` characters long and gets the form `hidden`, by the exact
+/// reading or, with `rom`, the 48K ROM's. Linear in `length`; a long text
+/// is modelled digit by digit only when its exact value is near `hidden`'s,
+/// so that trying every start of a long digit string stays cheap.
+bool decimal_gives(const uint8_t* text, size_t length, bool rom, std::span<const uint8_t, 5> hidden);
+
 }  // namespace tapeloom::list
 
 #endif  // TAPELOOM_LIST_HIDDEN_NUMBER_H_

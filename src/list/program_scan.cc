@@ -5,8 +5,6 @@
 #include "list/hidden_number.h"
 #include "tape/line_record.h"
 #include "tapeloom.h"
-#include "translate/number.h"
-#include "translate/rom_number.h"
 
 namespace tapeloom::list {
 namespace {
@@ -85,15 +83,11 @@ class BodyScan {
     std::copy_n(s_ + m + 1, kFormSize, hidden.begin());
     bool exact = false;
     bool rom = false;
-    for (size_t t = low; t < m; ++t) {
+    for (size_t t = low; t < m && !(exact && rom); ++t) {
       if (!starts_at(t, m)) continue;
       // The marker after the text ends both readings.
-      size_t length = 0;
-      const double value = read_decimal(s_ + t, length);
-      if (length != m - t) continue;
-      std::array<uint8_t, kFormSize> form;
-      exact = exact || (number_form(value, form) && form == hidden);
-      rom = rom || (rom_number_form(s_ + t, length, form) && length == m - t && form == hidden);
+      exact = exact || decimal_gives(s_ + t, m - t, false, hidden);
+      rom = rom || decimal_gives(s_ + t, m - t, true, hidden);
     }
     LiteralCount& count = scan_.literals;
     ++(exact ? (rom ? count.both : count.exact_only) : (rom ? count.rom_only : count.neither));
