@@ -30,6 +30,14 @@ bool decimal_form(const uint8_t* text, bool rom, size_t& length, std::array<uint
 /// so that trying every start of a long digit string stays cheap.
 bool decimal_gives(const uint8_t* text, size_t length, bool rom, std::span<const uint8_t, 5> hidden);
 
+/// Which readings give `hidden` for the decimal literal at `text`, as
+/// decimal_gives says for each, the text read once.
+struct Readings {
+  bool exact = false;  ///< the converter's default reading does
+  bool rom = false;    ///< the 48K ROM's (-e) does
+};
+Readings decimal_readings(const uint8_t* text, size_t length, std::span<const uint8_t, 5> hidden);
+
 }  // namespace tapeloom::list
 
 #endif  // TAPELOOM_LIST_HIDDEN_NUMBER_H_

@@ -86,8 +86,9 @@ class BodyScan {
     for (size_t t = low; t < m && !(exact && rom); ++t) {
       if (!starts_at(t, m)) continue;
       // The marker after the text ends both readings.
-      exact = exact || decimal_gives(s_ + t, m - t, false, hidden);
-      rom = rom || decimal_gives(s_ + t, m - t, true, hidden);
+      const Readings readings = decimal_readings(s_ + t, m - t, hidden);
+      exact = exact || readings.exact;
+      rom = rom || readings.rom;
     }
     LiteralCount& count = scan_.literals;
     ++(exact ? (rom ? count.both : count.exact_only) : (rom ? count.rom_only : count.neither));
