@@ -29,11 +29,10 @@ class Lister {
  public:
   Lister() : scratch_(std::make_unique<Run>()) {}
 
-  /// Lists the program `image`, as `scan` found it (its DEF FN slots
+  /// Lists a program as `scan` found it (its image with the DEF FN slots
   /// cleared, the reading of its numbers); `label` names it in notes
   /// ("program \"X\""), or is empty for a bare image.
-  void list_program(std::span<const uint8_t> original, const ProgramScan& scan, const std::string& label,
-                    Listing& out) {
+  void list_program(const ProgramScan& scan, const std::string& label, Listing& out) {
     const std::string where = label.empty() ? "" : label + ": ";
     // The slots were named in a comment; the round trip is that of the rest.
     const std::span<const uint8_t> image = scan.cleared;
@@ -109,8 +108,8 @@ class Lister {
       out.text += listed;
       previous = record.number;
     }
-    if (original.size() >= kFileBufSize) {
-      note(out, where + "the program is " + std::to_string(original.size()) + " bytes long, more than the " +
+    if (image.size() >= kFileBufSize) {
+      note(out, where + "the program is " + std::to_string(image.size()) + " bytes long, more than the " +
                     std::to_string(kFileBufSize - 1) + " the converter builds");
     } else if (failing == 0) {
       if (std::string difference = compare_program(reconverter_, program_text, image); !difference.empty()) {
@@ -160,7 +159,7 @@ class Lister {
       note(out, where + "the " + std::to_string(program.variables().size()) +
                     " bytes of variables after the program are not listed");
     }
-    list_program(program.program(), scan, label, out);
+    list_program(scan, label, out);
   }
 
  private:
@@ -197,7 +196,7 @@ Listing list_raw(std::span<const uint8_t> image) {
   Lister lister;
   const ProgramScan scan = scan_program(image, "");
   listing.text += scan_comments(scan);
-  lister.list_program(image, scan, "", listing);
+  lister.list_program(scan, "", listing);
   return listing;
 }
 
