@@ -14,8 +14,11 @@
 //     within a bound on its time far below libFuzzer's timeout;
 //   - every claim of exactness is true: the listing converted back by the
 //     converter (convert() over a MemorySource, with the options of each
-//     program's "# tapeloom" line) gives the program image, and for a tape
-//     the very same file, block for block;
+//     program's "# tapeloom" line, or -e where a bare image's listing says
+//     its numbers are the ROM's) gives the program image, and for a tape
+//     the very same file, block for block; only DEF FN value slots may come
+//     back as zeros (and a block's checksum with them), no more of them
+//     than the listing's comments name;
 //   - a program image that the converter made from a source lists exactly.
 
 #include <chrono>
@@ -26,6 +29,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/convert.h"
@@ -70,11 +74,17 @@ std::optional<Bytes> convert(const tapeloom::Settings& settings, const std::stri
   }
 }
 
-/// The settings of a program's listing: -r for a bare image, else those of
-/// its "# tapeloom" line.
+/// The comment line that says a program's numbers are the ROM's.
+constexpr std::string_view kRomNumbers = "# numbers as the 48K ROM's editor stores them (-e)\n";
+/// The start of the comment that names a filled DEF FN slot.
+constexpr std::string_view kSlotComment = ": the DEF FN value slot of ";
+
+/// The settings of a program's listing: -r for a bare image (and -e where
+/// its first comment says so), else those of its "# tapeloom" line.
 tapeloom::Settings settings_of(const std::string& listing, bool raw) {
   tapeloom::Settings settings;
   settings.output_tap = !raw;
+  settings.rom_numbers = raw && listing.rfind(kRomNumbers, 0) == 0;
   const size_t at = listing.find("# tapeloom ");
   if (raw || at == std::string::npos) return settings;
   const std::string line = listing.substr(at + 2, listing.find('\n', at) - at - 2);
@@ -85,6 +95,48 @@ tapeloom::Settings settings_of(const std::string& listing, bool raw) {
               tapeloom::OptionsResult::convert,
           "the options line of an exact listing is a valid command line");
   return settings;
+}
+
+/// How many times `word` stands in `text`.
+size_t count_of(const std::string& text, std::string_view word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+/// Whether `got` is `want` but for DEF FN value slots that `got` holds as
+/// zeros where `want` has other bytes: a marker 14 in both, then five bytes,
+/// all zeros in `got`. Adds the slots that differ to `slots`.
+bool same_but_slots(std::span<const uint8_t> got, std::span<const uint8_t> want, size_t& slots) {
+  if (got.size() != want.size()) return false;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (got[i] == want[i]) continue;
+    size_t marker = i;  // the slot's marker, at most five bytes before i
+    while (marker > 0 && marker + 5 > i && got[marker] != 14) --marker;
+    if (got[marker] != 14 || want[marker] != 14 || marker + 5 < i || marker + 6 > want.size()) return false;
+    for (size_t k = marker + 1; k <= marker + 5; ++k) {
+      if (got[k] != 0) return false;
+    }
+    ++slots;
+    i = marker + 5;
+  }
+  return true;
+}
+
+/// As same_but_slots for two whole tapes, block for block: the checksum of
+/// a block may differ only where its bytes did.
+bool same_tape_but_slots(std::span<const uint8_t> got, std::span<const uint8_t> want, size_t& slots) {
+  if (got.size() != want.size()) return false;
+  size_t p = 0;
+  while (p + 2 < want.size()) {
+    const size_t n = want[p] | (want[p + 1] << 8);
+    if (got[p] != want[p] || got[p + 1] != want[p + 1] || n == 0 || p + 2 + n > want.size()) break;
+    const size_t before = slots;
+    if (!same_but_slots(got.subspan(p + 2, n - 1), want.subspan(p + 2, n - 1), slots)) return false;
+    if (slots == before && got[p + 1 + n] != want[p + 1 + n]) return false;
+    p += 2 + n;
+  }
+  return std::equal(got.begin() + static_cast<ptrdiff_t>(p), got.end(), want.begin() + static_cast<ptrdiff_t>(p));
 }
 
 /// Lists `input` and checks the properties; returns the listing.
@@ -103,8 +155,10 @@ tapeloom::list::Listing check_listing(std::span<const uint8_t> input, bool raw) 
   require(listing.notes.empty(), "an exact listing has no notes");
   if (raw) {
     const std::optional<Bytes> image = convert(settings_of(listing.text, true), listing.text);
-    require(image.has_value() && std::equal(image->begin(), image->end(), input.begin(), input.end()),
-            "an exact listing of an image converts back to the image");
+    size_t slots = 0;
+    require(image.has_value() && same_but_slots(*image, input, slots),
+            "an exact listing of an image converts back to the image, DEF FN slots aside");
+    require(slots <= count_of(listing.text, kSlotComment), "every slot that comes back as zeros is named");
     return listing;
   }
   // A tape: each program's part of the listing, from its heading on,
@@ -120,8 +174,10 @@ tapeloom::list::Listing check_listing(std::span<const uint8_t> input, bool raw) 
     remade.insert(remade.end(), tape->begin(), tape->end());
     from = next;
   }
-  require(std::equal(remade.begin(), remade.end(), input.begin(), input.end()),
-          "an exact listing of a tape converts back to the very same tape");
+  size_t slots = 0;
+  require(same_tape_but_slots(remade, input, slots),
+          "an exact listing of a tape converts back to the very same tape, DEF FN slots aside");
+  require(slots <= count_of(listing.text, kSlotComment), "every slot that comes back as zeros is named");
   return listing;
 }
 

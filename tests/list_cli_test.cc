@@ -190,9 +190,10 @@ TEST_F(ListCli, NumberFormsTheConverterDoesNotWriteComeBackAsByteEscapes) {
 TEST_F(ListCli, HiddenNumbersOtherThanTheirTextsComeBack) {
   // The digits as unknown escapes, which start no literal, the number's
   // bytes as they are, its zeros as byte escapes.
+  // (A filled DEF FN value slot is named in a comment instead and listed as
+  // zeros: list_numbers_cli_test.cc.)
   for (const Bytes& body : {cat({k("randomize"), k("usr"), b("0"), form(32768)}),
-                            cat({k("def fn"), b("f(x"), form(3), b(")=x")}),
-                            cat({k("def fn"), b("f(x"), form(2.5), b(")=x")})}) {
+                            cat({k("print"), b("1+"), form(3)})}) {
     const Bytes image = record(10, body);
     const Outcome listed = list({"-r"}, image);
     EXPECT_EQ(listed.status, 0) << listed.err;

@@ -38,13 +38,13 @@ bool is_hex_digit(uint8_t c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (
 /// Writes the stored body of one line as source text.
 class BodyLister {
  public:
-  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room, bool utf8)
+  BodyLister(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room, bool rom_numbers, bool utf8)
       : bytes_(body.begin(), body.end()),
         size_(body.size()),
         scratch_(scratch),
         compact_(compact),
         room_(room),
-        utf8_(utf8) {
+        rom_numbers_(rom_numbers), utf8_(utf8) {
     // Padding: the literal readers look a few bytes ahead.
     bytes_.resize(size_ + 8, 0);
   }
@@ -315,6 +315,12 @@ class BodyLister {
     return number_form(value, own) && own == form;
   }
 
+  /// Whether the converter's form of the decimal literal of `length`
+  /// characters from `p`, in the program's reading, is `form`.
+  bool literal_gives(size_t p, size_t length, const Form& form) const {
+    return decimal_gives(bytes_.data() + p, length, rom_numbers_, form);
+  }
+
   /// A literal with its hidden number: text from `p`, `length` bytes, then
   /// the marker and form, which the converter writes again.
   void add_literal(size_t p, size_t length, double value, Piece piece) {
@@ -323,7 +329,8 @@ class BodyLister {
                            bytes_.begin() + static_cast<ptrdiff_t>(p + length));
     const Form form = form_after(p + length);
     Form own;
-    if (!number_form(value, own)) {
+    size_t read = 0;
+    if (piece.bin ? !number_form(value, own) : !decimal_form(bytes_.data() + p, rom_numbers_, read, own)) {
       problem("the number \"" + text + "\" is beyond the converter's range; it hides " + describe_form(form));
     } else if (own != form) {
       problem("the number \"" + text + "\" hides the value " + describe_form(form) + ", but its text gives " +
@@ -358,7 +365,7 @@ class BodyLister {
     const Form form = form_after(m);
     for (size_t t = s; t < m; ++t) {
       double v = 0;
-      if (!literal_starts(t) || decimal_at(t, v) != m - t || !gives(v, form)) continue;
+      if (!literal_starts(t) || decimal_at(t, v) != m - t || !literal_gives(t, m - t, form)) continue;
       while (pos_ < t) take_bare();
       return add_literal(t, m - t, v, t == s ? at_start : Piece{});
     }
@@ -485,6 +492,7 @@ class BodyLister {
   Run& scratch_;                ///< borrowed for the converter's readers
   bool compact_;                ///< no blanks only for the reader
   size_t room_;                 ///< characters the converter reads after the line number
+  bool rom_numbers_;            ///< decimals read as the 48K ROM reads them (-e)
   bool utf8_;                   ///< -u: the characters Unicode has as UTF-8
   Rendering r_;                 ///< the text so far
   std::vector<std::string> problems_;
@@ -493,16 +501,17 @@ class BodyLister {
 /// Lists `body` once, every quote read as one that opens or closes a
 /// string. A line that needs some quote read otherwise ("\\\"") is left to
 /// the exact listing (exact_body.h), which decides each quote in one pass.
-ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room, bool utf8) {
-  return BodyLister(body, scratch, compact, room, utf8).list();
+ListedBody list_once(std::span<const uint8_t> body, Run& scratch, bool compact, size_t room, bool rom_numbers,
+                     bool utf8) {
+  return BodyLister(body, scratch, compact, room, rom_numbers, utf8).list();
 }
 
 }  // namespace
 
-ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room, bool utf8) {
-  ListedBody listed = list_once(body, scratch, false, room, utf8);
+ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room, bool rom_numbers, bool utf8) {
+  ListedBody listed = list_once(body, scratch, false, room, rom_numbers, utf8);
   if (stored_length(listed.text) > room) {
-    ListedBody compact = list_once(body, scratch, true, room, utf8);
+    ListedBody compact = list_once(body, scratch, true, room, rom_numbers, utf8);
     if (compact.text.size() < listed.text.size()) listed = std::move(compact);
   }
   if (const size_t length = stored_length(listed.text); length > room) {

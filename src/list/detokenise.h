@@ -52,9 +52,11 @@ struct ListedBody {
 /// Lists `body` (a line record's body, without its closing 0x0D) in at most
 /// `room` characters where it can: blanks for the reader are left out of a
 /// line that would not fit otherwise. `scratch` is borrowed for running the
-/// converter's tokeniser. With `utf8` (-u) the characters Unicode has too
-/// are written as UTF-8.
-ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room, bool utf8 = false);
+/// converter's tokeniser. With `rom_numbers` a literal's hidden number is
+/// checked against the 48K ROM's reading of its text (-e), else the exact one;
+/// with `utf8` (-u) the characters Unicode has too are written as UTF-8.
+ListedBody list_body(std::span<const uint8_t> body, Run& scratch, size_t room, bool rom_numbers = false,
+                     bool utf8 = false);
 
 }  // namespace tapeloom::list
 

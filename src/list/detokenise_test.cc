@@ -31,7 +31,7 @@ struct Listed {
 class Detokenise : public ::testing::Test {
  protected:
   Listed list(const Bytes& body, size_t room = kMaxLineText - 3, bool utf8 = false) {
-    const ListedBody listed = list_body(body, *scratch_, room, utf8);
+    const ListedBody listed = list_body(body, *scratch_, room, false, utf8);
     const std::string source = "10" + (listed.text.empty() ? "" : " " + listed.text) + "\n";
     return {listed.text, listed.problems, compare_line(reconverter_, source, record(10, body))};
   }

@@ -150,11 +150,12 @@ bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b ==
 class ExactLister {
  public:
   /// Lists `body` in `style`, preferring forms within `room` characters.
-  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style, bool utf8)
+  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style, bool rom_numbers, bool utf8)
       : s_(body),
         n_(body.size()),
         room_(room),
         style_(style),
+        rom_numbers_(rom_numbers),
         readable_(style == ExactStyle::readable),
         utf8_(utf8),
         scratch_(scratch),
@@ -223,10 +224,7 @@ class ExactLister {
     std::array<uint8_t, kMaxLineText + 2> text{};
     std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), text.begin());
     text[m - t] = '\t';
-    size_t length = 0;
-    const double value = read_decimal(text.data(), length);
-    std::array<uint8_t, kFormSize> form;
-    return length == m - t && number_form(value, form) && form == form_after(m);
+    return tapeloom::list::decimal_gives(text.data(), m - t, rom_numbers_, form_after(m));
   }
 
   /// Whether the BIN literal s_[t, m), right after a BIN code, reads as
@@ -747,6 +745,7 @@ class ExactLister {
   size_t n_;                                 ///< its length
   size_t room_;                              ///< characters the converter reads after the line number
   ExactStyle style_;                         ///< how to type what has more than one form
+  bool rom_numbers_;                         ///< decimals read as the 48K ROM reads them (-e)
   bool readable_;                            ///< keywords typed as their text where they can be
   bool utf8_;                                ///< -u: the characters Unicode has as UTF-8
   Run& scratch_;                             ///< borrowed for the BIN reader
@@ -771,8 +770,8 @@ class ExactLister {
 }  // namespace
 
 ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style,
-                            bool utf8) {
-  return ExactLister(body, scratch, room, style, utf8).list();
+                            bool rom_numbers, bool utf8) {
+  return ExactLister(body, scratch, room, style, rom_numbers, utf8).list();
 }
 
 }  // namespace tapeloom::list

@@ -73,10 +73,12 @@ enum class ExactStyle {
 /// Lists `body` (without its closing 0x0D) byte for byte; linear in its
 /// length. Where a text for the reader and a shorter one are to be had, the
 /// shorter is taken only when the other is over `room` characters.
-/// `scratch` is borrowed for the converter's BIN reader. With `utf8` (-u)
-/// the characters Unicode has too are written as UTF-8.
+/// `scratch` is borrowed for the converter's BIN reader. With `rom_numbers`
+/// a literal's text must give its hidden number by the 48K ROM's reading
+/// (-e), else by the exact one; with `utf8` (-u) the characters Unicode has
+/// too are written as UTF-8.
 ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room,
-                            ExactStyle style = ExactStyle::readable, bool utf8 = false);
+                            ExactStyle style = ExactStyle::readable, bool rom_numbers = false, bool utf8 = false);
 
 }  // namespace tapeloom::list
 

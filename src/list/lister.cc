@@ -6,6 +6,7 @@
 #include "list/byte_text.h"
 #include "list/detokenise.h"
 #include "list/exact_body.h"
+#include "list/program_scan.h"
 #include "tape/line_record.h"
 #include "list/round_trip.h"
 #include "list/shell_word.h"
@@ -20,17 +21,22 @@ class Lister {
  public:
   explicit Lister(bool utf8 = false) : scratch_(std::make_unique<Run>()), utf8_(utf8) {}
 
-  /// Lists the program `image`; `label` names it in notes ("program \"X\""),
-  /// or is empty for a bare image.
-  void list_program(std::span<const uint8_t> image, const std::string& label, Listing& out) {
+  /// Lists a program as `scan` found it (its image with the DEF FN slots
+  /// cleared, the reading of its numbers); `label` names it in notes
+  /// ("program \"X\""), or is empty for a bare image.
+  void list_program(const ProgramScan& scan, const std::string& label, Listing& out) {
     const std::string where = label.empty() ? "" : label + ": ";
+    // The slots were named in a comment; the round trip is that of the rest.
+    const std::span<const uint8_t> image = scan.cleared;
+    const bool rom = scan.reading == NumberReading::rom;
+    reconverter_.set_rom_numbers(rom);
     const std::vector<LineRecord> records = split_line_records(image, where);
     std::string program_text;
     long previous = -1;
     size_t failing = 0;
     for (const LineRecord& record : records) {
       const std::string number = std::to_string(record.number);
-      ListedBody body = list_body(record.body, *scratch_, kMaxLineText - number.size() - 1, utf8_);
+      ListedBody body = list_body(record.body, *scratch_, kMaxLineText - number.size() - 1, rom, utf8_);
       std::string rest = body.text.empty() ? "" : " " + body.text;
       std::vector<std::string> reasons;
       if (record.number > 9999) {
@@ -55,7 +61,7 @@ class Lister {
         std::string exact_rest;
         bool comes_back = false;
         for (const ExactStyle style : {ExactStyle::readable, ExactStyle::raw, ExactStyle::raw_cut}) {
-          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, style, utf8_);
+          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, style, rom, utf8_);
           // The blank after the line number goes where the line has room
           // for it, or where a digit would run into the number.
           exact_rest = exact.text;
@@ -119,7 +125,10 @@ class Lister {
     std::string options;
     if (!name.empty()) options += " -n " + shell_word(name);
     if (autostart <= 9999) options += " -a " + std::to_string(autostart);
+    const ProgramScan scan = scan_program(program.program(), label + ": ");
+    if (scan.reading == NumberReading::rom) options += " -e";
     if (!options.empty()) out.text += "# tapeloom" + options + "\n";
+    out.text += scan_comments(scan);
 
     const std::string where = label + ": ";
     for (const uint8_t b : program.name) {
@@ -142,7 +151,7 @@ class Lister {
       note(out, where + "the " + std::to_string(program.variables().size()) +
                     " bytes of variables after the program are not listed");
     }
-    list_program(program.program(), label, out);
+    list_program(scan, label, out);
   }
 
  private:
@@ -244,7 +253,9 @@ Listing list_tape(std::span<const uint8_t> file, bool files_written, bool utf8) 
 Listing list_raw(std::span<const uint8_t> image, bool utf8) {
   Listing listing;
   Lister lister(utf8);
-  lister.list_program(image, "", listing);
+  const ProgramScan scan = scan_program(image, "");
+  listing.text += scan_comments(scan);
+  lister.list_program(scan, "", listing);
   return listing;
 }
 

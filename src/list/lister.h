@@ -6,10 +6,13 @@
 //   # program "NAME", auto-start line 10
 //   # tapeloom -n NAME -a 10
 //
-// the second giving the converter options that write the same header. Each
-// listed line is converted back at once and compared with its record; a
-// line that does not come back identical is still listed, and a note names
-// it with the reason.
+// the second giving the converter options that write the same header, and
+// -e where the program's hidden numbers follow the 48K ROM's reading of
+// their text (program_scan.h); comment lines after it say which reading was
+// found and name each DEF FN value slot that held something other than
+// zeros. Each listed line is converted back at once, in that reading, and
+// compared with its record, the slots taken as zeros; a line that does not
+// come back identical is still listed, and a note names it with the reason.
 //
 // With -u, the codes 0x5E, 0x60, 0x7F and 0x81 to 0x8F are written as the
 // UTF-8 of their characters (↑ £ © and the quadrant blocks) wherever they

@@ -46,6 +46,8 @@ std::vector<uint8_t> Reconverter::convert(std::string_view source) {
   return {image.begin(), image.end()};
 }
 
+void Reconverter::set_rom_numbers(bool on) { run_->settings.rom_numbers = on; }
+
 std::string compare_line(Reconverter& reconverter, std::string_view source, std::span<const uint8_t> record) {
   std::vector<uint8_t> image;
   try {

@@ -25,6 +25,9 @@ class Reconverter {
   /// one warning (an unknown escape) is not passed on.
   std::vector<uint8_t> convert(std::string_view source);
 
+  /// Reads decimal literals as the 48K ROM does (`tapeloom -e`), or exactly.
+  void set_rom_numbers(bool on);
+
  private:
   std::unique_ptr<Run> run_;
 };

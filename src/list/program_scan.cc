@@ -1,0 +1,184 @@
+#include "list/program_scan.h"
+
+#include <algorithm>
+
+#include "list/hidden_number.h"
+#include "tape/line_record.h"
+#include "tapeloom.h"
+
+namespace tapeloom::list {
+namespace {
+
+/// Bytes of a number form after its marker.
+constexpr size_t kFormSize = 5;
+/// No literal a source line holds is longer than the line.
+constexpr size_t kLongestLiteral = kMaxLineText;
+
+/// A byte a decimal literal's text can hold.
+bool literal_char(uint8_t b) { return is_digit(b) || b == '.' || b == 'e' || b == 'E' || b == '+' || b == '-'; }
+
+/// Scans the body of one line, clearing its filled slots in place.
+class BodyScan {
+ public:
+  BodyScan(uint8_t* body, size_t n, unsigned line, ProgramScan& scan)
+      : s_(body), n_(n), line_(line), scan_(scan) {}
+
+  /// Reads the body as the encoder wrote it: strings from quote to quote,
+  /// the comment from the first REM code outside them, a marker and its
+  /// five bytes behind each literal, DEF FN heads with their slots.
+  void run() {
+    bool in_string = false;
+    size_t from = 0;  // nothing before this belongs to the next literal
+    size_t i = 0;
+    while (i < n_) {
+      const uint8_t b = s_[i];
+      if (in_string || b == '"') {
+        if (b == '"') in_string = !in_string;
+        ++i;
+      } else if (b == kRemCode) {
+        return;
+      } else if (b == kNumberMarker && i + 1 + kFormSize <= n_) {
+        count_literal(from, i);
+        i += 1 + kFormSize;
+        from = i;
+      } else if (b == kDefFnCode) {
+        i = take_head(i + 1);
+        from = i;
+      } else {
+        ++i;
+      }
+    }
+  }
+
+ private:
+  /// Whether a literal starts at `t`, as the encoder's start test has it.
+  bool starts_at(size_t t, size_t m) const {
+    const uint8_t b = s_[t];
+    if (is_digit(b)) return true;
+    if (b != '-' && b != '+' && b != '.') return false;
+    if (t + 1 < m && is_digit(s_[t + 1])) return true;
+    return b != '.' && t + 2 < m && s_[t + 1] == '.' && is_digit(s_[t + 2]);
+  }
+
+  /// Counts the literal before the marker at `m` by the readings whose form
+  /// of its text is the one behind the marker. Where several starts reach
+  /// the marker ("a12" and the form of 2), any of them may give it.
+  void count_literal(size_t from, size_t m) {
+    const size_t floor = m - from > kLongestLiteral ? m - kLongestLiteral : from;
+    // A BIN literal (binary digits, or hexadecimal ones after "0x"), which
+    // both readings take exactly.
+    size_t low = m;
+    while (low > floor && (is_digit(s_[low - 1]) || is_letter(s_[low - 1]) || s_[low - 1] == ' ')) --low;
+    if (low > floor && s_[low - 1] == kBinCode) return;
+    low = m;
+    while (low > floor && literal_char(s_[low - 1])) --low;
+    // A sign that follows no 'e' starts the literal at the earliest.
+    for (size_t k = m; k-- > low;) {
+      if ((s_[k] == '+' || s_[k] == '-') && !(k > low && (s_[k - 1] == 'e' || s_[k - 1] == 'E'))) {
+        low = k;
+        break;
+      }
+    }
+    std::array<uint8_t, kFormSize> hidden;
+    std::copy_n(s_ + m + 1, kFormSize, hidden.begin());
+    bool exact = false;
+    bool rom = false;
+    for (size_t t = low; t < m && !(exact && rom); ++t) {
+      if (!starts_at(t, m)) continue;
+      // The marker after the text ends both readings.
+      const Readings readings = decimal_readings(s_ + t, m - t, hidden);
+      exact = exact || readings.exact;
+      rom = rom || readings.rom;
+    }
+    LiteralCount& count = scan_.literals;
+    ++(exact ? (rom ? count.both : count.exact_only) : (rom ? count.rom_only : count.neither));
+  }
+
+  /// The head after a DEF FN code at `i`, in the shape the encoder gives
+  /// slots to (detokenise.cc reads it the same way); returns where it ends.
+  size_t take_head(size_t i) {
+    enum class Head { name, name_dollar, open, param, after_param, after_slot, done };
+    Head head = Head::name;
+    std::string param;
+    while (i < n_ && head != Head::done) {
+      const uint8_t b = s_[i];
+      if (b == ' ') {  // dropped by the encoder, so the head goes on over it
+        ++i;
+        continue;
+      }
+      switch (head) {
+        case Head::name: head = is_letter(b) ? Head::name_dollar : Head::done; break;
+        case Head::name_dollar: head = b == '$' ? Head::open : b == '(' ? Head::param : Head::done; break;
+        case Head::open: head = b == '(' ? Head::param : Head::done; break;
+        case Head::param:
+          head = is_letter(b) ? Head::after_param : Head::done;
+          param = std::string(1, static_cast<char>(b));
+          break;
+        case Head::after_param:
+          if (b == '$') {
+            ++i;
+            if (slot_at(i)) i = take_slot(i, param + '$');
+            head = Head::after_slot;
+            continue;
+          }
+          if (slot_at(i) && i + 1 + kFormSize < n_ && (s_[i + 6] == ',' || s_[i + 6] == ')')) {
+            i = take_slot(i, param);
+            head = Head::after_slot;
+            continue;
+          }
+          head = Head::done;
+          break;
+        case Head::after_slot: head = b == ',' ? Head::param : Head::done; break;
+        case Head::done: break;
+      }
+      if (head != Head::done) ++i;
+    }
+    return i;
+  }
+
+  /// Whether a marker and five bytes stand at `m`.
+  bool slot_at(size_t m) const { return m + 1 + kFormSize <= n_ && s_[m] == kNumberMarker; }
+
+  /// Notes and clears the slot of `param` at `m`; returns where it ends.
+  size_t take_slot(size_t m, const std::string& param) {
+    FilledSlot slot{line_, param, {}};
+    std::copy_n(s_ + m + 1, kFormSize, slot.form.begin());
+    if (slot.form != std::array<uint8_t, kFormSize>{}) {
+      scan_.slots.push_back(slot);
+      std::fill_n(s_ + m + 1, kFormSize, 0);
+    }
+    return m + 1 + kFormSize;
+  }
+
+  uint8_t* s_;         ///< the body, in the cleared image
+  size_t n_;           ///< bytes of the body
+  unsigned line_;      ///< its line number
+  ProgramScan& scan_;  ///< what the scan found so far
+};
+
+}  // namespace
+
+ProgramScan scan_program(std::span<const uint8_t> image, const std::string& where) {
+  ProgramScan scan;
+  scan.cleared.assign(image.begin(), image.end());
+  for (const LineRecord& record : split_line_records(scan.cleared, where)) {
+    BodyScan(scan.cleared.data() + record.offset + kRecordHead, record.body.size(), record.number, scan).run();
+  }
+  const LiteralCount& count = scan.literals;
+  scan.reading = count.rom_only > count.exact_only ? NumberReading::rom : NumberReading::exact;
+  return scan;
+}
+
+std::string scan_comments(const ProgramScan& scan) {
+  std::string text;
+  const bool rom = scan.reading == NumberReading::rom;
+  if (rom) text += "# numbers as the 48K ROM's editor stores them (-e)\n";
+  if (!rom && scan.literals.exact_only > 0) text += "# numbers exact, as the converter writes them without -e\n";
+  for (const FilledSlot& slot : scan.slots) {
+    text += "# line " + std::to_string(slot.line) + ": the DEF FN value slot of " + slot.param + " holds " +
+            describe_form(slot.form) + "; the converter writes zeros\n";
+  }
+  return text;
+}
+
+}  // namespace tapeloom::list
