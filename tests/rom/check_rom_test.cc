@@ -243,6 +243,27 @@ std::vector<Bytes> units_of(const Bytes& typed) {
   return units;
 }
 
+/// One mutation of `units`: a unit removed, doubled, or swapped with the
+/// next one.
+void mutate(std::vector<Bytes>& units, std::mt19937& random) {
+  if (units.empty()) return;
+  const size_t i = random() % units.size();
+  switch (random() % 3) {
+    case 0: units.erase(units.begin() + static_cast<ptrdiff_t>(i)); break;
+    case 1: units.insert(units.begin() + static_cast<ptrdiff_t>(i), units[i]); break;
+    default:
+      if (i + 1 < units.size()) std::swap(units[i], units[i + 1]);
+      break;
+  }
+}
+
+/// The units one after another.
+Bytes joined(const std::vector<Bytes>& units) {
+  Bytes typed;
+  for (const Bytes& u : units) typed.insert(typed.end(), u.begin(), u.end());
+  return typed;
+}
+
 TEST_F(RomCheck, CommandAndFunctionTable) {
   Tally tally;
   for (const char* text : kTable) compare(10, typed_from(text), tally);
@@ -258,19 +279,8 @@ TEST_F(RomCheck, MutationsOfTheTable) {
     for (int k = 0; k < 8; ++k) {
       std::vector<Bytes> units = original;
       const int changes = 1 + static_cast<int>(random() % 3);
-      for (int c = 0; c < changes && !units.empty(); ++c) {
-        const size_t i = random() % units.size();
-        switch (random() % 3) {
-          case 0: units.erase(units.begin() + static_cast<ptrdiff_t>(i)); break;
-          case 1: units.insert(units.begin() + static_cast<ptrdiff_t>(i), units[i]); break;
-          default:
-            if (i + 1 < units.size()) std::swap(units[i], units[i + 1]);
-            break;
-        }
-      }
-      Bytes typed;
-      for (const Bytes& u : units) typed.insert(typed.end(), u.begin(), u.end());
-      compare(10, typed, tally);
+      for (int c = 0; c < changes; ++c) mutate(units, random);
+      compare(10, joined(units), tally);
     }
   }
   expect_agreement(tally, "mutations");
@@ -383,19 +393,8 @@ TEST_F(RomCheck, LinesFromAGrammar) {
   Tally tally;
   for (int n = 0; n < 2000; ++n) {
     std::vector<Bytes> units = units_of(typed_from(grammar.line()));
-    if (random() % 2 == 0 && !units.empty()) {
-      const size_t i = random() % units.size();
-      switch (random() % 3) {
-        case 0: units.erase(units.begin() + static_cast<ptrdiff_t>(i)); break;
-        case 1: units.insert(units.begin() + static_cast<ptrdiff_t>(i), units[i]); break;
-        default:
-          if (i + 1 < units.size()) std::swap(units[i], units[i + 1]);
-          break;
-      }
-    }
-    Bytes typed;
-    for (const Bytes& u : units) typed.insert(typed.end(), u.begin(), u.end());
-    compare(10, typed, tally);
+    if (random() % 2 == 0) mutate(units, random);
+    compare(10, joined(units), tally);
   }
   expect_agreement(tally, "lines from a grammar");
   // Mostly valid lines: a good share must be accepted for the test to mean

@@ -42,25 +42,10 @@ std::string hex_of(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
-/// What the converter made of one source: the image, or the error.
-struct Converted {
-  std::vector<uint8_t> image;
-  std::string error;
-};
+using testutil::Converted;
 
-Converted convert_rom_numbers(const std::string& source) {
-  Converted result;
-  auto run = std::make_unique<Run>();
-  run->settings.rom_numbers = true;
-  MemorySource input(source);
-  try {
-    convert(*run, input);
-    result.image.assign(run->image().begin(), run->image().end());
-  } catch (const Error& e) {
-    result.error = e.what();
-  }
-  return result;
-}
+/// What the converter makes of `source` with -e.
+Converted convert_rom_numbers(const std::string& source) { return testutil::convert_source(source, false, true); }
 
 class RomNumbers : public ::testing::Test {
  protected:
