@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "list_cli.h"
 #include "process.h"
 #include "list/test_bytes.h"
 #include "version.h"
@@ -26,37 +27,7 @@ using tapeloom::testing::write_file;
 
 std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-class ListCli : public ::testing::Test {
- protected:
-  /// Runs tapeloom-list with `args` on the input file holding `input`.
-  Outcome list(const std::vector<std::string>& args, const Bytes& input) {
-    write_file(dir_.file("in"), text(input));
-    std::vector<std::string> argv = {TAPELOOM_LIST_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.push_back(dir_.file("in"));
-    return run_program(argv);
-  }
-
-  /// Converts `source` with tapeloom and `args`; returns the output bytes.
-  std::string convert(const std::string& source, const std::vector<std::string>& args) {
-    write_file(dir_.file("src.bas"), source);
-    std::vector<std::string> argv = {TAPELOOM_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"-o", dir_.file("out"), dir_.file("src.bas")});
-    const Outcome outcome = run_program(argv);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    return read_file(dir_.file("out"));
-  }
-
-  TempDir dir_;
-};
-
-/// The words of the listing's "# tapeloom ..." line, quotes taken off.
-std::vector<std::string> options_line(const std::string& listing) {
-  const size_t at = listing.find("# tapeloom ");
-  if (at == std::string::npos) return {};
-  return shell_words(listing.substr(at + 11, listing.find('\n', at) - at - 11));
-}
+using ListCli = ListerTest;
 
 TEST_F(ListCli, ExamplesGoAllTheWayRound) {
   namespace fs = std::filesystem;

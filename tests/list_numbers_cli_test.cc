@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "list/test_bytes.h"
+#include "list_cli.h"
 #include "process.h"
 #include "translate/rom_number.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 using namespace test_bytes;
 using tapeloom::testing::Outcome;
-using tapeloom::testing::read_file;
-using tapeloom::testing::run_program;
-using tapeloom::testing::TempDir;
-using tapeloom::testing::write_file;
 
 /// A literal's text and the hidden number the 48K ROM's editor stores for it
 /// (translate/rom_number.h, compared with the ROM itself in tests/rom/).
@@ -34,37 +31,14 @@ Bytes rom_lit(const std::string& text) {
   return cat({b(text), {0x0E, f[0], f[1], f[2], f[3], f[4]}});
 }
 
-/// The words of the listing's "# tapeloom ..." line, quotes taken off.
-std::vector<std::string> options_line(const std::string& listing) {
-  const size_t at = listing.find("# tapeloom ");
-  if (at == std::string::npos) return {};
-  return shell_words(listing.substr(at + 11, listing.find('\n', at) - at - 11));
-}
 
-class ListNumbersCli : public ::testing::Test {
+class ListNumbersCli : public ListerTest {
  protected:
-  /// Runs tapeloom-list with `args` on the input file holding `input`.
-  Outcome list(const std::vector<std::string>& args, const Bytes& input) {
-    write_file(dir_.file("in"), std::string(input.begin(), input.end()));
-    std::vector<std::string> argv = {TAPELOOM_LIST_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.push_back(dir_.file("in"));
-    return run_program(argv);
-  }
-
-  /// Converts `source` with tapeloom and `args`; returns the output bytes.
+  /// The output bytes of tapeloom converting `source` with `args`.
   Bytes convert(const std::string& source, const std::vector<std::string>& args) {
-    write_file(dir_.file("src.bas"), source);
-    std::vector<std::string> argv = {TAPELOOM_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"-o", dir_.file("out"), dir_.file("src.bas")});
-    const Outcome outcome = run_program(argv);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    const std::string out = read_file(dir_.file("out"));
+    const std::string out = ListerTest::convert(source, args);
     return Bytes(out.begin(), out.end());
   }
-
-  TempDir dir_;
 };
 
 TEST_F(ListNumbersCli, EachProgramIsListedInTheReadingItsNumbersFollow) {

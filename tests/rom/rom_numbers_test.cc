@@ -30,17 +30,7 @@ constexpr uint8_t kPrint = 0xF5;
 /// The converter's message for a number the form cannot hold.
 constexpr const char* kTooBig = "line 1: exponent out of range (number too big)";
 
-/// Bytes as upper-case hexadecimal pairs, for readable failures.
-std::string hex_of(const std::vector<uint8_t>& bytes) {
-  std::string text;
-  char pair[4];
-  for (uint8_t b : bytes) {
-    std::snprintf(pair, sizeof pair, "%02X", b);
-    if (!text.empty()) text += ' ';
-    text += pair;
-  }
-  return text;
-}
+using testutil::hex_of;
 
 using testutil::Converted;
 
