@@ -173,9 +173,17 @@ class ExactLister {
     // (which must then be the first "rem" the tokeniser sees) or as its raw
     // code (after which the tokeniser goes on). The first that fits is
     // taken, else the shortest.
-    const size_t first_comment = comment_;
+    // A later REM code can start it too, with fewer hidden numbers in it
+    // (each of which the comment must hold as its bytes): those are tried
+    // last, in the short styles, for a body that the converter can have
+    // written.
+    std::vector<size_t> comments = {comment_};
+    if (comment_ < n_) {
+      comments.push_back(n_);
+      if (!readable_ && n_ < kOutBufSize) add_later_comments(comments);
+    }
     std::optional<ExactBody> best;
-    for (const size_t comment : {first_comment, n_}) {
+    for (const size_t comment : comments) {
       comment_ = comment;
       choose_quotes();
       for (const bool as_text : {true, false}) {
@@ -184,7 +192,6 @@ class ExactLister {
         best = best ? shorter(std::move(*best), emit()) : emit();
         if (best->ok && stored_length(best->text) <= room_) return *best;
       }
-      if (first_comment == n_) break;
     }
     return *best;
   }
@@ -377,6 +384,40 @@ class ExactLister {
     }
   }
 
+  /// The bytes that take at least a character each, whatever the choices:
+  /// all but those the encoder writes itself.
+  size_t typed_bytes() const {
+    return static_cast<size_t>(
+        std::count_if(role_.begin(), role_.end(), [](Role role) { return role == Role::plain || role == Role::literal; }));
+  }
+
+  /// Later REM codes that can start the comment are tried at most this
+  /// often.
+  static constexpr size_t kMaxLaterComments = 4;
+
+  /// Adds to `comments` the first REM code after each hidden number that
+  /// stands after the first comment, from the last such number back, where
+  /// the listing can fit: every byte typed takes a character, and so does
+  /// every byte of a hidden number that the comment holds.
+  void add_later_comments(std::vector<size_t>& comments) const {
+    const size_t first = comments.front();
+    const size_t typed = typed_bytes();
+    size_t next_rem = n_;         // the first REM code from the position looked at on
+    size_t forms_after = 0;       // bytes of hidden numbers from there on
+    size_t forms_in_comment = 0;  // those from next_rem on
+    for (size_t i = n_; i-- > first + 1 && comments.size() < 2 + kMaxLaterComments;) {
+      if (role_[i] == Role::form) ++forms_after;
+      if (s_[i] == kRemCode && role_[i] == Role::plain) {
+        next_rem = i;
+        forms_in_comment = forms_after;
+      }
+      const bool form_ends = role_[i] == Role::form && (i + 1 == n_ || role_[i + 1] != Role::form);
+      if (form_ends && next_rem < n_ && next_rem != comments.back() && typed + forms_in_comment <= room_ + 1) {
+        comments.push_back(next_rem);
+      }
+    }
+  }
+
   // --- strings -----------------------------------------------------------
 
   /// What the bytes of the segment [from, to) cost to write, the source
@@ -405,6 +446,14 @@ class ExactLister {
       if (never_typed(b) || b == ' ') {
         cost += code_text(b).size();
         name = false;
+        continue;
+      }
+      if (is_udg(b)) {
+        // As in emit(): its escape where a digit follows, which it leaves
+        // continuing a name.
+        const bool escape = readable_ || (i + 1 < n_ && role_[i + 1] == Role::plain && is_digit(s_[i + 1]));
+        cost += escape ? 2 : 1;
+        name = escape;
         continue;
       }
       const bool escaped = b == '\\' || always_dropped(b) || b == kRemCode ||
@@ -471,7 +520,8 @@ class ExactLister {
   /// Appends the stored byte `b` as itself, or with -u as the UTF-8 of its
   /// character. Outside the `comment`, where escapes are decoded, a raw byte
   /// that would end a UTF-8 character the converter decodes (C2 A3, £) is
-  /// its byte escape instead; in the comment nothing can stop that.
+  /// an unknown escape instead (no such byte is a known one); in the comment
+  /// nothing can stop that.
   void put_char(uint8_t b, bool comment) {
     if (utf8_) {
       if (const std::string utf8 = utf8_text(b); !utf8.empty()) {
@@ -480,7 +530,7 @@ class ExactLister {
       }
     }
     if (!comment && ends_decoded_character(text_, b)) {
-      text_ += code_text(b);
+      put_escaped(b);
       return;
     }
     put(b);
@@ -521,6 +571,28 @@ class ExactLister {
     return fail("the hidden number " + describe_form(form) + " at byte " + std::to_string(m) + " of the line" + where);
   }
 
+  /// Literal starts after the first that are looked at for one that joins
+  /// nothing.
+  static constexpr size_t kMaxLaterStarts = 16;
+
+  /// For the literal s_[t, m), which would join what the text ends in, a
+  /// later start that gives its number and joins nothing once the bytes
+  /// before it are written as they are: digits that go on with a name, and
+  /// signs, which end it. `t` when there is none.
+  size_t later_start(size_t t, size_t m) const {
+    bool name = name_;
+    for (size_t u = t + 1; u < m && u <= t + kMaxLaterStarts; ++u) {
+      const uint8_t before = s_[u - 1];
+      if (is_digit(before) && !name) break;  // would start a literal itself
+      if (!is_digit(before) && before != '+' && before != '-') break;
+      if (before == '+' || before == '-') name = false;
+      const uint8_t first = s_[u];
+      const bool starts = is_digit(first) ? !name : first == '.' || first == '+' || first == '-';
+      if (starts && decimal_gives(u, m)) return u;
+    }
+    return t;
+  }
+
   /// Writes the literal at `t` and moves `i` behind its form.
   void put_literal(size_t t, const Literal& literal, bool after_raw_bin, size_t& i) {
     // A blank, which the encoder drops outside strings, parts the literal
@@ -543,7 +615,17 @@ class ExactLister {
       if (after_raw_bin && !literal.bin) {
         if (last != '\t') text_ += '\t';
       } else if (joins) {
-        text_ += ' ';
+        // A later start that gives the same number, with what stands
+        // before it written as it is, may need no blank: "+033" after a
+        // name as '+' and the literal "033", "000.5" after "n2" as more
+        // digits of the name and ".5".
+        const size_t later = literal.bin ? t : later_start(t, literal.marker);
+        if (later > t) {
+          text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(later));
+          t = later;
+        } else {
+          text_ += ' ';
+        }
       }
     }
     text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(literal.marker));
@@ -675,10 +757,13 @@ class ExactLister {
           continue;
         }
         // Typed as REM, the comment is cut off before the tokeniser looks
-        // at it; the blank after REM goes with it.
+        // at it; one blank after REM goes with it. That blank is written
+        // for the reader, and where a letter would touch REM or a blank of
+        // the comment would be taken.
         if (!text_.empty() && is_letter(static_cast<uint8_t>(text_.back()))) text_ += '\t';
         cut_ = text_.size();
-        text_ += i < n_ ? "REM " : "REM";
+        text_ += "REM";
+        if (i < n_ && (readable_ || is_letter(s_[i]) || s_[i] == ' ')) text_ += ' ';
         continue;
       }
       if (b == kRemCode && style_ == ExactStyle::raw_cut && !shadow_quoted_ && cut_ == std::string::npos) {

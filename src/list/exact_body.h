@@ -12,12 +12,15 @@
 //                         encoder writes, else as an unknown escape
 //   the comment           REM (or its raw code, where that is shorter and
 //                         REM does not fit) at the first REM code after
-//                         which every byte is one a comment keeps; other
-//                         REM codes as unknown escapes, which start none
+//                         which every byte is one a comment keeps, or,
+//                         where that does not fit, at none or a later one
+//                         with fewer hidden numbers after it; other REM
+//                         codes as unknown escapes, which start none
 //   literals              their text, their hidden number written again by
 //                         the encoder; BIN directly before its literal, a
 //                         tab between BIN and a decimal one, a blank where
-//                         something would run into a literal
+//                         something would run into a literal and no later
+//                         start of it gives the same number
 //   a digit outside one   after a name as itself, else "\5", an unknown
 //                         escape that stores the plain digit
 //   other bytes           as themselves, or as an unknown escape ("\" and
@@ -33,7 +36,7 @@
 //                         blank outside strings, which the encoder drops
 //                         there, as the byte escape "\{13}", "\{32}"
 //   raw bytes that would  a raw C2 A3 would be decoded as the UTF-8 of £:
-//   be UTF-8              its last byte is then a byte escape "\{163}"
+//   be UTF-8              its last byte is then an unknown escape "\" A3
 //   with -u               0x5E, 0x60, 0x7F and 0x81 to 0x8F as the UTF-8 of
 //                         their characters, the comment too
 //

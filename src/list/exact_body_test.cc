@@ -61,6 +61,8 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
        cat({k("bin"), lit("101", 5), b(":"), k("bin"), lit("101", 101)}), "BIN 101:BIN\t101"},
       {"literals parted from what would run into them", cat({lit("1", 1), b("e"), lit("2e+", 2), lit("63", 63)}),
        "1 e 2e+ 63"},
+      {"literals that start later than they could, so that nothing parts them from a name",
+       cat({b("ke+"), lit("033", 33), b(":n2"), lit("000.5", 0.5)}), "ke+033:n2000.5"},
       {"a blank inside the comment", cat({k("rem"), b(" two  blanks")}), "REM  two  blanks"},
       {"a backslash at the end", cat({b("a\\")}), "a\\\\\t"},
       {"a line feed, a NUL and a carriage return, as byte escapes",
@@ -68,7 +70,9 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
       {"a hidden number other than its text's: its zeros as byte escapes", cat({k("print"), b("0"), form(23760)}),
        "PRINT \\0\x0E\\{0}\\{0}FORMAT \\\\\\{0}"},
       {"raw keyword codes that would be read as the UTF-8 of the copyright sign",
-       cat({b("\""), Bytes{0xC2, 0xA9}, b("\"")}), "\"\xC2\\{169}\""},
+       cat({b("\""), Bytes{0xC2, 0xA9}, b("\"")}), "\"\xC2\\\xA9\""},
+      {"digits after a graphic, which continue its name: cheaper outside the string a quote could open",
+       cat({b("\""), Bytes{0x90}, b("33333333333333333333+"), lit("5", 5)}), "\\\"\\a33333333333333333333+5"},
       {"a line feed after REM, which then starts no comment", cat({k("rem"), b("a"), Bytes{0x0A}}),
        "\\\xEA" "a\\{10}"},
   };
@@ -88,6 +92,40 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
     ASSERT_TRUE(cut.ok) << cut.reason;
     EXPECT_EQ(difference(cut.text, c.body), "");
   }
+}
+
+TEST_F(ExactBodyTest, ShortStylesWriteTheBlankAfterRemOnlyWhereItIsNeeded) {
+  // The blank after REM goes with the keyword: it is needed before a letter
+  // and a blank of the comment, and costs a character of a full line
+  // elsewhere.
+  const struct {
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {cat({k("rem"), b("!a")}), "REM!a"},
+      {cat({k("rem"), b("a")}), "REM a"},
+      {cat({k("rem"), b(" a")}), "REM  a"},
+      {cat({k("rem"), Bytes{0xA0}, b("b")}), "REM\xA0" "b"},
+  };
+  for (const auto& c : cases) {
+    const ExactBody listed = list(c.body, ExactStyle::raw);
+    ASSERT_TRUE(listed.ok) << listed.reason;
+    EXPECT_EQ(listed.text, c.text);
+    EXPECT_EQ(difference(listed.text, c.body), "") << listed.text;
+  }
+}
+
+TEST_F(ExactBodyTest, ALaterRemStartsTheCommentWhereThatIsShorter) {
+  // From the first REM on, the comment must hold the hidden number of 1.1
+  // as its six bytes; with none, the blanks are byte escapes. Started at
+  // the second REM, the line fits in 15 characters. The short styles look
+  // for that.
+  const Bytes body = cat({k("rem"), lit("1.1", 1.1), b(":"), k("rem"), b("a b c")});
+  EXPECT_GT(list(body).text.size(), 15u);
+  const ExactBody listed = list_body_exactly(body, *scratch_, 15, ExactStyle::raw);
+  ASSERT_TRUE(listed.ok) << listed.reason;
+  EXPECT_EQ(listed.text, "\\\xEA" "1.1:REM a b c");
+  EXPECT_EQ(difference(listed.text, body), "");
 }
 
 TEST_F(ExactBodyTest, BlanksOutsideStringsAreByteEscapes) {

@@ -430,6 +430,13 @@ TEST(RoundTrip, Examples) {
   EXPECT_GT(examples, 0);
 }
 
+/// `text` `times` times over.
+std::string repeated(std::string_view text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 /// Sources from the converter's own edge cases, the awkward ones for a
 /// lister above all.
 TEST(RoundTrip, AwkwardSources) {
@@ -464,6 +471,9 @@ TEST(RoundTrip, AwkwardSources) {
       "10 xrem REM PRINT at 1\n",
       "10 \"\xF5" "at\"\xF5" "at\"\xF5" "at\n",
       "10 DEFFN a(x)=x+" + std::string(kMaxLineText - 16, 'y') + "\n",
+      // Full lines that come back only from their shortest listing.
+      "1REM!\xCE" + repeated("<=", (kMaxLineText - 7) / 2) + "x\n",
+      "1 \\\"\\a" + std::string(kMaxLineText - 9, '3') + "+5\n",
   };
   Reconverter reconverter;
   for (const std::string& source : sources) {
