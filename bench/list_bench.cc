@@ -1,9 +1,9 @@
 // The lister over whole program images: ordinary programs at the image
 // limit, lines packed with keywords and near misses, bodies of random bytes,
-// and the image that once took over a minute (quotes around keyword codes,
-// 22 F5 61 74 over and over). Each image is listed raw, with every line
-// converted back and compared, as tapeloom-list -r does. Bytes processed are
-// bytes of the image.
+// the image that once took over a minute (quotes around keyword codes,
+// 22 F5 61 74 over and over), and lines that keep the short listings
+// trying. Each image is listed raw, with every line converted back and
+// compared, as tapeloom-list -r does. Bytes processed are bytes of the image.
 
 #include <benchmark/benchmark.h>
 
@@ -129,6 +129,20 @@ void BM_ListStrayKeywords(benchmark::State& state) {
   }));
 }
 BENCHMARK(BM_ListStrayKeywords)->Unit(benchmark::kMillisecond);
+
+/// Lines of 1000 bytes that fit no source line but might: REM codes after
+/// hidden numbers (of 1.1, with no byte a comment cannot hold) and blanks,
+/// so that the short listings try every REM code they may start the
+/// comment at.
+void BM_ListLateComments(benchmark::State& state) {
+  const Bytes unit = {0xEA, '1', '.', '1', 0x0E, 0x81, 0x0C, 0xCC, 0xCC, 0xCD, ' '};
+  run_listing(state, image_of_records([&](unsigned) {
+    Bytes body;
+    while (body.size() + unit.size() <= 1000) body.insert(body.end(), unit.begin(), unit.end());
+    return body;
+  }));
+}
+BENCHMARK(BM_ListLateComments)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tapeloom::bench

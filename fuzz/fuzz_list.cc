@@ -181,22 +181,6 @@ tapeloom::list::Listing check_listing(std::span<const uint8_t> input, bool raw) 
   return listing;
 }
 
-/// True when every line of `listing` that does not come back fails only
-/// because its listing is longer than the converter reads. A line whose
-/// source was near the length limit and full of bytes that need escapes can
-/// list longer than it was written: a known limit of the exact listing,
-/// which is reported (exit 3) rather than claimed exact. Anything else that
-/// does not come back is a fault.
-bool only_too_long(const tapeloom::list::Listing& listing) {
-  for (const std::string& note : listing.notes) {
-    const bool too_long = note.find(": its listing is ") != std::string::npos &&
-                          note.find(" characters long after the line number, more than the ") != std::string::npos;
-    const bool summary = note.find(" lines do not convert back identically") != std::string::npos;
-    if (!too_long && !summary) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -212,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<Bytes> image = convert(settings, std::string(bytes.begin(), bytes.end()));
   if (!image) return 0;
   const tapeloom::list::Listing listing = check_listing(*image, true);
-  if (!listing.exact && !only_too_long(listing)) {
+  if (!listing.exact) {
     std::fprintf(stderr, "%s", listing.text.c_str());
     for (const std::string& note : listing.notes) std::fprintf(stderr, "note: %s\n", note.c_str());
     require(false, "what the converter makes of a source lists exactly");

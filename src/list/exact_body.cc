@@ -521,7 +521,7 @@ class ExactLister {
   /// character. Outside the `comment`, where escapes are decoded, a raw byte
   /// that would end a UTF-8 character the converter decodes (C2 A3, £) is
   /// an unknown escape instead (no such byte is a known one); in the comment
-  /// nothing can stop that.
+  /// nothing can stop that, and emit() fails first.
   void put_char(uint8_t b, bool comment) {
     if (utf8_) {
       if (const std::string utf8 = utf8_text(b); !utf8.empty()) {
@@ -732,6 +732,11 @@ class ExactLister {
           put_keyword(b, i - 1, false);
           name_ = false;
           continue;
+        }
+        if (!(utf8_ && !utf8_text(b).empty()) && ends_decoded_character(text_, b)) {
+          return fail("code " + std::to_string(b) +
+                      " in the REM comment, which the converter reads there with the bytes before it as one UTF-8 "
+                      "character");
         }
         put_char(b, true);
         name_ = false;

@@ -43,8 +43,8 @@
 // and a tab (which the encoder drops everywhere) parts letters, or two of
 // "<>=", wherever the tokeniser would find a keyword in them. Only bytes
 // that no source gives fail: 00, 0A, 0D, 1A, tab and 01 in a comment that
-// must stay one, a hidden number that no literal before it writes standing
-// in the comment.
+// must stay one, bytes there that would be read as one UTF-8 character, a
+// hidden number that no literal before it writes standing in the comment.
 
 #ifndef TAPELOOM_LIST_EXACT_BODY_H_
 #define TAPELOOM_LIST_EXACT_BODY_H_

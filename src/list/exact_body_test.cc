@@ -128,6 +128,16 @@ TEST_F(ExactBodyTest, ALaterRemStartsTheCommentWhereThatIsShorter) {
   EXPECT_EQ(difference(listed.text, body), "");
 }
 
+TEST_F(ExactBodyTest, NoCommentWhereItWouldHoldTheBytesOfAUtf8Character) {
+  // C2 A9 in a comment would be read as the UTF-8 of the copyright sign;
+  // outside one, an escape keeps them apart.
+  const Bytes body = cat({k("rem"), Bytes{0xC2, 0xA9}});
+  const ExactBody listed = list(body, ExactStyle::raw);
+  ASSERT_TRUE(listed.ok) << listed.reason;
+  EXPECT_EQ(listed.text, "\\\xEA\xC2\\\xA9");
+  EXPECT_EQ(difference(listed.text, body), "");
+}
+
 TEST_F(ExactBodyTest, BlanksOutsideStringsAreByteEscapes) {
   // Once bodies that no source gave: a blank no quote can place in a
   // string, one in a hidden number no literal gives, and a comment that
