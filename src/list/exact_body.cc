@@ -434,7 +434,10 @@ class ExactLister {
           cost += code_text(b).size();
           continue;
         }
-        cost += b == '\\' || always_dropped(b) || b == kRemCode || (b == '"' && role != Role::plain) ? 2 : 1;
+        cost += b == '\\' || always_dropped(b) || b == kRemCode || (b == '"' && role != Role::plain) ||
+                        (readable_ && is_udg(b))
+                    ? 2
+                    : 1;
         continue;
       }
       if (role == Role::slot || role == Role::form) continue;  // the encoder writes them
@@ -784,9 +787,10 @@ class ExactLister {
         name_ = false;
         continue;
       }
-      if (is_udg(b) && (readable_ || (i < n_ && role_[i] == Role::plain && is_digit(s_[i])))) {
+      if (is_udg(b) && (readable_ || (mode == Mode::outside && i < n_ && role_[i] == Role::plain && is_digit(s_[i])))) {
         // Its escape leaves a letter in the line, so a digit after it
-        // continues a name, as it may have in the source.
+        // continues a name, as it may have in the source; in a string the
+        // raw byte does.
         text_ += graphic_escape(b);
         name_ = true;
         continue;

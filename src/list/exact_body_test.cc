@@ -115,6 +115,24 @@ TEST_F(ExactBodyTest, ShortStylesWriteTheBlankAfterRemOnlyWhereItIsNeeded) {
   }
 }
 
+TEST_F(ExactBodyTest, ShortStylesWriteAGraphicBeforeADigitAsItsByteInAString) {
+  // Outside a string its escape keeps the digits after it a name's; inside
+  // one nothing reads them, and the raw byte is a character shorter.
+  const struct {
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {cat({b("\""), Bytes{0x90}, b("0\"")}), "\"\x90" "0\""},
+      {cat({b("a"), Bytes{0x90}, b("0")}), "a\\a0"},
+  };
+  for (const auto& c : cases) {
+    const ExactBody listed = list(c.body, ExactStyle::raw);
+    ASSERT_TRUE(listed.ok) << listed.reason;
+    EXPECT_EQ(listed.text, c.text);
+    EXPECT_EQ(difference(listed.text, c.body), "") << listed.text;
+  }
+}
+
 TEST_F(ExactBodyTest, ALaterRemStartsTheCommentWhereThatIsShorter) {
   // From the first REM on, the comment must hold the hidden number of 1.1
   // as its six bytes; with none, the blanks are byte escapes. Started at
