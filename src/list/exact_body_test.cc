@@ -94,42 +94,29 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
   }
 }
 
-TEST_F(ExactBodyTest, ShortStylesWriteTheBlankAfterRemOnlyWhereItIsNeeded) {
-  // The blank after REM goes with the keyword: it is needed before a letter
-  // and a blank of the comment, and costs a character of a full line
-  // elsewhere.
+TEST_F(ExactBodyTest, ShortStylesLeaveOutWhatNothingNeeds) {
+  // What a full line cannot spare: the blank after REM, which goes with the
+  // keyword, is needed only before a letter and a blank of the comment; a
+  // graphic's escape keeps the digits after it a name's, which matters only
+  // outside a string.
   const struct {
+    const char* what;
     Bytes body;
     std::string text;
   } cases[] = {
-      {cat({k("rem"), b("!a")}), "REM!a"},
-      {cat({k("rem"), b("a")}), "REM a"},
-      {cat({k("rem"), b(" a")}), "REM  a"},
-      {cat({k("rem"), Bytes{0xA0}, b("b")}), "REM\xA0" "b"},
+      {"REM before a mark", cat({k("rem"), b("!a")}), "REM!a"},
+      {"REM before a letter", cat({k("rem"), b("a")}), "REM a"},
+      {"REM before a blank", cat({k("rem"), b(" a")}), "REM  a"},
+      {"REM before an 8-bit byte", cat({k("rem"), Bytes{0xA0}, b("b")}), "REM\xA0" "b"},
+      {"a graphic before a digit in a string", cat({b("\""), Bytes{0x90}, b("0\"")}), "\"\x90" "0\""},
+      {"a graphic before a digit outside one", cat({b("a"), Bytes{0x90}, b("0")}), "a\\a0"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     const ExactBody listed = list(c.body, ExactStyle::raw);
     ASSERT_TRUE(listed.ok) << listed.reason;
     EXPECT_EQ(listed.text, c.text);
-    EXPECT_EQ(difference(listed.text, c.body), "") << listed.text;
-  }
-}
-
-TEST_F(ExactBodyTest, ShortStylesWriteAGraphicBeforeADigitAsItsByteInAString) {
-  // Outside a string its escape keeps the digits after it a name's; inside
-  // one nothing reads them, and the raw byte is a character shorter.
-  const struct {
-    Bytes body;
-    std::string text;
-  } cases[] = {
-      {cat({b("\""), Bytes{0x90}, b("0\"")}), "\"\x90" "0\""},
-      {cat({b("a"), Bytes{0x90}, b("0")}), "a\\a0"},
-  };
-  for (const auto& c : cases) {
-    const ExactBody listed = list(c.body, ExactStyle::raw);
-    ASSERT_TRUE(listed.ok) << listed.reason;
-    EXPECT_EQ(listed.text, c.text);
-    EXPECT_EQ(difference(listed.text, c.body), "") << listed.text;
+    EXPECT_EQ(difference(listed.text, c.body), "");
   }
 }
 
