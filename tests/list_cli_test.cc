@@ -132,7 +132,7 @@ TEST_F(ListCli, LinesThatDoNotComeBack) {
     std::string note;    ///< the first note
   } cases[] = {
       {"a line too long to list", Bytes(600, 'a'), "10 aaaa",
-       "line 10: its listing is 600 characters long after the line number, more than the 490 the converter reads"},
+       "line 10: its listing is 600 characters long after the line number, more than the 491 the converter reads"},
       {"a line too long to store", Bytes(1100, 'a'), "10 aaaa",
        "line 10: the line holds 1100 bytes, more than the converter stores in a line (1023)"},
   };

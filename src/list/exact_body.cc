@@ -256,6 +256,26 @@ class ExactLister {
     return pos - 1 == m - t && number_form(value, form) && form == form_after(m);
   }
 
+  /// Whether the BIN reader, reading the BIN literal s_[t, m), would go on
+  /// to take `next` after it, or fail on it: "0" goes on with 'x', a binary
+  /// one with a binary digit, a hexadecimal one with a hexadecimal digit.
+  bool bin_goes_on(size_t t, size_t m, uint8_t next) {
+    if (m - t + 4 > scratch_.linebuf.size()) return true;
+    uint8_t* line = scratch_.linebuf.data();
+    line[0] = kBinCode;
+    std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), line + 1);
+    line[1 + m - t] = next;
+    line[2 + m - t] = '\t';
+    line[3 + m - t] = 0;
+    size_t pos = 1;
+    try {
+      grok_binary(scratch_, pos);
+    } catch (const Error&) {
+      return true;
+    }
+    return pos - 1 > m - t;
+  }
+
   /// Marks the literal s_[t, m) and its form.
   void mark_literal(size_t t, size_t m, bool bin) {
     Literal& literal = literals_.emplace_back();
@@ -640,7 +660,7 @@ class ExactLister {
       const bool next_literal = role_[i] == Role::literal;
       bool goes_on = false;
       if (literal.bin) {
-        goes_on = bin_char(next);
+        goes_on = bin_goes_on(t, literal.marker, next);
       } else if (next_literal || next == '.' || next == '+' || next == '-' || next == 'e' || next == 'E') {
         // Would the reader take it? A probe of the text and that byte.
         std::array<uint8_t, kMaxLineText + 3> probe{};

@@ -59,6 +59,8 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
       {"a digit that starts no literal, and one after a name", cat({b("5a1")}), "\\5a1"},
       {"BIN before a binary literal and before a decimal one",
        cat({k("bin"), lit("101", 5), b(":"), k("bin"), lit("101", 101)}), "BIN 101:BIN\t101"},
+      {"a BIN literal before a digit it does not read, and before an x it would",
+       cat({k("bin"), lit("0", 0), lit("2", 2), b(":"), k("bin"), lit("0", 0), b("x")}), "BIN 02:BIN 0 x"},
       {"literals parted from what would run into them", cat({lit("1", 1), b("e"), lit("2e+", 2), lit("63", 63)}),
        "1 e 2e+ 63"},
       {"literals that start later than they could, so that nothing parts them from a name",

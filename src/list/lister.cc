@@ -57,11 +57,16 @@ class Lister {
         // The readable listing does not give the line back: the exact one
         // gives it wherever some source can, with the keywords as text for
         // the reader first, then all as raw codes, then shorter still.
+        // Its room is all the converter reads after the number: the blank
+        // after the number is needed only before a digit, and a body
+        // whose text begins with one begins with a digit byte.
+        const bool digit_first = !record.body.empty() && is_digit(record.body[0]);
+        const size_t room = kMaxLineText - number.size() - (digit_first ? 1 : 0);
         ExactBody exact;
         std::string exact_rest;
         bool comes_back = false;
         for (const ExactStyle style : {ExactStyle::readable, ExactStyle::raw, ExactStyle::raw_cut}) {
-          exact = list_body_exactly(record.body, *scratch_, kMaxLineText - number.size() - 1, style, rom, utf8_);
+          exact = list_body_exactly(record.body, *scratch_, room, style, rom, utf8_);
           // The blank after the line number goes where the line has room
           // for it, or where a digit would run into the number.
           exact_rest = exact.text;
@@ -80,7 +85,7 @@ class Lister {
           // Every byte has its text, but they do not fit in a source line.
           body.problems = {"its listing is " + std::to_string(exact.text.size()) +
                            " characters long after the line number, more than the " +
-                           std::to_string(kMaxLineText - number.size() - 1) + " the converter reads"};
+                           std::to_string(room) + " the converter reads"};
         } else if (!exact.ok) {
           // Why no source gives the line; the readable listing's own
           // findings may name bytes that only the exact listing can give.

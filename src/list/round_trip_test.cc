@@ -474,6 +474,7 @@ TEST(RoundTrip, AwkwardSources) {
       // Full lines that come back only from their shortest listing.
       "1REM!\xCE" + repeated("<=", (kMaxLineText - 7) / 2) + "x\n",
       "1 \\\"\\a" + std::string(kMaxLineText - 9, '3') + "+5\n",
+      "10" + std::string(kMaxLineText - 2, '\xFF') + "\n",  // no room for a blank after the number
   };
   Reconverter reconverter;
   for (const std::string& source : sources) {
