@@ -680,10 +680,12 @@ class ExactLister {
   /// Whether keyword code `b` at `i` is typed as its text: where the
   /// tokeniser looks, for every keyword but REM (the comment has its own
   /// way), the operators (no shorter as text) and a DEF FN whose head the
-  /// encoder must not follow.
-  bool keyword_as_text(uint8_t b, size_t i) const {
-    return readable_ && b >= 0xA3 && role_[i] == Role::plain && !shadow_quoted_ && cut_ == std::string::npos &&
-           b != kRemCode && b != 0xC7 && b != 0xC8 && b != 0xC9 && (b != kDefFnCode || raw_def_fn_[i]);
+  /// encoder must not follow. The short styles type it only where its raw
+  /// code `must_not_be_raw` (in a comment, where no escape is decoded).
+  bool keyword_as_text(uint8_t b, size_t i, bool must_not_be_raw = false) const {
+    return (readable_ || must_not_be_raw) && b >= 0xA3 && role_[i] == Role::plain && !shadow_quoted_ &&
+           cut_ == std::string::npos && b != kRemCode && b != 0xC7 && b != 0xC8 && b != 0xC9 &&
+           (b != kDefFnCode || raw_def_fn_[i]);
   }
 
   /// Types keyword code `b` at `i` as its text, where `outside` the
@@ -751,12 +753,16 @@ class ExactLister {
         if (always_dropped(b)) {
           return fail("code " + std::to_string(b) + " in the REM comment, which the converter drops there");
         }
-        if (keyword_as_text(b, i - 1)) {
+        // A raw code that the converter would read with the bytes before
+        // it as one UTF-8 character is typed as its text where the
+        // tokeniser goes over the comment.
+        const bool decoded = !(utf8_ && !utf8_text(b).empty()) && ends_decoded_character(text_, b);
+        if (keyword_as_text(b, i - 1, decoded)) {
           put_keyword(b, i - 1, false);
           name_ = false;
           continue;
         }
-        if (!(utf8_ && !utf8_text(b).empty()) && ends_decoded_character(text_, b)) {
+        if (decoded) {
           return fail("code " + std::to_string(b) +
                       " in the REM comment, which the converter reads there with the bytes before it as one UTF-8 "
                       "character");

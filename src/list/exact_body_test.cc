@@ -135,14 +135,24 @@ TEST_F(ExactBodyTest, ALaterRemStartsTheCommentWhereThatIsShorter) {
   EXPECT_EQ(difference(listed.text, body), "");
 }
 
-TEST_F(ExactBodyTest, NoCommentWhereItWouldHoldTheBytesOfAUtf8Character) {
-  // C2 A9 in a comment would be read as the UTF-8 of the copyright sign;
-  // outside one, an escape keeps them apart.
-  const Bytes body = cat({k("rem"), Bytes{0xC2, 0xA9}});
-  const ExactBody listed = list(body, ExactStyle::raw);
-  ASSERT_TRUE(listed.ok) << listed.reason;
-  EXPECT_EQ(listed.text, "\\\xEA\xC2\\\xA9");
-  EXPECT_EQ(difference(listed.text, body), "");
+TEST_F(ExactBodyTest, ACommentDoesNotHoldTheBytesOfAUtf8Character) {
+  // C2 A9 in a comment would be read as the UTF-8 of the copyright sign:
+  // A9 is typed as POINT, in a comment begun by the raw REM code so that
+  // the tokeniser goes over it. E2 96 9D would be the quadrant block, and
+  // the graphic 9D has no text: no comment, escapes keep the bytes apart.
+  const struct {
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {cat({k("rem"), Bytes{0xC2, 0xA9}}), "\xEA\xC2POINT"},
+      {cat({k("rem"), Bytes{0xE2, 0x96, 0x9D}}), "\\\xEA\xE2\x96\\\x9D"},
+  };
+  for (const auto& c : cases) {
+    const ExactBody listed = list(c.body, ExactStyle::raw);
+    ASSERT_TRUE(listed.ok) << listed.reason;
+    EXPECT_EQ(listed.text, c.text);
+    EXPECT_EQ(difference(listed.text, c.body), "");
+  }
 }
 
 TEST_F(ExactBodyTest, BlanksOutsideStringsAreByteEscapes) {
