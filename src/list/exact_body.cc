@@ -200,7 +200,7 @@ class ExactLister {
   /// neither works.
   static ExactBody shorter(ExactBody a, ExactBody b) {
     if (!a.ok) return b.ok ? b : a;
-    return b.ok && b.text.size() < a.text.size() ? b : a;
+    return b.ok && stored_length(b.text) < stored_length(a.text) ? b : a;
   }
 
  private:
@@ -755,10 +755,16 @@ class ExactLister {
         }
         // A raw code that the converter would read with the bytes before
         // it as one UTF-8 character is typed as its text where the
-        // tokeniser goes over the comment.
+        // tokeniser goes over the comment, or as the UTF-8 of the character
+        // it shows, which the converter decodes into it.
         const bool decoded = !(utf8_ && !utf8_text(b).empty()) && ends_decoded_character(text_, b);
         if (keyword_as_text(b, i - 1, decoded)) {
           put_keyword(b, i - 1, false);
+          name_ = false;
+          continue;
+        }
+        if (decoded && !utf8_text(b).empty()) {
+          text_ += utf8_text(b);
           name_ = false;
           continue;
         }

@@ -81,9 +81,10 @@ class Lister {
           rest = exact_rest;
           body.problems.clear();
           difference.clear();
-        } else if (exact.ok && number.size() + exact_rest.size() > kMaxLineText && record.body.size() < kOutBufSize) {
+        } else if (exact.ok && number.size() + stored_length(exact_rest) > kMaxLineText &&
+                   record.body.size() < kOutBufSize) {
           // Every byte has its text, but they do not fit in a source line.
-          body.problems = {"its listing is " + std::to_string(exact.text.size()) +
+          body.problems = {"its listing is " + std::to_string(stored_length(exact.text)) +
                            " characters long after the line number, more than the " +
                            std::to_string(room) + " the converter reads"};
         } else if (!exact.ok) {
