@@ -541,10 +541,11 @@ class ExactLister {
   }
 
   /// Appends the stored byte `b` as itself, or with -u as the UTF-8 of its
-  /// character. Outside the `comment`, where escapes are decoded, a raw byte
-  /// that would end a UTF-8 character the converter decodes (C2 A3, £) is
-  /// an unknown escape instead (no such byte is a known one); in the comment
-  /// nothing can stop that, and emit() fails first.
+  /// character. A raw byte that would end a UTF-8 character the converter
+  /// decodes (C2 A3, £) is the UTF-8 of its own character where Unicode has
+  /// it, else, outside the `comment`, where escapes are decoded, an unknown
+  /// escape (no such byte is a known one); in the comment nothing else can
+  /// stop that, and emit() fails first.
   void put_char(uint8_t b, bool comment) {
     if (utf8_) {
       if (const std::string utf8 = utf8_text(b); !utf8.empty()) {
@@ -552,9 +553,18 @@ class ExactLister {
         return;
       }
     }
-    if (!comment && ends_decoded_character(text_, b)) {
-      put_escaped(b);
-      return;
+    if (ends_decoded_character(text_, b)) {
+      // The raw byte would be read with the bytes before it as one UTF-8
+      // character: the UTF-8 of the character it shows is one character
+      // too, else its unknown escape (not decoded in a comment).
+      if (const std::string utf8 = utf8_text(b); !utf8.empty()) {
+        text_ += utf8;
+        return;
+      }
+      if (!comment) {
+        put_escaped(b);
+        return;
+      }
     }
     put(b);
   }
@@ -756,15 +766,10 @@ class ExactLister {
         // A raw code that the converter would read with the bytes before
         // it as one UTF-8 character is typed as its text where the
         // tokeniser goes over the comment, or as the UTF-8 of the character
-        // it shows, which the converter decodes into it.
-        const bool decoded = !(utf8_ && !utf8_text(b).empty()) && ends_decoded_character(text_, b);
+        // it shows (put_char), which the converter decodes into it.
+        const bool decoded = utf8_text(b).empty() && ends_decoded_character(text_, b);
         if (keyword_as_text(b, i - 1, decoded)) {
           put_keyword(b, i - 1, false);
-          name_ = false;
-          continue;
-        }
-        if (decoded && !utf8_text(b).empty()) {
-          text_ += utf8_text(b);
           name_ = false;
           continue;
         }
