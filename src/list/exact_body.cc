@@ -542,10 +542,8 @@ class ExactLister {
 
   /// Appends the stored byte `b` as itself, or with -u as the UTF-8 of its
   /// character. A raw byte that would end a UTF-8 character the converter
-  /// decodes (C2 A3, £) is the UTF-8 of its own character where Unicode has
-  /// it, else, outside the `comment`, where escapes are decoded, an unknown
-  /// escape (no such byte is a known one); in the comment nothing else can
-  /// stop that, and emit() fails first.
+  /// decodes (C2 A3, £) is written so that it stays a byte of its own,
+  /// in the `comment` or outside it.
   void put_char(uint8_t b, bool comment) {
     if (utf8_) {
       if (const std::string utf8 = utf8_text(b); !utf8.empty()) {
@@ -556,15 +554,18 @@ class ExactLister {
     if (ends_decoded_character(text_, b)) {
       // The raw byte would be read with the bytes before it as one UTF-8
       // character: the UTF-8 of the character it shows is one character
-      // too, else its unknown escape (not decoded in a comment).
+      // too, else its unknown escape, or in the comment, where escapes are
+      // not decoded, a tab before it, which parts the bytes for the decoder
+      // and is dropped after it.
       if (const std::string utf8 = utf8_text(b); !utf8.empty()) {
         text_ += utf8;
-        return;
-      }
-      if (!comment) {
+      } else if (comment) {
+        text_ += '\t';
+        put(b);
+      } else {
         put_escaped(b);
-        return;
       }
+      return;
     }
     put(b);
   }
@@ -690,12 +691,10 @@ class ExactLister {
   /// Whether keyword code `b` at `i` is typed as its text: where the
   /// tokeniser looks, for every keyword but REM (the comment has its own
   /// way), the operators (no shorter as text) and a DEF FN whose head the
-  /// encoder must not follow. The short styles type it only where its raw
-  /// code `must_not_be_raw` (in a comment, where no escape is decoded).
-  bool keyword_as_text(uint8_t b, size_t i, bool must_not_be_raw = false) const {
-    return (readable_ || must_not_be_raw) && b >= 0xA3 && role_[i] == Role::plain && !shadow_quoted_ &&
-           cut_ == std::string::npos && b != kRemCode && b != 0xC7 && b != 0xC8 && b != 0xC9 &&
-           (b != kDefFnCode || raw_def_fn_[i]);
+  /// encoder must not follow.
+  bool keyword_as_text(uint8_t b, size_t i) const {
+    return readable_ && b >= 0xA3 && role_[i] == Role::plain && !shadow_quoted_ && cut_ == std::string::npos &&
+           b != kRemCode && b != 0xC7 && b != 0xC8 && b != 0xC9 && (b != kDefFnCode || raw_def_fn_[i]);
   }
 
   /// Types keyword code `b` at `i` as its text, where `outside` the
@@ -763,20 +762,10 @@ class ExactLister {
         if (always_dropped(b)) {
           return fail("code " + std::to_string(b) + " in the REM comment, which the converter drops there");
         }
-        // A raw code that the converter would read with the bytes before
-        // it as one UTF-8 character is typed as its text where the
-        // tokeniser goes over the comment, or as the UTF-8 of the character
-        // it shows (put_char), which the converter decodes into it.
-        const bool decoded = utf8_text(b).empty() && ends_decoded_character(text_, b);
-        if (keyword_as_text(b, i - 1, decoded)) {
+        if (keyword_as_text(b, i - 1)) {
           put_keyword(b, i - 1, false);
           name_ = false;
           continue;
-        }
-        if (decoded) {
-          return fail("code " + std::to_string(b) +
-                      " in the REM comment, which the converter reads there with the bytes before it as one UTF-8 "
-                      "character");
         }
         put_char(b, true);
         name_ = false;

@@ -36,15 +36,18 @@
 //                         blank outside strings, which the encoder drops
 //                         there, as the byte escape "\{13}", "\{32}"
 //   raw bytes that would  a raw C2 A3 would be decoded as the UTF-8 of £:
-//   be UTF-8              its last byte is then an unknown escape "\" A3
+//   be UTF-8              its last byte is then an unknown escape "\" A3,
+//                         in the comment a tab and A3 (the tab parts them
+//                         for the decoder, and the encoder drops it); a
+//                         code Unicode has is the UTF-8 of its character
 //   with -u               0x5E, 0x60, 0x7F and 0x81 to 0x8F as the UTF-8 of
 //                         their characters, the comment too
 //
 // and a tab (which the encoder drops everywhere) parts letters, or two of
 // "<>=", wherever the tokeniser would find a keyword in them. Only bytes
 // that no source gives fail: 00, 0A, 0D, 1A, tab and 01 in a comment that
-// must stay one, bytes there that would be read as one UTF-8 character, a
-// hidden number that no literal before it writes standing in the comment.
+// must stay one, a hidden number that no literal before it writes standing
+// in the comment.
 
 #ifndef TAPELOOM_LIST_EXACT_BODY_H_
 #define TAPELOOM_LIST_EXACT_BODY_H_

@@ -136,21 +136,20 @@ TEST_F(ExactBodyTest, ALaterRemStartsTheCommentWhereThatIsShorter) {
 }
 
 TEST_F(ExactBodyTest, NoRawBytesThatWouldBeReadAsOneUtf8Character) {
-  // C2 A9 in a comment would be read as the UTF-8 of the copyright sign:
-  // A9 is typed as POINT, in a comment begun by the raw REM code so that
-  // the tokeniser goes over it. E2 96 88 would be the full block: the
-  // block graphic 88 is typed as the UTF-8 of its own quadrant, one
-  // character as the converter counts, in a comment or not. E2 96 9D would
-  // be another quadrant, and the graphic 9D has no text: no comment,
-  // escapes keep the bytes apart.
+  // C2 A9 would be read as the UTF-8 of the copyright sign: outside a
+  // comment an escape keeps A9 a byte of its own; in one, where escapes are
+  // not decoded, a tab, which the converter drops after decoding. E2 96 88
+  // would be the full block: the block graphic 88 is typed as the UTF-8 of
+  // its own quadrant, one character as the converter counts.
   const struct {
     Bytes body;
     std::string text;
   } cases[] = {
-      {cat({k("rem"), Bytes{0xC2, 0xA9}}), "\xEA\xC2POINT"},
+      {cat({b("a"), Bytes{0xC2, 0xA9}}), "a\xC2\\\xA9"},
+      {cat({k("rem"), Bytes{0xC2, 0xA9}}), "REM\xC2\t\xA9"},
+      {cat({k("rem"), Bytes{0xE2, 0x96, 0x9D}}), "REM\xE2\x96\t\x9D"},
       {cat({k("rem"), Bytes{0xE2, 0x96, 0x88}}), "REM\xE2\x96\xE2\x96\x96"},
       {cat({b("a"), Bytes{0xE2, 0x96, 0x88}}), "a\xE2\x96\xE2\x96\x96"},
-      {cat({k("rem"), Bytes{0xE2, 0x96, 0x9D}}), "\\\xEA\xE2\x96\\\x9D"},
   };
   for (const auto& c : cases) {
     const ExactBody listed = list(c.body, ExactStyle::raw);
