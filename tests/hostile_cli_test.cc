@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,19 +42,14 @@ const std::string kOldOutput = "old output, must survive\n";
 constexpr size_t kTenMegabytes = 10 * 1024 * 1024;
 constexpr int kMillion = 1000000;
 
-/// How to start the program beyond its arguments.
-struct Launch {
-  std::string stdin_path = "/dev/null";
-  std::string stdout_path;            ///< empty: captured
-  rlim_t file_size_limit = RLIM_INFINITY;  ///< RLIMIT_FSIZE of the child
-  bool ignore_sigxfsz = true;  ///< under a limit: SIGXFSZ ignored, else default
-};
+using proc::Launch;
+using proc::Outcome;
 
 /// A launch under a file-size limit of `bytes`, with SIGXFSZ ignored or at
 /// its default action (which ends the process).
 Launch limited(rlim_t bytes, bool ignore_sigxfsz = true) {
   Launch how;
-  how.file_size_limit = bytes;
+  how.file_size = bytes;
   how.ignore_sigxfsz = ignore_sigxfsz;
   return how;
 }
@@ -67,54 +61,6 @@ Launch to_stdout(const std::string& path) {
   return how;
 }
 
-/// What a finished child left behind, with its peak memory.
-struct Finished {
-  int status = -1;   ///< exit status; -1 when it did not exit normally
-  std::string out;   ///< standard output, when captured
-  std::string err;   ///< standard error
-  long max_rss_kb = 0;  ///< peak resident memory as wait4 reports it
-};
-
-/// Runs the program like proc::run_program, but can send standard output to
-/// a given file and set a file-size limit, under which SIGXFSZ is normally
-/// ignored so that a write past the limit fails with EFBIG.
-Finished launch(const std::vector<std::string>& args, const Launch& how) {
-  proc::TempDir capture;
-  const std::string out_path = how.stdout_path.empty() ? capture.file("stdout") : how.stdout_path;
-  const std::string err_path = capture.file("stderr");
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int in = open(how.stdin_path.c_str(), O_RDONLY);
-    const int out = how.stdout_path.empty() ? open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                                            : open(out_path.c_str(), O_WRONLY);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (how.file_size_limit != RLIM_INFINITY) {
-      signal(SIGXFSZ, how.ignore_sigxfsz ? SIG_IGN : SIG_DFL);  // kept across execv
-      const rlimit limit{how.file_size_limit, how.file_size_limit};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  rusage usage{};
-  if (wait4(pid, &wstatus, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
-  Finished finished;
-  finished.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  if (how.stdout_path.empty()) finished.out = proc::read_file(out_path);
-  finished.err = proc::read_file(err_path);
-  finished.max_rss_kb = usage.ru_maxrss;
-  return finished;
-}
-
 /// Runs the program with no standard input and standard output, and
 /// returns its exit status, standard error and its own peak memory.
 ///
@@ -124,7 +70,7 @@ Finished launch(const std::vector<std::string>& args, const Launch& how) {
 /// program is started by /bin/sh in the background: forked from the small
 /// shell, it is handed to this process, made a subreaper for the time, when
 /// the shell exits, and reaped here with its own figures.
-Finished launch_measured(const std::vector<std::string>& args) {
+Outcome launch_measured(const std::vector<std::string>& args) {
   proc::TempDir capture;
   const std::string err_path = capture.file("stderr");
   std::vector<char*> argv = {const_cast<char*>("sh"), const_cast<char*>("-c"),
@@ -150,7 +96,7 @@ Finished launch_measured(const std::vector<std::string>& args) {
   const pid_t program = shell_ok ? wait4(-1, &wstatus, 0, &usage) : -1;
   prctl(PR_SET_CHILD_SUBREAPER, 0);
   if (program < 0) throw std::runtime_error("the program's exit was not seen");
-  Finished finished;
+  Outcome finished;
   finished.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   finished.err = proc::read_file(err_path);
   finished.max_rss_kb = usage.ru_maxrss;
@@ -239,7 +185,7 @@ TEST(HostileInput, BadInputIsRefusedAndOutputLeftAlone) {
       const std::set<std::string> before = listing(work.path());
       Launch how;
       if (row.folder_on_stdin) how.stdin_path = work.path();
-      const Finished r = launch(command(work, row.args), how);
+      const Outcome r = proc::run_program(command(work, row.args), how);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, row.err);
       EXPECT_EQ(r.out, "");
@@ -330,7 +276,7 @@ TEST(HostileOutput, FaultIsReportedAndNothingIsLost) {
       fs::create_directory(work.file("folder"));
       if (existing) proc::write_file(work.file("out.tap"), kOldOutput);
       const std::set<std::string> before = listing(work.path());
-      const Finished r = launch(command(work, row.args), row.how);
+      const Outcome r = proc::run_program(command(work, row.args), row.how);
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err, row.err);
       EXPECT_EQ(listing(work.path()), before) << "a file was created or left behind";
@@ -427,7 +373,7 @@ TEST(HostileInput, MemoryStaysBoundedOnHugeLines) {
   constexpr long kAllowedGrowthKb = 512;  // a twentieth of the input
   proc::TempDir work;
   proc::write_file(work.file("short.bas"), "10 PRINT 1\n");
-  const Finished reference = launch_measured({TAPELOOM_BINARY, "-o", work.file("out.tap"), work.file("short.bas")});
+  const Outcome reference = launch_measured({TAPELOOM_BINARY, "-o", work.file("out.tap"), work.file("short.bas")});
   ASSERT_EQ(reference.status, 0) << reference.err;
   struct Row {
     const char* what;
@@ -442,7 +388,7 @@ TEST(HostileInput, MemoryStaysBoundedOnHugeLines) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     proc::write_file(work.file("huge.bas"), row.source);
-    const Finished r = launch_measured({TAPELOOM_BINARY, "-o", work.file("out.tap"), work.file("huge.bas")});
+    const Outcome r = launch_measured({TAPELOOM_BINARY, "-o", work.file("out.tap"), work.file("huge.bas")});
     EXPECT_EQ(r.status, row.status) << r.err;
     EXPECT_LT(r.max_rss_kb - reference.max_rss_kb, kAllowedGrowthKb)
         << "peak " << r.max_rss_kb << " kB against " << reference.max_rss_kb << " kB for a short line";

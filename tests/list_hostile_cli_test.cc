@@ -6,13 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -53,55 +51,17 @@ struct Limits {
   rlim_t file_size = RLIM_INFINITY;      ///< RLIMIT_FSIZE
 };
 
-/// What a finished run left behind.
-struct Finished {
-  int status = -1;  ///< exit status; -1 when it did not exit normally
-  int signal = 0;   ///< the signal that ended it, if one did
-  std::string out;
-  std::string err;
-  double seconds = 0;
-};
-
 /// Runs tapeloom-list with `args` under `limits`, standard input from
-/// /dev/null, standard output and error captured.
-Finished run_list(const std::vector<std::string>& args, const Limits& limits) {
-  proc::TempDir capture;
-  const std::string out_path = capture.file("stdout");
-  const std::string err_path = capture.file("stderr");
-  std::vector<std::string> words = {TAPELOOM_LIST_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    // SIGXFSZ at its default action, which ends the process: the program
-    // itself must ignore it to report the failed write.
-    signal(SIGXFSZ, SIG_DFL);
-    const rlimit as{limits.address_space, limits.address_space};
-    const rlimit fsize{limits.file_size, limits.file_size};
-    if (setrlimit(RLIMIT_AS, &as) != 0 || setrlimit(RLIMIT_FSIZE, &fsize) != 0) _exit(127);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) != pid) throw std::runtime_error("waitpid failed");
-  Finished finished;
-  finished.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  finished.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  finished.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
-  finished.out = proc::read_file(out_path);
-  finished.err = proc::read_file(err_path);
-  return finished;
+/// /dev/null, standard output and error captured, SIGXFSZ at its default
+/// action: the program itself must ignore it to report the failed write.
+proc::Outcome run_list(const std::vector<std::string>& args, const Limits& limits) {
+  std::vector<std::string> argv = {TAPELOOM_LIST_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  proc::Launch how;
+  how.address_space = limits.address_space;
+  how.file_size = limits.file_size;
+  how.ignore_sigxfsz = false;
+  return proc::run_program(argv, how);
 }
 
 /// The names in `dir` that look like the programs' temporary files.
@@ -218,7 +178,7 @@ TEST(ListHostile, EachInputGivesItsMessageAndStatus) {
     proc::write_file(output, kOldOutput);
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"-o", output, input});
-    const Finished finished = run_list(args, c.limits);
+    const proc::Outcome finished = run_list(args, c.limits);
     // Reap a FIFO writer, if the case started one.
     while (waitpid(-1, nullptr, WNOHANG) > 0) {
     }

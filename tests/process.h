@@ -4,6 +4,8 @@
 #ifndef TAPELOOM_TESTS_PROCESS_H_
 #define TAPELOOM_TESTS_PROCESS_H_
 
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
@@ -11,13 +13,30 @@ namespace tapeloom::testing {
 
 /// What a finished program left behind.
 struct Outcome {
-  int status = -1;     ///< exit status, or -1 when it did not exit normally
-  std::string out;     ///< everything written to standard output
-  std::string err;     ///< everything written to standard error
+  int status = -1;      ///< exit status, or -1 when it did not exit normally
+  int signal = 0;       ///< the signal that ended it, if one did
+  std::string out;      ///< everything written to standard output, when captured
+  std::string err;      ///< everything written to standard error
+  double seconds = 0;   ///< from its start to its end, wall-clock
+  long max_rss_kb = 0;  ///< peak resident memory as wait4 reports it, which
+                        ///< counts the copy of this process it started as
 };
 
-/// Runs `argv` (argv[0] is the program's path) with standard input read
-/// from `stdin_path` ("/dev/null" for none) and waits for it.
+/// How to start a program beyond its arguments.
+struct Launch {
+  std::string stdin_path = "/dev/null";  ///< standard input
+  std::string stdout_path;               ///< an existing file for standard output; empty: captured
+  rlim_t address_space = RLIM_INFINITY;  ///< RLIMIT_AS of the program
+  rlim_t file_size = RLIM_INFINITY;      ///< RLIMIT_FSIZE of the program
+  bool ignore_sigxfsz = true;            ///< under a file-size limit: SIGXFSZ ignored, else
+                                         ///< at its default action, which ends the program
+};
+
+/// Runs `argv` (argv[0] is the program's path) as `how` says and waits for it.
+Outcome run_program(const std::vector<std::string>& argv, const Launch& how);
+
+/// Runs `argv` with standard input read from `stdin_path` ("/dev/null" for
+/// none) and waits for it.
 Outcome run_program(const std::vector<std::string>& argv, const std::string& stdin_path = "/dev/null");
 
 /// A new empty directory under the system's temporary folder, removed with
