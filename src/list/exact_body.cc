@@ -234,46 +234,46 @@ class ExactLister {
     return tapeloom::list::decimal_gives(text.data(), m - t, rom_numbers_, form_after(m));
   }
 
+  /// What the converter's BIN reader makes of a BIN code, the text s_[t, m)
+  /// and `tail` (at most two bytes) at the end of a line: the characters it
+  /// reads after the code, and their value; nothing where it refuses them.
+  struct BinRead {
+    size_t length;
+    uint32_t value;
+  };
+  std::optional<BinRead> read_bin(size_t t, size_t m, std::string_view tail) {
+    if (m - t + tail.size() + 2 > scratch_.linebuf.size()) return std::nullopt;
+    uint8_t* line = scratch_.linebuf.data();
+    line[0] = kBinCode;
+    std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), line + 1);
+    std::copy(tail.begin(), tail.end(), line + 1 + m - t);
+    line[1 + m - t + tail.size()] = 0;
+    size_t pos = 1;
+    try {
+      const uint32_t value = grok_binary(scratch_, pos);
+      return BinRead{pos - 1, value};
+    } catch (const Error&) {
+      return std::nullopt;
+    }
+  }
+
   /// Whether the BIN literal s_[t, m), right after a BIN code, reads as
   /// exactly that text with the form after `m`. At the end of the body
   /// nothing follows it; elsewhere a tab.
   bool bin_gives(size_t t, size_t m) {
-    if (m - t + 3 > scratch_.linebuf.size()) return false;
-    uint8_t* line = scratch_.linebuf.data();
-    line[0] = kBinCode;
-    std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), line + 1);
     const bool at_end = m + 1 + kFormSize == n_;
-    line[1 + m - t] = at_end ? 0 : '\t';
-    line[2 + m - t] = 0;
-    size_t pos = 1;
-    double value = 0;
-    try {
-      value = static_cast<double>(grok_binary(scratch_, pos));
-    } catch (const Error&) {
-      return false;
-    }
+    const std::optional<BinRead> read = read_bin(t, m, at_end ? "" : "\t");
     std::array<uint8_t, kFormSize> form;
-    return pos - 1 == m - t && number_form(value, form) && form == form_after(m);
+    return read && read->length == m - t && number_form(static_cast<double>(read->value), form) && form == form_after(m);
   }
 
   /// Whether the BIN reader, reading the BIN literal s_[t, m), would go on
   /// to take `next` after it, or fail on it: "0" goes on with 'x', a binary
   /// one with a binary digit, a hexadecimal one with a hexadecimal digit.
   bool bin_goes_on(size_t t, size_t m, uint8_t next) {
-    if (m - t + 4 > scratch_.linebuf.size()) return true;
-    uint8_t* line = scratch_.linebuf.data();
-    line[0] = kBinCode;
-    std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), line + 1);
-    line[1 + m - t] = next;
-    line[2 + m - t] = '\t';
-    line[3 + m - t] = 0;
-    size_t pos = 1;
-    try {
-      grok_binary(scratch_, pos);
-    } catch (const Error&) {
-      return true;
-    }
-    return pos - 1 > m - t;
+    const char tail[] = {static_cast<char>(next), '\t'};
+    const std::optional<BinRead> read = read_bin(t, m, std::string_view(tail, 2));
+    return !read || read->length > m - t;
   }
 
   /// Marks the literal s_[t, m) and its form.
