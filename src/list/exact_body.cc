@@ -605,17 +605,15 @@ class ExactLister {
     return fail("the hidden number " + describe_form(form) + " at byte " + std::to_string(m) + " of the line" + where);
   }
 
-  /// Literal starts after the first that are looked at for one that joins
-  /// nothing.
-  static constexpr size_t kMaxLaterStarts = 16;
-
   /// For the literal s_[t, m), which would join what the text ends in, a
   /// later start that gives its number and joins nothing once the bytes
   /// before it are written as they are: digits that go on with a name, and
-  /// signs, which end it. `t` when there is none.
+  /// signs, which end it. `t` when there is none. Only a point or a sign
+  /// can start it after digits that go on with a name, and only a digit
+  /// right after a sign, so the reader is tried a few times at most.
   size_t later_start(size_t t, size_t m) const {
     bool name = name_;
-    for (size_t u = t + 1; u < m && u <= t + kMaxLaterStarts; ++u) {
+    for (size_t u = t + 1; u < m; ++u) {
       const uint8_t before = s_[u - 1];
       if (is_digit(before) && !name) break;  // would start a literal itself
       if (!is_digit(before) && before != '+' && before != '-') break;
