@@ -52,13 +52,13 @@ void run_conversion(benchmark::State& state, const std::string& source, bool lab
   const size_t allocations = allocation_count() - allocations_before;
   for (auto _ : state) {
     convert_once(*run, source, sink);
-    benchmark::DoNotOptimize(run->filebuf.data());
+    benchmark::DoNotOptimize(run->program.filebuf.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
   state.SetComplexityN(static_cast<int64_t>(source.size()));
   state.counters["source_bytes"] = static_cast<double>(source.size());
-  state.counters["image_bytes"] = static_cast<double>(run->fileptr);
+  state.counters["image_bytes"] = static_cast<double>(run->program.fileptr);
   state.counters["allocs_per_run"] = static_cast<double>(allocations);
 }
 

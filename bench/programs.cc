@@ -116,7 +116,7 @@ std::string image_of(std::string_view source, bool labels) {
   run->settings.use_labels = labels;
   ViewSource input(source);
   convert(*run, input);
-  const auto image = run->image();
+  const auto image = run->program.image();
   return {image.begin(), image.end()};
 }
 

@@ -25,9 +25,9 @@ constexpr size_t kBody = 1;
 
 /// Puts `text` into `linebuf` as the reader leaves a logical line.
 void load_line(Run& run, const std::string& text) {
-  run.linebuf[0] = ' ';
-  std::memcpy(&run.linebuf[kBody], text.data(), text.size());
-  run.linebuf[kBody + text.size()] = 0;
+  run.lines.linebuf[0] = ' ';
+  std::memcpy(&run.lines.linebuf[kBody], text.data(), text.size());
+  run.lines.linebuf[kBody + text.size()] = 0;
 }
 
 /// Reports the line's characters per second and `allocations`, the heap
@@ -60,7 +60,7 @@ void BM_TokeniseKeywordLine(benchmark::State& state) {
   const size_t allocations = allocations_of(tokenise);
   for (auto _ : state) {
     tokenise();
-    benchmark::DoNotOptimize(run->linebuf.data());
+    benchmark::DoNotOptimize(run->lines.linebuf.data());
     benchmark::ClobberMemory();
   }
   report(state, text, allocations);
@@ -74,7 +74,7 @@ void BM_LoadKeywordLine(benchmark::State& state) {
   const size_t allocations = allocations_of([&] { load_line(*run, text); });
   for (auto _ : state) {
     load_line(*run, text);
-    benchmark::DoNotOptimize(run->linebuf.data());
+    benchmark::DoNotOptimize(run->lines.linebuf.data());
     benchmark::ClobberMemory();
   }
   report(state, text, allocations);

@@ -154,13 +154,13 @@ Outcome convert(const Plan& plan, size_t chunk) {
     tapeloom::convert(*run, source);
     tapeloom::write_output(*run, sink);
     outcome.ok = true;
-    outcome.image.assign(run->image().begin(), run->image().end());
+    outcome.image.assign(run->program.image().begin(), run->program.image().end());
     std::vector<tapeloom::AddedBlock> blocks(2);
     blocks[0].data.assign(6912, 0);
     tapeloom::fill_code_header(blocks[0].header, "screen", 6912, 16384);
     blocks[1].data.assign(300, 0xC9);
     tapeloom::fill_code_header(blocks[1].header, "code", 300, 32768);
-    for (const std::string& w : tapeloom::loader_warnings(run->image(), blocks)) {
+    for (const std::string& w : tapeloom::loader_warnings(run->program.image(), blocks)) {
       require(w.starts_with("program line ") && w.find(": warning: ") != std::string::npos,
               "a loader warning names the program line");
     }

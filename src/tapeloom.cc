@@ -5,17 +5,17 @@
 
 namespace tapeloom {
 
-Run::Run()
+Conversion::Conversion()
     : warn([](const std::string& message) {
         std::fputs(message.c_str(), stderr);
         std::fputc('\n', stderr);
       }) {}
 
 size_t load_line(Run& run, std::span<const uint8_t> text) {
-  if (text.size() + 2 > run.linebuf.size()) fail_line(run, "line too big for input buffer");
-  run.linebuf[0] = ' ';
-  std::copy(text.begin(), text.end(), run.linebuf.begin() + 1);
-  run.linebuf[1 + text.size()] = 0;
+  if (text.size() + 2 > run.lines.linebuf.size()) fail_line(run, "line too big for input buffer");
+  run.lines.linebuf[0] = ' ';
+  std::copy(text.begin(), text.end(), run.lines.linebuf.begin() + 1);
+  run.lines.linebuf[1 + text.size()] = 0;
   return 1;
 }
 
@@ -31,8 +31,8 @@ std::string line_message(const LineView& line, std::string_view what) {
 
 void fail_line(const LineView& line, std::string_view what) { throw Error(line_message(line, what)); }
 
-std::string line_message(const Run& run, std::string_view what) { return line_message(run.line_view(), what); }
+std::string line_message(const Run& run, std::string_view what) { return line_message(run.lines.line_view(), what); }
 
-void fail_line(const Run& run, std::string_view what) { fail_line(run.line_view(), what); }
+void fail_line(const Run& run, std::string_view what) { fail_line(run.lines.line_view(), what); }
 
 }  // namespace tapeloom

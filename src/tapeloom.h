@@ -134,17 +134,19 @@ struct LineView {
   int srcline = 0;                ///< the physical line "line N: " names
 };
 
-/// The state of one conversion: settings, fixed buffers and counters.
-struct Run {
-  Settings settings;
-
-  // Source reading (see driver/source.h).
+/// Where the source bytes come from, and the bytes read ahead of the reader
+/// (see driver/source.h).
+struct SourceReader {
   Source* source = nullptr;
   std::array<uint8_t, 4096> inbuf{};  ///< raw bytes read ahead from `source`
   size_t inpos = 0;                    ///< next unread byte of `inbuf`
   size_t inlen = 0;                    ///< bytes held in `inbuf`
   bool input_ended = false;            ///< the end or a Ctrl-Z was reached
+};
 
+/// The current logical line, the buffers its stages write, and the numbers
+/// its messages and its record name.
+struct LineBuffers {
   /// The current logical line: a blank at index 0, the text from index 1,
   /// NUL-terminated.
   std::array<uint8_t, kLineBufSize> linebuf{};
@@ -174,15 +176,19 @@ struct Run {
   std::array<uint16_t, kMaxSourceLineBytes + 2> piece_start{};
   std::array<int, kMaxSourceLineBytes + 2> piece_line{};
   size_t pieces = 0;
-  /// The program image: line records one after another.
-  std::array<uint8_t, kFileBufSize> filebuf{};
-  /// The 17-byte tape header, filled by write_output.
-  std::array<uint8_t, kHeaderSize> headerbuf{};
-  /// The blocks that follow the program on the tape, filled by add_blocks
-  /// (driver/blocks.h) from `settings.blocks`.
-  std::vector<AddedBlock> blocks;
+  int srcline = 0;     ///< physical lines read in this pass: the line messages name
+  int linenum = -1;    ///< number of the program line being built
+  /// Index in `linebuf` where a REM comment was cut off, or kNoRem.
+  size_t remptr = 0;
+  static constexpr size_t kNoRem = static_cast<size_t>(-1);
 
-  /// Label table: names (NUL-terminated) and the line number of each.
+  /// The current line, `linebuf`, with its body from `body`.
+  LineView line_view(size_t body = 1) const { return {linebuf, body, srcline}; }
+};
+
+/// The labels of labels mode: names (NUL-terminated) and the line number of
+/// each (see labels/labels.h).
+struct LabelTable {
   std::array<std::array<char, kMaxLabelName + 1>, kLabelSlots> labels{};
   std::array<int16_t, kLabelSlots> label_lines{};
   int labelend = 0;
@@ -191,14 +197,34 @@ struct Run {
   std::array<int16_t, kLabelHashSlots> label_hash{};
   /// Bit k set when some label's name has k characters.
   uint32_t label_lengths = 0;
+};
+
+/// What goes on the tape: the program image, its header and the blocks that
+/// follow it.
+struct ProgramImage {
+  /// The program image: line records one after another.
+  std::array<uint8_t, kFileBufSize> filebuf{};
+  size_t fileptr = 0;  ///< bytes used in `filebuf`
+  /// The 17-byte tape header, filled by write_output.
+  std::array<uint8_t, kHeaderSize> headerbuf{};
+  /// The blocks that follow the program on the tape, filled by add_blocks
+  /// (driver/blocks.h) from `Settings::blocks`.
+  std::vector<AddedBlock> blocks;
+
+  /// The program image built so far.
+  std::span<const uint8_t> image() const { return {filebuf.data(), fileptr}; }
+};
+
+/// The state of one conversion: its settings and parts, and what belongs to
+/// the whole of it. Each stage is handed only the parts it reads or writes.
+struct Conversion {
+  Settings settings;
+  SourceReader reader;
+  LineBuffers lines;
+  LabelTable labels;
+  ProgramImage program;
 
   int passnum = 1;     ///< current pass, 1 or 2
-  int srcline = 0;     ///< physical lines read in this pass
-  int linenum = -1;    ///< number of the program line being built
-  size_t fileptr = 0;  ///< bytes used in `filebuf`
-  /// Index in `linebuf` where a REM comment was cut off, or kNoRem.
-  size_t remptr = 0;
-  static constexpr size_t kNoRem = static_cast<size_t>(-1);
 
   /// With -c: the messages of the lines refused so far, each followed by a
   /// newline.
@@ -209,12 +235,9 @@ struct Run {
   /// prints it on standard error followed by a newline.
   Warn warn;
 
-  Run();
-  /// The program image built so far.
-  std::span<const uint8_t> image() const { return {filebuf.data(), fileptr}; }
-  /// The current line, `linebuf`, with its body from `body`.
-  LineView line_view(size_t body = 1) const { return {linebuf, body, srcline}; }
+  Conversion();
 };
+using Run = Conversion;
 
 /// Puts `text` into `linebuf` as the reader leaves a logical line (a blank at
 /// index 0, the text from index 1, a NUL) and returns the body start, 1.
@@ -227,7 +250,7 @@ size_t load_line(Run& run, std::string_view text);
 std::string line_message(const LineView& line, std::string_view what);
 /// Throws Error with line_message(line, what).
 [[noreturn]] void fail_line(const LineView& line, std::string_view what);
-/// The same, N being `run.srcline`.
+/// The same, N being `run.lines.srcline`.
 std::string line_message(const Run& run, std::string_view what);
 /// Throws Error with line_message(run, what).
 [[noreturn]] void fail_line(const Run& run, std::string_view what);
@@ -255,7 +278,7 @@ constexpr size_t skip_blanks(const uint8_t* text, size_t pos) {
   return pos;
 }
 /// The same over the current line, `linebuf`.
-inline size_t skip_blanks(const Run& run, size_t pos) { return skip_blanks(run.linebuf.data(), pos); }
+inline size_t skip_blanks(const Run& run, size_t pos) { return skip_blanks(run.lines.linebuf.data(), pos); }
 /// The same over the text of `line`.
 inline size_t skip_blanks(const LineView& line, size_t pos) { return skip_blanks(line.text.data(), pos); }
 

@@ -15,15 +15,15 @@ namespace {
 
 TEST(LoadLine, LaysTheLineOutAsTheReaderDoes) {
   auto run = std::make_unique<tapeloom::Run>();
-  run->linebuf.fill('z');
+  run->lines.linebuf.fill('z');
   EXPECT_EQ(load_line(*run, "10 PRINT"), 1u);
-  EXPECT_EQ(run->linebuf[0], ' ');
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&run->linebuf[1])), "10 PRINT");
+  EXPECT_EQ(run->lines.linebuf[0], ' ');
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&run->lines.linebuf[1])), "10 PRINT");
   // The longest text that fits leaves room for the blank and the NUL.
   const std::string longest(kLineBufSize - 2, 'A');
   EXPECT_EQ(load_line(*run, longest), 1u);
-  EXPECT_EQ(run->linebuf[kLineBufSize - 1], 0);
-  run->srcline = 12;
+  EXPECT_EQ(run->lines.linebuf[kLineBufSize - 1], 0);
+  run->lines.srcline = 12;
   try {
     load_line(*run, longest + "A");
     ADD_FAILURE() << "a text one byte too long was loaded";

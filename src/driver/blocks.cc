@@ -78,9 +78,9 @@ AddedBlock read_block(const BlockRequest& request) {
 }
 
 void add_blocks(Run& run) {
-  run.blocks.clear();
-  for (const BlockRequest& request : run.settings.blocks) run.blocks.push_back(read_block(request));
-  if (!run.blocks.empty()) check_loader(run);
+  run.program.blocks.clear();
+  for (const BlockRequest& request : run.settings.blocks) run.program.blocks.push_back(read_block(request));
+  if (!run.program.blocks.empty()) check_loader(run);
 }
 
 }  // namespace tapeloom

@@ -30,7 +30,7 @@ std::string block_name(std::string_view file);
 /// exactly 6912 bytes.
 AddedBlock read_block(const BlockRequest& request);
 
-/// Fills `run.blocks` from `run.settings.blocks`, in order, and then checks
+/// Fills `run.program.blocks` from `run.settings.blocks`, in order, and then checks
 /// the program as their loader (tape/loader_check.h), giving its warnings
 /// through `run.warn`.
 void add_blocks(Run& run);

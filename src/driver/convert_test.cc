@@ -20,12 +20,12 @@ namespace {
 using namespace std::string_literals;  // "...\0..."s keeps embedded NULs
 using Bytes = std::vector<uint8_t>;
 
-Bytes image_of(const Run& run) { return Bytes(run.image().begin(), run.image().end()); }
+Bytes image_of(const Run& run) { return Bytes(run.program.image().begin(), run.program.image().end()); }
 
 /// Puts `body` and the closing 0x0D in `outbuf`; returns n.
 size_t set_body(Run& run, const Bytes& body) {
-  std::copy(body.begin(), body.end(), run.outbuf.begin());
-  run.outbuf[body.size()] = kLineEnd;
+  std::copy(body.begin(), body.end(), run.lines.outbuf.begin());
+  run.lines.outbuf[body.size()] = kLineEnd;
   return body.size() + 1;
 }
 
@@ -45,21 +45,21 @@ TEST(AppendLineRecord, RecordLayout) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.linenum);
     auto run = std::make_unique<tapeloom::Run>();
-    run->linenum = c.linenum;
+    run->lines.linenum = c.linenum;
     append_line_record(*run, set_body(*run, c.body));
     Bytes expected = c.head;
     expected.insert(expected.end(), c.body.begin(), c.body.end());
     expected.push_back(0x0D);
     EXPECT_EQ(image_of(*run), expected);
-    EXPECT_EQ(run->fileptr, c.body.size() + 5);
+    EXPECT_EQ(run->program.fileptr, c.body.size() + 5);
   }
 }
 
 TEST(AppendLineRecord, RecordsFollowOneAnother) {
   auto run = std::make_unique<tapeloom::Run>();
-  run->linenum = 10;
+  run->lines.linenum = 10;
   append_line_record(*run, set_body(*run, {}));
-  run->linenum = 20;
+  run->lines.linenum = 20;
   append_line_record(*run, set_body(*run, {'"', 'A', '"'}));
   const Bytes expected = {0x00, 0x0A, 0x01, 0x00, 0x0D, 0x00, 0x14, 0x04, 0x00, '"', 'A', '"', 0x0D};
   EXPECT_EQ(image_of(*run), expected);
@@ -82,12 +82,12 @@ TEST(AppendLineRecord, ImageLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.used << " + " << c.n + 4);
     auto run = std::make_unique<tapeloom::Run>();
-    run->fileptr = c.used;
-    run->linenum = 10;
-    std::fill(run->outbuf.begin(), run->outbuf.begin() + c.n, 'A');
+    run->program.fileptr = c.used;
+    run->lines.linenum = 10;
+    std::fill(run->lines.outbuf.begin(), run->lines.outbuf.begin() + c.n, 'A');
     if (c.accepted) {
       append_line_record(*run, c.n);
-      EXPECT_EQ(run->fileptr, c.used + c.n + 4);
+      EXPECT_EQ(run->program.fileptr, c.used + c.n + 4);
     } else {
       try {
         append_line_record(*run, c.n);
@@ -95,7 +95,7 @@ TEST(AppendLineRecord, ImageLimit) {
       } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "program too big!");
       }
-      EXPECT_EQ(run->fileptr, c.used) << "a refused record must not be appended";
+      EXPECT_EQ(run->program.fileptr, c.used) << "a refused record must not be appended";
     }
   }
 }
@@ -159,7 +159,7 @@ TEST(Convert, ImageOfExactlyTheLimitIsAccepted) {
   const std::string text = source_of_size(32767);
   auto run = std::make_unique<tapeloom::Run>();
   EXPECT_EQ(convert_error(*run, text), "");
-  EXPECT_EQ(run->fileptr, 32767u);
+  EXPECT_EQ(run->program.fileptr, 32767u);
 }
 
 TEST(Convert, OneLineMoreIsTooBig) {

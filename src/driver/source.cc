@@ -21,19 +21,19 @@ constexpr size_t kKeep = kMaxSourceLineBytes;
 /// that the message names that line.
 int next_char(Run& run) {
   for (;;) {
-    if (run.input_ended) return -1;
-    if (run.inpos == run.inlen) {
-      run.inlen = run.source->read(run.inbuf.data(), run.inbuf.size());
-      run.inpos = 0;
-      if (run.inlen == 0) {
-        run.input_ended = true;
+    if (run.reader.input_ended) return -1;
+    if (run.reader.inpos == run.reader.inlen) {
+      run.reader.inlen = run.reader.source->read(run.reader.inbuf.data(), run.reader.inbuf.size());
+      run.reader.inpos = 0;
+      if (run.reader.inlen == 0) {
+        run.reader.input_ended = true;
         return -1;
       }
     }
-    uint8_t c = run.inbuf[run.inpos++];
+    uint8_t c = run.reader.inbuf[run.reader.inpos++];
     if (c == '\r') continue;
     if (c == kCtrlZ) {
-      run.input_ended = true;
+      run.reader.input_ended = true;
       return -1;
     }
     return c;
@@ -72,36 +72,36 @@ constexpr std::array<bool, 256> kStopByte = [] {
 void note_piece(Run& run, size_t offset) {
   if (offset > kMaxSourceLineBytes) return;
   const auto start = static_cast<uint16_t>(1 + offset);
-  while (run.pieces > 0 && run.piece_start[run.pieces - 1] >= start) --run.pieces;
-  run.piece_start[run.pieces] = start;
-  run.piece_line[run.pieces] = run.srcline;
-  ++run.pieces;
+  while (run.lines.pieces > 0 && run.lines.piece_start[run.lines.pieces - 1] >= start) --run.lines.pieces;
+  run.lines.piece_start[run.lines.pieces] = start;
+  run.lines.piece_line[run.lines.pieces] = run.lines.srcline;
+  ++run.lines.pieces;
 }
 
 /// Appends `c` and the rest of its physical line to `text`.
 void take_rest_of_line(Run& run, int c, LineText& text) {
   while (c >= 0 && c != '\n') {
     refuse_nul(run, c);
-    if (text.length < kKeep) run.linebuf[1 + text.length] = static_cast<uint8_t>(c);
+    if (text.length < kKeep) run.lines.linebuf[1 + text.length] = static_cast<uint8_t>(c);
     ++text.length;
     text.backslashes = c == '\\' ? text.backslashes + 1 : 0;
     // The ordinary bytes that follow are taken straight from the read-ahead
     // buffer, as next_char would hand them out one by one; it deals with the
     // first byte that is not ordinary and with the end of the buffer.
-    const uint8_t* in = run.inbuf.data();
-    size_t end = run.inpos;
-    if (!run.input_ended) {
-      while (end < run.inlen && !kStopByte[in[end]]) ++end;
+    const uint8_t* in = run.reader.inbuf.data();
+    size_t end = run.reader.inpos;
+    if (!run.reader.input_ended) {
+      while (end < run.reader.inlen && !kStopByte[in[end]]) ++end;
     }
-    if (const size_t n = end - run.inpos; n > 0) {
+    if (const size_t n = end - run.reader.inpos; n > 0) {
       if (text.length < kKeep) {
-        std::memcpy(&run.linebuf[1 + text.length], in + run.inpos, std::min(n, kKeep - text.length));
+        std::memcpy(&run.lines.linebuf[1 + text.length], in + run.reader.inpos, std::min(n, kKeep - text.length));
       }
       text.length += n;
       size_t tail = 0;  // the backslashes the taken bytes end in
       while (tail < n && in[end - 1 - tail] == '\\') ++tail;
       text.backslashes = tail == n ? text.backslashes + n : tail;
-      run.inpos = end;
+      run.reader.inpos = end;
     }
     c = next_char(run);
   }
@@ -114,29 +114,29 @@ constexpr std::array<uint8_t, 3> kByteOrderMark = {0xEF, 0xBB, 0xBF};
 /// hand out fewer bytes than the mark has, so reading goes on until the
 /// buffer holds as many or the input has none left.
 void skip_byte_order_mark(Run& run) {
-  while (run.inlen < kByteOrderMark.size()) {
-    const size_t n = run.source->read(&run.inbuf[run.inlen], run.inbuf.size() - run.inlen);
+  while (run.reader.inlen < kByteOrderMark.size()) {
+    const size_t n = run.reader.source->read(&run.reader.inbuf[run.reader.inlen], run.reader.inbuf.size() - run.reader.inlen);
     if (n == 0) break;
-    run.inlen += n;
+    run.reader.inlen += n;
   }
-  if (run.inlen >= kByteOrderMark.size() &&
-      std::equal(kByteOrderMark.begin(), kByteOrderMark.end(), run.inbuf.begin())) {
-    run.inpos = kByteOrderMark.size();
+  if (run.reader.inlen >= kByteOrderMark.size() &&
+      std::equal(kByteOrderMark.begin(), kByteOrderMark.end(), run.reader.inbuf.begin())) {
+    run.reader.inpos = kByteOrderMark.size();
   }
 }
 
 }  // namespace
 
 void attach_source(Run& run, Source& source) {
-  run.source = &source;
-  run.inpos = run.inlen = 0;
-  run.input_ended = false;
+  run.reader.source = &source;
+  run.reader.inpos = run.reader.inlen = 0;
+  run.reader.input_ended = false;
   skip_byte_order_mark(run);
 }
 
 bool rewind_source(Run& run) {
-  if (!run.source->rewind()) return false;
-  attach_source(run, *run.source);
+  if (!run.reader.source->rewind()) return false;
+  attach_source(run, *run.reader.source);
   return true;
 }
 
@@ -145,7 +145,7 @@ bool read_source_line(Run& run) {
   for (;;) {
     c = next_char(run);
     if (c < 0) return false;
-    ++run.srcline;
+    ++run.lines.srcline;
     if (c == '\n') continue;  // an empty line
     if (c == '#') {           // a comment line
       skip_line(run);
@@ -155,7 +155,7 @@ bool read_source_line(Run& run) {
   }
   LineText text;
   const bool pieces = run.settings.syntax_check;  // only the check names them
-  run.pieces = 0;
+  run.lines.pieces = 0;
   if (pieces) note_piece(run, 0);
   take_rest_of_line(run, c, text);
   while (text.backslashes > 0) {
@@ -168,27 +168,27 @@ bool read_source_line(Run& run) {
       text.length -= text.backslashes;
       break;
     }
-    ++run.srcline;
+    ++run.lines.srcline;
     if (pieces) note_piece(run, text.length);
     take_rest_of_line(run, c, text);
   }
   if (text.length > kMaxSourceLineBytes) fail_line(run, "line too big for input buffer");
-  run.linebuf[0] = ' ';
-  run.linebuf[1 + text.length] = 0;
+  run.lines.linebuf[0] = ' ';
+  run.lines.linebuf[1 + text.length] = 0;
   return true;
 }
 
 size_t take_line_number(Run& run) {
   size_t pos = skip_blanks(run, 0);
-  if (!is_digit(run.linebuf[pos])) fail_line(run, "missing line number");
+  if (!is_digit(run.lines.linebuf[pos])) fail_line(run, "missing line number");
   long number = 0;
-  for (; is_digit(run.linebuf[pos]); ++pos) {
+  for (; is_digit(run.lines.linebuf[pos]); ++pos) {
     // Every number above 9999 is refused alike, so it can stop growing there.
-    if (number <= 9999) number = number * 10 + (run.linebuf[pos] - '0');
+    if (number <= 9999) number = number * 10 + (run.lines.linebuf[pos] - '0');
   }
-  if (number <= run.linenum) fail_line(run, "line no. not greater than previous one");
+  if (number <= run.lines.linenum) fail_line(run, "line no. not greater than previous one");
   if (number > 9999) fail_line(run, "line no. out of range");
-  run.linenum = static_cast<int>(number);
+  run.lines.linenum = static_cast<int>(number);
   return pos;
 }
 

@@ -29,15 +29,15 @@ void PrintTo(const Logical& line, std::ostream* os) {
 
 /// The text of `linebuf` from index 1 up to its NUL.
 std::string line_text(const Run& run) {
-  return std::string(reinterpret_cast<const char*>(&run.linebuf[1]));
+  return std::string(reinterpret_cast<const char*>(&run.lines.linebuf[1]));
 }
 
 /// Reads logical lines until the end of the input.
 std::vector<Logical> read_all(Run& run) {
   std::vector<Logical> lines;
   while (read_source_line(run)) {
-    EXPECT_EQ(run.linebuf[0], ' ') << "index 0 must hold a blank";
-    lines.push_back({run.srcline, line_text(run)});
+    EXPECT_EQ(run.lines.linebuf[0], ' ') << "index 0 must hold a blank";
+    lines.push_back({run.lines.srcline, line_text(run)});
   }
   return lines;
 }
@@ -122,7 +122,7 @@ TEST(ReadSourceLine, CtrlZEndsTheInputAgainAfterRewind) {
   attach_source(*run, source);
   EXPECT_EQ(read_all(*run), expected);
   ASSERT_TRUE(rewind_source(*run));
-  run->srcline = 0;
+  run->lines.srcline = 0;
   EXPECT_EQ(read_all(*run), expected);
 }
 
@@ -135,7 +135,7 @@ TEST(ReadSourceLine, ByteOrderMarkSkippedAgainAfterRewind) {
     attach_source(*run, source);
     EXPECT_EQ(read_all(*run), expected);
     ASSERT_TRUE(rewind_source(*run));
-    run->srcline = 0;
+    run->lines.srcline = 0;
     EXPECT_EQ(read_all(*run), expected);
   }
 }
@@ -310,7 +310,7 @@ TEST(TakeLineNumber, NumbersAndTheirMessages) {
     try {
       while (read_source_line(*run)) {
         const size_t body = skip_blanks(*run, take_line_number(*run));
-        lines.push_back({run->linenum, std::string(reinterpret_cast<const char*>(&run->linebuf[body]))});
+        lines.push_back({run->lines.linenum, std::string(reinterpret_cast<const char*>(&run->lines.linebuf[body]))});
       }
     } catch (const Error& e) {
       error = e.what();
@@ -327,7 +327,7 @@ TEST(TakeLineNumber, BodyStartIsJustAfterTheDigits) {
   ASSERT_TRUE(read_source_line(*run));
   // linebuf: ' ' ' ' '0' '0' '4' '2' ' ' '"' ...
   EXPECT_EQ(take_line_number(*run), 6u);
-  EXPECT_EQ(run->linenum, 42);
+  EXPECT_EQ(run->lines.linenum, 42);
 }
 
 TEST(SkipBlanks, SpaceClassOnly) {
@@ -347,9 +347,9 @@ TEST(SkipBlanks, SpaceClassOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
     auto run = std::make_unique<tapeloom::Run>();
-    run->linebuf[0] = ' ';
-    std::copy(c.text.begin(), c.text.end(), run->linebuf.begin() + 1);
-    run->linebuf[1 + c.text.size()] = 0;
+    run->lines.linebuf[0] = ' ';
+    std::copy(c.text.begin(), c.text.end(), run->lines.linebuf.begin() + 1);
+    run->lines.linebuf[1 + c.text.size()] = 0;
     EXPECT_EQ(skip_blanks(*run, 0), c.stop);
   }
 }

@@ -48,7 +48,7 @@ Outcome convert_with(const std::string& text, const Settings& settings, bool see
   } catch (const Error& e) {
     outcome.error = e.what();
   }
-  outcome.image.assign(run->image().begin(), run->image().end());
+  outcome.image.assign(run->program.image().begin(), run->program.image().end());
   outcome.startline = run->settings.startline;
   return outcome;
 }

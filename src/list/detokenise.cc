@@ -294,11 +294,11 @@ class BodyLister {
   bool bin_at(size_t p, size_t& length, double& value) {
     size_t end = p;
     while (end < size_ && bytes_[end] != kNumberMarker) ++end;
-    if (end - p + 3 > scratch_.linebuf.size()) return false;
-    scratch_.linebuf[0] = ' ';
+    if (end - p + 3 > scratch_.lines.linebuf.size()) return false;
+    scratch_.lines.linebuf[0] = ' ';
     std::copy(bytes_.begin() + static_cast<ptrdiff_t>(p), bytes_.begin() + static_cast<ptrdiff_t>(end),
-              scratch_.linebuf.begin() + 1);
-    scratch_.linebuf[1 + end - p] = 0;
+              scratch_.lines.linebuf.begin() + 1);
+    scratch_.lines.linebuf[1 + end - p] = 0;
     size_t read = 1;
     try {
       value = static_cast<double>(grok_binary(scratch_, read));

@@ -242,8 +242,8 @@ class ExactLister {
     uint32_t value;
   };
   std::optional<BinRead> read_bin(size_t t, size_t m, std::string_view tail) {
-    if (m - t + tail.size() + 2 > scratch_.linebuf.size()) return std::nullopt;
-    uint8_t* line = scratch_.linebuf.data();
+    if (m - t + tail.size() + 2 > scratch_.lines.linebuf.size()) return std::nullopt;
+    uint8_t* line = scratch_.lines.linebuf.data();
     line[0] = kBinCode;
     std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), line + 1);
     std::copy(tail.begin(), tail.end(), line + 1 + m - t);

@@ -42,7 +42,7 @@ Reconverter::Reconverter() : run_(std::make_unique<Run>()) {
 std::vector<uint8_t> Reconverter::convert(std::string_view source) {
   MemorySource input(source);
   tapeloom::convert(*run_, input);
-  const std::span<const uint8_t> image = run_->image();
+  const std::span<const uint8_t> image = run_->program.image();
   return {image.begin(), image.end()};
 }
 

@@ -365,8 +365,8 @@ Bytes tape_from_listing(const std::string& listing) {
 /// A tape of `image` named `name` with auto-start `line`, as the converter writes it.
 Bytes tape_of(const Bytes& image, const std::string& name, uint16_t line) {
   auto run = std::make_unique<Run>();
-  std::copy(image.begin(), image.end(), run->filebuf.begin());
-  run->fileptr = image.size();
+  std::copy(image.begin(), image.end(), run->program.filebuf.begin());
+  run->program.fileptr = image.size();
   run->settings.speccy_filename = name;
   run->settings.startline = line;
   MemorySink out;

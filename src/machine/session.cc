@@ -214,8 +214,8 @@ Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOpt
 std::vector<uint8_t> program_tape(std::span<const uint8_t> image, std::string_view name) {
   auto run = std::make_unique<Run>();
   if (image.size() >= kFileBufSize) throw Error("program too big!");
-  std::copy(image.begin(), image.end(), run->filebuf.begin());
-  run->fileptr = image.size();
+  std::copy(image.begin(), image.end(), run->program.filebuf.begin());
+  run->program.fileptr = image.size();
   run->settings.speccy_filename = std::string(name);
   run->settings.startline = kNoAutostart;
   run->settings.output_tap = true;

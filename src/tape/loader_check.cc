@@ -210,7 +210,7 @@ std::vector<std::string> loader_warnings(std::span<const uint8_t> image, std::sp
 }
 
 void check_loader(const Run& run) {
-  for (const std::string& w : loader_warnings(run.image(), run.blocks)) run.warn(w);
+  for (const std::string& w : loader_warnings(run.program.image(), run.program.blocks)) run.warn(w);
 }
 
 }  // namespace tapeloom

@@ -40,7 +40,7 @@ std::vector<std::string> warnings_of(const Case& c) {
     fill_code_header(block.header, want.name, want.length, want.address);
     blocks.push_back(block);
   }
-  return loader_warnings(run->image(), blocks);
+  return loader_warnings(run->program.image(), blocks);
 }
 
 const std::string kStandard = "10 CLEAR 32767: LOAD \"\" SCREEN$: LOAD \"\" CODE: RANDOMIZE USR 32768\n";
@@ -161,9 +161,9 @@ TEST(LoaderCheck, WarningsGoThroughTheRun) {
   auto run = std::make_unique<tapeloom::Run>();
   MemorySource source("10 RANDOMIZE USR 50000\n");
   convert(*run, source);
-  run->blocks.resize(1);
-  run->blocks[0].data.assign(1, 0);
-  fill_code_header(run->blocks[0].header, "x", 1, 40000);
+  run->program.blocks.resize(1);
+  run->program.blocks[0].data.assign(1, 0);
+  fill_code_header(run->program.blocks[0].header, "x", 1, 40000);
   std::vector<std::string> got;
   run->warn = [&](const std::string& w) { got.push_back(w); };
   check_loader(*run);

@@ -16,8 +16,8 @@ void put_name(uint8_t* header, std::string_view name) {
 }  // namespace
 
 void fill_header(Run& run) {
-  auto& h = run.headerbuf;
-  const size_t length = run.fileptr;
+  auto& h = run.program.headerbuf;
+  const size_t length = run.program.fileptr;
   h[kHeaderType] = kProgramType;
   put_name(h.data(), run.settings.speccy_filename);
   put_le16(&h[kHeaderDataLength], static_cast<unsigned>(length));
@@ -36,13 +36,13 @@ void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view
 
 void write_output(Run& run, Sink& out) {
   if (!run.settings.output_tap) {
-    out.write(run.image());
+    out.write(run.program.image());
     return;
   }
   fill_header(run);
-  write_block(out, kHeaderFlag, run.headerbuf);
-  write_block(out, kDataFlag, run.image());
-  for (const AddedBlock& block : run.blocks) {
+  write_block(out, kHeaderFlag, run.program.headerbuf);
+  write_block(out, kDataFlag, run.program.image());
+  for (const AddedBlock& block : run.program.blocks) {
     write_block(out, kHeaderFlag, block.header);
     write_block(out, kDataFlag, block.data);
   }

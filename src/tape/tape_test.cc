@@ -19,8 +19,8 @@ class TapeTest : public testing::Test {
  protected:
   /// Makes `image` the program image.
   void set_image(const Bytes& image) {
-    std::copy(image.begin(), image.end(), run->filebuf.begin());
-    run->fileptr = image.size();
+    std::copy(image.begin(), image.end(), run->program.filebuf.begin());
+    run->program.fileptr = image.size();
   }
   Bytes output() {
     MemorySink sink;
@@ -151,7 +151,7 @@ AddedBlock code_block(std::string_view name, unsigned address, const Bytes& data
 
 TEST_F(TapeTest, CodeBlocksFollowTheProgram) {
   // LD HL,0x1234 : RET, saved as "game" CODE 32768,4.
-  run->blocks.push_back(code_block("game", 32768, {0x21, 0x34, 0x12, 0xC9}));
+  run->program.blocks.push_back(code_block("game", 32768, {0x21, 0x34, 0x12, 0xC9}));
   const Bytes code_tape = {
       0x13, 0x00, 0x00,                                            // header block, 19 bytes
       0x03,                                                        // type 3: code
@@ -173,8 +173,8 @@ TEST_F(TapeTest, CodeBlocksFollowTheProgram) {
 TEST_F(TapeTest, ScreenHeaderAndBlockOrder) {
   // A SCREEN$ is code 6912 bytes long at 16384; blocks keep their order and
   // a long name is cut to ten characters.
-  run->blocks.push_back(code_block("loading-screen", 16384, Bytes(6912, 0x55)));
-  run->blocks.push_back(code_block("b", 0xFFFF, {0xC9}));
+  run->program.blocks.push_back(code_block("loading-screen", 16384, Bytes(6912, 0x55)));
+  run->program.blocks.push_back(code_block("b", 0xFFFF, {0xC9}));
   const Bytes out = output();
   ASSERT_EQ(out.size(), 25u + 21 + (2 + 6914) + 21 + (2 + 3));
   const Bytes screen_header = {0x13, 0x00, 0x00, 0x03, 'l', 'o', 'a', 'd', 'i', 'n', 'g', '-', 's', 'c',

@@ -11,8 +11,8 @@ namespace {
 
 /// Marks position `pos` of `linebuf` as a later byte of a kept character.
 void mark_tail(Run& run, size_t pos) {
-  run.utf8_tails[pos / 64] |= uint64_t{1} << (pos % 64);
-  run.has_utf8_tails = true;
+  run.lines.utf8_tails[pos / 64] |= uint64_t{1} << (pos % 64);
+  run.lines.has_utf8_tails = true;
 }
 
 /// "U+00E9": the code point in at least four hexadecimal digits.
@@ -25,11 +25,11 @@ std::string code_point_name(char32_t code_point) {
 }  // namespace
 
 void decode_characters(Run& run, bool warn) {
-  if (run.has_utf8_tails) {
-    run.utf8_tails.fill(0);
-    run.has_utf8_tails = false;
+  if (run.lines.has_utf8_tails) {
+    run.lines.utf8_tails.fill(0);
+    run.lines.has_utf8_tails = false;
   }
-  uint8_t* line = run.linebuf.data();
+  uint8_t* line = run.lines.linebuf.data();
   // Most lines are ASCII from end to end and are left as they are: the first
   // byte above 0x7F is looked for eight bytes at a time.
   const size_t end = 1 + std::strlen(reinterpret_cast<const char*>(line + 1));
@@ -50,12 +50,12 @@ void decode_characters(Run& run, bool warn) {
   // text; one inside a character goes behind it. The reader leaves none
   // without -c.
   size_t piece = 0;
-  while (piece < run.pieces && run.piece_start[piece] < read) ++piece;
-  size_t next_start = piece < run.pieces ? run.piece_start[piece] : kLineBufSize;
+  while (piece < run.lines.pieces && run.lines.piece_start[piece] < read) ++piece;
+  size_t next_start = piece < run.lines.pieces ? run.lines.piece_start[piece] : kLineBufSize;
   while (line[read] != 0) {
     while (read >= next_start) {
-      run.piece_start[piece++] = static_cast<uint16_t>(write);
-      next_start = piece < run.pieces ? run.piece_start[piece] : kLineBufSize;
+      run.lines.piece_start[piece++] = static_cast<uint16_t>(write);
+      next_start = piece < run.lines.pieces ? run.lines.piece_start[piece] : kLineBufSize;
     }
     char32_t code_point;
     const size_t n = line[read] < 0x80 ? 0 : read_utf8(line + read, code_point);
@@ -78,8 +78,8 @@ void decode_characters(Run& run, bool warn) {
     }
   }
   line[write] = 0;
-  for (; piece < run.pieces; ++piece) {
-    run.piece_start[piece] = static_cast<uint16_t>(write + (run.piece_start[piece] - read));
+  for (; piece < run.lines.pieces; ++piece) {
+    run.lines.piece_start[piece] = static_cast<uint16_t>(write + (run.lines.piece_start[piece] - read));
   }
   if (write - 1 > kMaxLineText) fail_line(run, "line too big for input buffer");
   if (warn && kept_at != 0) {
@@ -90,12 +90,12 @@ void decode_characters(Run& run, bool warn) {
 }
 
 size_t column_of(const Run& run, size_t pos) {
-  if (!run.has_utf8_tails) return pos;
+  if (!run.lines.has_utf8_tails) return pos;
   size_t tails = 0;
-  for (size_t w = 0; w < pos / 64; ++w) tails += static_cast<size_t>(std::popcount(run.utf8_tails[w]));
+  for (size_t w = 0; w < pos / 64; ++w) tails += static_cast<size_t>(std::popcount(run.lines.utf8_tails[w]));
   // The bit of `pos` itself counts too: a later byte of a kept character
   // has the column of the character.
-  const uint64_t upto = run.utf8_tails[pos / 64] & ((uint64_t{2} << (pos % 64)) - 1);
+  const uint64_t upto = run.lines.utf8_tails[pos / 64] & ((uint64_t{2} << (pos % 64)) - 1);
   return pos - tails - static_cast<size_t>(std::popcount(upto));
 }
 

@@ -203,13 +203,13 @@ size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& war
 }
 
 size_t encode_line(Run& run, size_t body) {
-  return encode_body(run.line_view(body), run.outbuf, run.warn, run.settings.rom_numbers);
+  return encode_body(run.lines.line_view(body), run.lines.outbuf, run.warn, run.settings.rom_numbers);
 }
 
 size_t encode_line_columns(Run& run, size_t body) {
   // The line was encoded once already and gave its warnings then.
   const Warn quiet = [](const std::string&) {};
-  return encode_body(run.line_view(body), run.outbuf, quiet, run.settings.rom_numbers, run.outcol);
+  return encode_body(run.lines.line_view(body), run.lines.outbuf, quiet, run.settings.rom_numbers, run.lines.outcol);
 }
 
 }  // namespace tapeloom

@@ -414,11 +414,11 @@ TEST(EncodeLine, DirectCallOnLinebuf) {
   auto run = testutil::make_run();
   load_line(*run, "7 1");
   EXPECT_EQ(encode_line(*run, 3), 8u);
-  EXPECT_EQ(hex_of(testutil::Bytes(run->outbuf.begin(), run->outbuf.begin() + 8)),
+  EXPECT_EQ(hex_of(testutil::Bytes(run->lines.outbuf.begin(), run->lines.outbuf.begin() + 8)),
             hex_norm("31 " + small(1) + " 0D"));
   load_line(*run, "");
   EXPECT_EQ(encode_line(*run, 1), 1u);
-  EXPECT_EQ(run->outbuf[0], kLineEnd);
+  EXPECT_EQ(run->lines.outbuf[0], kLineEnd);
 }
 
 TEST(EncodeLine, WholeProgram) {

@@ -19,7 +19,7 @@ constexpr int hex_value(uint8_t c) {
 /// the source bytes it read.
 [[noreturn]] void fail_byte_escape(const Run& run, size_t pos, const ByteEscape& e) {
   std::string what = "bad byte escape `";
-  what.append(reinterpret_cast<const char*>(&run.linebuf[pos]), e.shown);
+  what.append(reinterpret_cast<const char*>(&run.lines.linebuf[pos]), e.shown);
   what += "': ";
   what += e.fault;
   throw Error(column_message(run, pos, what));
@@ -78,14 +78,14 @@ void check_byte_escapes(const Run& run, size_t body) {
   // to the REM cut or a REM code, each escape taking the character after its
   // backslash (a block escape's third character is never a backslash).
   // Most lines hold no backslash, and the library's search finds that fast.
-  const char* line = reinterpret_cast<const char*>(run.linebuf.data());
+  const char* line = reinterpret_cast<const char*>(run.lines.linebuf.data());
   size_t checked = body;  // no REM code stands before this position
   for (const char* at = line + body; (at = std::strchr(at, '\\')) != nullptr;) {
     const auto pos = static_cast<size_t>(at - line);
     if (std::memchr(line + checked, kRemCode, pos - checked) != nullptr) return;
     checked = pos;
     if (at[1] == '{') {
-      const ByteEscape e = read_byte_escape(&run.linebuf[pos]);
+      const ByteEscape e = read_byte_escape(&run.lines.linebuf[pos]);
       if (e.fault != nullptr) fail_byte_escape(run, pos, e);
     }
     at += at[1] != 0 ? 2 : 1;

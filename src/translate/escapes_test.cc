@@ -25,10 +25,10 @@ struct Decoded {
 Decoded decode(std::string_view text, int srcline = 1) {
   Decoded d;
   auto run = testutil::make_run(&d.warnings);
-  run->srcline = srcline;
+  run->lines.srcline = srcline;
   const size_t pos = load_line(*run, text);
   try {
-    const Escape e = decode_escape(run->line_view(), pos, run->warn);
+    const Escape e = decode_escape(run->lines.line_view(), pos, run->warn);
     d.byte = e.byte;
     d.length = e.length;
   } catch (const Error& e) {
@@ -91,7 +91,7 @@ TEST(DecodeEscape, AllSixteenBlockPatterns) {
       EXPECT_TRUE(d.warnings.empty());
       auto run = testutil::make_run();
       load_line(*run, std::string("\\") + left + right);
-      EXPECT_EQ(grok_block(run->line_view(), 1), code);
+      EXPECT_EQ(grok_block(run->lines.line_view(), 1), code);
       EXPECT_EQ(block_patterns[code - 128], std::string() + left + right);
       ++seen;
     }

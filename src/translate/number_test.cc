@@ -165,11 +165,11 @@ TEST(FormValue, ReadsBackWhatNumberFormWrites) {
 uint32_t read_bin(std::string_view text, uint32_t (*read)(const LineView&, size_t&), size_t& end,
                   std::string& error, int srcline = 1) {
   auto run = testutil::make_run();
-  run->srcline = srcline;
+  run->lines.srcline = srcline;
   size_t pos = load_line(*run, text);
   error.clear();
   try {
-    const uint32_t value = read(run->line_view(), pos);
+    const uint32_t value = read(run->lines.line_view(), pos);
     end = pos - 1;
     return value;
   } catch (const Error& e) {

@@ -88,7 +88,7 @@ inline Converted convert_source(std::string_view source, bool labels = false, bo
   MemorySource input(source);
   try {
     convert(*run, input);
-    result.image.assign(run->image().begin(), run->image().end());
+    result.image.assign(run->program.image().begin(), run->program.image().end());
   } catch (const Error& e) {
     result.error = e.what();
   }

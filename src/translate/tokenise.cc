@@ -13,8 +13,8 @@ namespace {
 
 /// Builds the shadow copy of the body; returns its length.
 size_t make_shadow_copy(Run& run, size_t body) {
-  const uint8_t* text = &run.linebuf[body];
-  uint8_t* shadow = run.lcasebuf.data();
+  const uint8_t* text = &run.lines.linebuf[body];
+  uint8_t* shadow = run.lines.lcasebuf.data();
   bool in_quote = false;
   size_t i = 0;
   for (; text[i] != 0; ++i) {
@@ -29,20 +29,20 @@ size_t make_shadow_copy(Run& run, size_t body) {
 /// Whether offset `i` of the shadow copy of length `length` holds a letter;
 /// offsets before the start and from the end on hold none.
 bool letter_at(const Run& run, size_t length, ptrdiff_t i) {
-  return i >= 0 && static_cast<size_t>(i) < length && is_letter(run.lcasebuf[i]);
+  return i >= 0 && static_cast<size_t>(i) < length && is_letter(run.lines.lcasebuf[i]);
 }
 
 /// The REM step: cuts the comment off at the first "rem" that touches no
 /// letter; returns the length of the shadow copy that is left.
 size_t cut_rem(Run& run, size_t body, size_t length) {
-  const std::string_view shadow(reinterpret_cast<const char*>(run.lcasebuf.data()), length);
+  const std::string_view shadow(reinterpret_cast<const char*>(run.lines.lcasebuf.data()), length);
   const size_t i = shadow.find("rem");
   if (i == std::string_view::npos) return length;
   const auto at = static_cast<ptrdiff_t>(i);
   if (letter_at(run, length, at - 1) || letter_at(run, length, at + 3)) return length;
-  uint8_t* text = &run.linebuf[body];
-  uint8_t* lc = run.lcasebuf.data();
-  run.remptr = body + i;
+  uint8_t* text = &run.lines.linebuf[body];
+  uint8_t* lc = run.lines.lcasebuf.data();
+  run.lines.remptr = body + i;
   text[i] = lc[i] = 0;
   text[i + 1] = lc[i + 1] = kFiller;
   text[i + 2] = lc[i + 2] = kFiller;
@@ -52,8 +52,8 @@ size_t cut_rem(Run& run, size_t body, size_t length) {
 
 /// Writes the code of `keyword` over the occurrence at offset `i`.
 void replace_occurrence(Run& run, size_t body, size_t i, size_t n, uint8_t code) {
-  uint8_t* text = &run.linebuf[body];
-  uint8_t* lc = run.lcasebuf.data();
+  uint8_t* text = &run.lines.linebuf[body];
+  uint8_t* lc = run.lines.lcasebuf.data();
   text[i] = lc[i] = code;
   for (size_t k = 1; k < n; ++k) text[i + k] = lc[i + k] = kFiller;
   size_t k = n;
@@ -147,7 +147,7 @@ class PairIndex {
  public:
   /// Indexes the first `length` bytes of the shadow copy.
   PairIndex(const Run& run, size_t length, const SearchTexts& texts)
-      : lc_(run.lcasebuf.data()), length_(length), candidates_() {
+      : lc_(run.lines.lcasebuf.data()), length_(length), candidates_() {
     std::memset(first_.data(), 0xFF, sizeof first_);  // every bucket empty
     for (size_t i = length; i-- > 1;) {
       const uint16_t bucket = pair_bucket(lc_[i - 1], lc_[i]);
@@ -202,7 +202,7 @@ void replace_all(Run& run, size_t body, size_t length, const PairIndex& pairs, c
 }  // namespace
 
 void tokenise_keywords(Run& run, size_t body) {
-  run.remptr = Run::kNoRem;
+  run.lines.remptr = LineBuffers::kNoRem;
   size_t length = make_shadow_copy(run, body);
   length = cut_rem(run, body, length);
   // The texts that may occur are searched for in the order of the table;
@@ -219,7 +219,7 @@ void tokenise_keywords(Run& run, size_t body) {
 }
 
 void restore_rem(Run& run) {
-  if (run.remptr != Run::kNoRem) run.linebuf[run.remptr] = kRemCode;
+  if (run.lines.remptr != LineBuffers::kNoRem) run.lines.linebuf[run.lines.remptr] = kRemCode;
 }
 
 }  // namespace tapeloom

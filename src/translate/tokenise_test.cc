@@ -19,20 +19,20 @@ using testutil::hex_of;
 
 /// Tokenises `text` as a body at index 1 of `linebuf`; returns the body's
 /// bytes (its length never changes) and, through `remptr`, where a REM
-/// comment was cut off (or Run::kNoRem). With `restore`, restore_rem runs.
+/// comment was cut off (or LineBuffers::kNoRem). With `restore`, restore_rem runs.
 Bytes tokenised(std::string_view text, size_t* remptr = nullptr, bool restore = true,
                 std::string* shadow = nullptr) {
   auto run = testutil::make_run();
   const size_t body = load_line(*run, text);
   tokenise_keywords(*run, body);
-  if (remptr != nullptr) *remptr = run->remptr;
+  if (remptr != nullptr) *remptr = run->lines.remptr;
   if (shadow != nullptr) {
-    shadow->assign(reinterpret_cast<const char*>(run->lcasebuf.data()));
+    shadow->assign(reinterpret_cast<const char*>(run->lines.lcasebuf.data()));
   }
   if (restore) restore_rem(*run);
-  EXPECT_EQ(run->linebuf[0], ' ');
-  EXPECT_EQ(run->linebuf[body + text.size()], 0) << "the line's own NUL moved";
-  return Bytes(run->linebuf.begin() + body, run->linebuf.begin() + body + text.size());
+  EXPECT_EQ(run->lines.linebuf[0], ' ');
+  EXPECT_EQ(run->lines.linebuf[body + text.size()], 0) << "the line's own NUL moved";
+  return Bytes(run->lines.linebuf.begin() + body, run->lines.linebuf.begin() + body + text.size());
 }
 
 /// The text's own bytes as hexadecimal, for cases that stay unchanged.
@@ -273,7 +273,7 @@ TEST(TokeniseKeywords, RemCut) {
     size_t remptr = 0;
     EXPECT_EQ(hex_of(tokenised(c.text, &remptr, false)), hex_norm(c.before));
     if (c.rem_offset == none) {
-      EXPECT_EQ(remptr, tapeloom::Run::kNoRem);
+      EXPECT_EQ(remptr, tapeloom::LineBuffers::kNoRem);
     } else {
       EXPECT_EQ(remptr, 1 + c.rem_offset);
     }
@@ -284,13 +284,13 @@ TEST(TokeniseKeywords, RemCut) {
 TEST(TokeniseKeywords, RemptrIsResetForEveryLine) {
   auto run = testutil::make_run();
   tokenise_keywords(*run, load_line(*run, "REM x"));
-  EXPECT_EQ(run->remptr, 1u);
+  EXPECT_EQ(run->lines.remptr, 1u);
   restore_rem(*run);
   tokenise_keywords(*run, load_line(*run, "PRINT"));
-  EXPECT_EQ(run->remptr, tapeloom::Run::kNoRem);
+  EXPECT_EQ(run->lines.remptr, tapeloom::LineBuffers::kNoRem);
   restore_rem(*run);  // must write nothing
-  EXPECT_EQ(run->linebuf[1], 0xF5);
-  EXPECT_EQ(run->linebuf[0], ' ');
+  EXPECT_EQ(run->lines.linebuf[1], 0xF5);
+  EXPECT_EQ(run->lines.linebuf[0], ' ');
 }
 
 TEST(TokeniseKeywords, BodyNotAtIndexOne) {
@@ -299,12 +299,12 @@ TEST(TokeniseKeywords, BodyNotAtIndexOne) {
   auto run = testutil::make_run();
   load_line(*run, "10PRINT 1: REM x");
   tokenise_keywords(*run, 3);
-  EXPECT_EQ(run->remptr, 3u + 9);
+  EXPECT_EQ(run->lines.remptr, 3u + 9);
   restore_rem(*run);
-  const Bytes body(run->linebuf.begin() + 3, run->linebuf.begin() + 17);
+  const Bytes body(run->lines.linebuf.begin() + 3, run->lines.linebuf.begin() + 17);
   EXPECT_EQ(hex_of(body), hex_norm("F5 01 01 01 01 01 31 3A 20 EA 01 01 01 78"));
-  EXPECT_EQ(run->linebuf[1], '1');
-  EXPECT_EQ(run->linebuf[2], '0');
+  EXPECT_EQ(run->lines.linebuf[1], '1');
+  EXPECT_EQ(run->lines.linebuf[2], '0');
 }
 
 TEST(TokeniseKeywords, EveryKeywordAloneBecomesItsCode) {
