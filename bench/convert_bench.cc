@@ -1,9 +1,9 @@
 // Whole conversions: a generated source through every pass into the program
 // image, and the image written out as a tape image.
 //
-// One Run serves all iterations of a benchmark, as its buffers are fixed and
+// One Conversion serves all iterations of a benchmark, as its buffers are fixed and
 // convert() starts every pass afresh; only the label table has to be emptied
-// between conversions, which is what a new Run would give. Bytes processed
+// between conversions, which is what a new Conversion would give. Bytes processed
 // are bytes of source text; labels mode reads its source twice but counts it
 // once.
 
@@ -33,32 +33,32 @@ class CountingSink : public Sink {
 };
 
 /// Converts `source` into `run` and writes the tape image to `sink`.
-void convert_once(Run& run, const std::string& source, Sink& sink) {
+void convert_once(Conversion& conv, const std::string& source, Sink& sink) {
   ViewSource input(source);
-  convert(run, input);
-  write_output(run, sink);
+  convert(conv, input);
+  write_output(conv, sink);
 }
 
 /// Converts `source` once per iteration and writes the tape image; reports
 /// source bytes per second, the image size, and the heap allocations that
 /// one conversion makes (counted on a conversion before the timed ones).
 void run_conversion(benchmark::State& state, const std::string& source, bool labels, bool check = false) {
-  auto run = std::make_unique<Run>();
-  run->settings.use_labels = labels;
-  run->settings.syntax_check = check;
+  auto conv = std::make_unique<Conversion>();
+  conv->settings.use_labels = labels;
+  conv->settings.syntax_check = check;
   CountingSink sink;
   const size_t allocations_before = allocation_count();
-  convert_once(*run, source, sink);
+  convert_once(*conv, source, sink);
   const size_t allocations = allocation_count() - allocations_before;
   for (auto _ : state) {
-    convert_once(*run, source, sink);
-    benchmark::DoNotOptimize(run->program.filebuf.data());
+    convert_once(*conv, source, sink);
+    benchmark::DoNotOptimize(conv->program.filebuf.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
   state.SetComplexityN(static_cast<int64_t>(source.size()));
   state.counters["source_bytes"] = static_cast<double>(source.size());
-  state.counters["image_bytes"] = static_cast<double>(run->program.fileptr);
+  state.counters["image_bytes"] = static_cast<double>(conv->program.fileptr);
   state.counters["allocs_per_run"] = static_cast<double>(allocations);
 }
 
@@ -111,15 +111,15 @@ void BM_ConvertLabelsNearLimitChecked(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertLabelsNearLimitChecked)->Unit(benchmark::kMicrosecond);
 
-/// What a fresh Run costs (its buffers are zeroed), for comparison with the
+/// What a fresh Conversion costs (its buffers are zeroed), for comparison with the
 /// conversions above, which reuse one.
-void BM_NewRun(benchmark::State& state) {
+void BM_NewConversion(benchmark::State& state) {
   for (auto _ : state) {
-    auto run = std::make_unique<Run>();
-    benchmark::DoNotOptimize(run.get());
+    auto conv = std::make_unique<Conversion>();
+    benchmark::DoNotOptimize(conv.get());
   }
 }
-BENCHMARK(BM_NewRun);
+BENCHMARK(BM_NewConversion);
 
 }  // namespace
 }  // namespace tapeloom::bench

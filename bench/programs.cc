@@ -112,11 +112,11 @@ bool ViewSource::rewind() {
 }
 
 std::string image_of(std::string_view source, bool labels) {
-  auto run = std::make_unique<Run>();
-  run->settings.use_labels = labels;
+  auto conv = std::make_unique<Conversion>();
+  conv->settings.use_labels = labels;
   ViewSource input(source);
-  convert(*run, input);
-  const auto image = run->program.image();
+  convert(*conv, input);
+  const auto image = conv->program.image();
   return {image.begin(), image.end()};
 }
 

@@ -24,10 +24,10 @@ namespace {
 constexpr size_t kBody = 1;
 
 /// Puts `text` into `linebuf` as the reader leaves a logical line.
-void load_line(Run& run, const std::string& text) {
-  run.lines.linebuf[0] = ' ';
-  std::memcpy(&run.lines.linebuf[kBody], text.data(), text.size());
-  run.lines.linebuf[kBody + text.size()] = 0;
+void load_line(Conversion& conv, const std::string& text) {
+  conv.lines.linebuf[0] = ' ';
+  std::memcpy(&conv.lines.linebuf[kBody], text.data(), text.size());
+  conv.lines.linebuf[kBody + text.size()] = 0;
 }
 
 /// Reports the line's characters per second and `allocations`, the heap
@@ -51,16 +51,16 @@ size_t allocations_of(Stage stage) {
 /// since the pass rewrites it; BM_LoadKeywordLine times that copy alone.
 void BM_TokeniseKeywordLine(benchmark::State& state) {
   const std::string text = keyword_line();
-  auto run = std::make_unique<Run>();
+  auto conv = std::make_unique<Conversion>();
   const auto tokenise = [&] {
-    load_line(*run, text);
-    tokenise_keywords(*run, kBody);
-    restore_rem(*run);
+    load_line(*conv, text);
+    tokenise_keywords(*conv, kBody);
+    restore_rem(*conv);
   };
   const size_t allocations = allocations_of(tokenise);
   for (auto _ : state) {
     tokenise();
-    benchmark::DoNotOptimize(run->lines.linebuf.data());
+    benchmark::DoNotOptimize(conv->lines.linebuf.data());
     benchmark::ClobberMemory();
   }
   report(state, text, allocations);
@@ -70,11 +70,11 @@ BENCHMARK(BM_TokeniseKeywordLine);
 /// The copy that BM_TokeniseKeywordLine makes in each iteration.
 void BM_LoadKeywordLine(benchmark::State& state) {
   const std::string text = keyword_line();
-  auto run = std::make_unique<Run>();
-  const size_t allocations = allocations_of([&] { load_line(*run, text); });
+  auto conv = std::make_unique<Conversion>();
+  const size_t allocations = allocations_of([&] { load_line(*conv, text); });
   for (auto _ : state) {
-    load_line(*run, text);
-    benchmark::DoNotOptimize(run->lines.linebuf.data());
+    load_line(*conv, text);
+    benchmark::DoNotOptimize(conv->lines.linebuf.data());
     benchmark::ClobberMemory();
   }
   report(state, text, allocations);
@@ -86,15 +86,15 @@ BENCHMARK(BM_LoadKeywordLine);
 /// gives the ROM's reading of numbers (-e), 0 the exact one.
 void BM_EncodeNumberLine(benchmark::State& state) {
   const std::string text = number_line();
-  auto run = std::make_unique<Run>();
-  run->settings.rom_numbers = state.range(0) != 0;
-  load_line(*run, text);
-  tokenise_keywords(*run, kBody);
-  restore_rem(*run);
+  auto conv = std::make_unique<Conversion>();
+  conv->settings.rom_numbers = state.range(0) != 0;
+  load_line(*conv, text);
+  tokenise_keywords(*conv, kBody);
+  restore_rem(*conv);
   size_t n = 0;
-  const size_t allocations = allocations_of([&] { n = encode_line(*run, kBody); });
+  const size_t allocations = allocations_of([&] { n = encode_line(*conv, kBody); });
   for (auto _ : state) {
-    n = encode_line(*run, kBody);
+    n = encode_line(*conv, kBody);
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
   }

@@ -58,7 +58,7 @@
 
 namespace {
 
-using tapeloom::Run;
+using tapeloom::Conversion;
 
 /// Ends the run with a report when a property does not hold.
 void require(bool holds, const char* property) {
@@ -144,33 +144,33 @@ Outcome convert(const Plan& plan, size_t chunk) {
   argv.push_back(nullptr);
 
   Outcome outcome;
-  auto run = std::make_unique<Run>();
-  run->warn = [&outcome](const std::string&) { ++outcome.warnings; };
+  auto conv = std::make_unique<Conversion>();
+  conv->warn = [&outcome](const std::string&) { ++outcome.warnings; };
   tapeloom::MemorySink sink;
   try {
-    const auto result = tapeloom::parse_options(run->settings, static_cast<int>(words.size()), argv.data());
+    const auto result = tapeloom::parse_options(conv->settings, static_cast<int>(words.size()), argv.data());
     require(result == tapeloom::OptionsResult::convert, "the generated command line asks for the usage text");
     tapeloom::MemorySource source(plan.source, plan.seekable, chunk);
-    tapeloom::convert(*run, source);
-    tapeloom::write_output(*run, sink);
+    tapeloom::convert(*conv, source);
+    tapeloom::write_output(*conv, sink);
     outcome.ok = true;
-    outcome.image.assign(run->program.image().begin(), run->program.image().end());
+    outcome.image.assign(conv->program.image().begin(), conv->program.image().end());
     std::vector<tapeloom::AddedBlock> blocks(2);
     blocks[0].data.assign(6912, 0);
     tapeloom::fill_code_header(blocks[0].header, "screen", 6912, 16384);
     blocks[1].data.assign(300, 0xC9);
     tapeloom::fill_code_header(blocks[1].header, "code", 300, 32768);
-    for (const std::string& w : tapeloom::loader_warnings(run->program.image(), blocks)) {
+    for (const std::string& w : tapeloom::loader_warnings(conv->program.image(), blocks)) {
       require(w.starts_with("program line ") && w.find(": warning: ") != std::string::npos,
               "a loader warning names the program line");
     }
-    outcome.startline = run->settings.startline;
+    outcome.startline = conv->settings.startline;
   } catch (const tapeloom::Error& error) {
     outcome.message = error.what();
     require(!outcome.message.empty(), "an error has a message");
   }
   outcome.written = sink.bytes();
-  if (!outcome.ok) require(outcome.written.empty(), "a failed run writes nothing");
+  if (!outcome.ok) require(outcome.written.empty(), "a failed conversion writes nothing");
   return outcome;
 }
 
@@ -268,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require(out.message.size() >= plain.message.size() &&
                   out.message.compare(out.message.size() - plain.message.size(), plain.message.size(),
                                       plain.message) == 0,
-              "with -c an error that ends the run comes last");
+              "with -c an error that ends the conversion comes last");
     } else {
       size_t from = 0;
       while (from < out.message.size()) {

@@ -60,14 +60,14 @@ void require(bool holds, const char* property) {
 /// output (a tape, or the image with -r), or nothing when the converter
 /// refuses it.
 std::optional<Bytes> convert(const tapeloom::Settings& settings, const std::string& source) {
-  auto run = std::make_unique<tapeloom::Run>();
-  run->settings = settings;
-  run->warn = [](const std::string&) {};
+  auto conv = std::make_unique<tapeloom::Conversion>();
+  conv->settings = settings;
+  conv->warn = [](const std::string&) {};
   tapeloom::MemorySource input(source);
   try {
-    tapeloom::convert(*run, input);
+    tapeloom::convert(*conv, input);
     tapeloom::MemorySink out;
-    tapeloom::write_output(*run, out);
+    tapeloom::write_output(*conv, out);
     return out.bytes();
   } catch (const tapeloom::Error&) {
     return std::nullopt;

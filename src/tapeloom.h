@@ -1,10 +1,10 @@
 // tapeloom: ZX Spectrum BASIC text to tokenised program and .TAP image.
 //
-// The chief header of the converter: the settings of a run, the run state with
+// The chief header of the converter: the settings, the conversion state with
 // its fixed buffers, the error type, the two I/O interfaces the core talks to,
 // and the byte classes every stage shares.
 //
-// All state of one conversion lives in one `Run` object, so any number of
+// All state of one conversion lives in one `Conversion` object, so any number of
 // conversions can run one after another (tests, the fuzzer, the lister's round
 // trip) without seeing each other. Nothing is allocated per source line.
 
@@ -124,7 +124,7 @@ class Sink {
 using Warn = std::function<void(const std::string&)>;
 
 /// A logical line as the stages that only read it see it, so that a caller
-/// with a line of its own (the lister, a syntax check) needs no Run for
+/// with a line of its own (the lister, a syntax check) needs no Conversion for
 /// them: the text laid out as `linebuf` holds it (a blank at index 0, the
 /// text from index 1, a NUL after it), where its body starts, and the
 /// source line that messages name.
@@ -237,23 +237,22 @@ struct Conversion {
 
   Conversion();
 };
-using Run = Conversion;
 
 /// Puts `text` into `linebuf` as the reader leaves a logical line (a blank at
 /// index 0, the text from index 1, a NUL) and returns the body start, 1.
 /// Throws "line N: line too big for input buffer" when it does not fit.
-size_t load_line(Run& run, std::span<const uint8_t> text);
+size_t load_line(Conversion& conv, std::span<const uint8_t> text);
 /// The same for a text given as characters.
-size_t load_line(Run& run, std::string_view text);
+size_t load_line(Conversion& conv, std::string_view text);
 
 /// The text "line N: " + `what`, N being the line's `srcline`.
 std::string line_message(const LineView& line, std::string_view what);
 /// Throws Error with line_message(line, what).
 [[noreturn]] void fail_line(const LineView& line, std::string_view what);
 /// The same, N being `run.lines.srcline`.
-std::string line_message(const Run& run, std::string_view what);
+std::string line_message(const Conversion& conv, std::string_view what);
 /// Throws Error with line_message(run, what).
-[[noreturn]] void fail_line(const Run& run, std::string_view what);
+[[noreturn]] void fail_line(const Conversion& conv, std::string_view what);
 
 // Byte classes. The locale never enters: only ASCII letters are letters and
 // bytes 0x80 to 0xFF belong to no class.
@@ -278,7 +277,7 @@ constexpr size_t skip_blanks(const uint8_t* text, size_t pos) {
   return pos;
 }
 /// The same over the current line, `linebuf`.
-inline size_t skip_blanks(const Run& run, size_t pos) { return skip_blanks(run.lines.linebuf.data(), pos); }
+inline size_t skip_blanks(const Conversion& conv, size_t pos) { return skip_blanks(conv.lines.linebuf.data(), pos); }
 /// The same over the text of `line`.
 inline size_t skip_blanks(const LineView& line, size_t pos) { return skip_blanks(line.text.data(), pos); }
 

@@ -77,10 +77,10 @@ AddedBlock read_block(const BlockRequest& request) {
   return block;
 }
 
-void add_blocks(Run& run) {
-  run.program.blocks.clear();
-  for (const BlockRequest& request : run.settings.blocks) run.program.blocks.push_back(read_block(request));
-  if (!run.program.blocks.empty()) check_loader(run);
+void add_blocks(Conversion& conv) {
+  conv.program.blocks.clear();
+  for (const BlockRequest& request : conv.settings.blocks) conv.program.blocks.push_back(read_block(request));
+  if (!conv.program.blocks.empty()) check_loader(conv);
 }
 
 }  // namespace tapeloom

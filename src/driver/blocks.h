@@ -33,7 +33,7 @@ AddedBlock read_block(const BlockRequest& request);
 /// Fills `run.program.blocks` from `run.settings.blocks`, in order, and then checks
 /// the program as their loader (tape/loader_check.h), giving its warnings
 /// through `run.warn`.
-void add_blocks(Run& run);
+void add_blocks(Conversion& conv);
 
 }  // namespace tapeloom
 

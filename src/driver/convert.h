@@ -22,16 +22,16 @@ namespace tapeloom {
 
 /// Runs every pass over `source` and then resolves the auto-start label, so
 /// that on return the image in `filebuf` is ready to be written. Throws Error
-/// at the first fault. The image and the label table start empty, so one Run
+/// at the first fault. The image and the label table start empty, so one Conversion
 /// may convert one source after another.
-void convert(Run& run, Source& source);
+void convert(Conversion& conv, Source& source);
 
 /// Carries the logical line in `linebuf` through the per-line stages.
-void convert_line(Run& run);
+void convert_line(Conversion& conv);
 
 /// Appends the line record of `linenum` with the `n` bytes of `outbuf`.
 /// Throws Error("program too big!") when the image would reach 32768 bytes.
-void append_line_record(Run& run, size_t n);
+void append_line_record(Conversion& conv, size_t n);
 
 }  // namespace tapeloom
 

@@ -20,12 +20,12 @@ namespace {
 using namespace std::string_literals;  // "...\0..."s keeps embedded NULs
 using Bytes = std::vector<uint8_t>;
 
-Bytes image_of(const Run& run) { return Bytes(run.program.image().begin(), run.program.image().end()); }
+Bytes image_of(const Conversion& conv) { return Bytes(conv.program.image().begin(), conv.program.image().end()); }
 
 /// Puts `body` and the closing 0x0D in `outbuf`; returns n.
-size_t set_body(Run& run, const Bytes& body) {
-  std::copy(body.begin(), body.end(), run.lines.outbuf.begin());
-  run.lines.outbuf[body.size()] = kLineEnd;
+size_t set_body(Conversion& conv, const Bytes& body) {
+  std::copy(body.begin(), body.end(), conv.lines.outbuf.begin());
+  conv.lines.outbuf[body.size()] = kLineEnd;
   return body.size() + 1;
 }
 
@@ -44,25 +44,25 @@ TEST(AppendLineRecord, RecordLayout) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.linenum);
-    auto run = std::make_unique<tapeloom::Run>();
-    run->lines.linenum = c.linenum;
-    append_line_record(*run, set_body(*run, c.body));
+    auto conv = std::make_unique<tapeloom::Conversion>();
+    conv->lines.linenum = c.linenum;
+    append_line_record(*conv, set_body(*conv, c.body));
     Bytes expected = c.head;
     expected.insert(expected.end(), c.body.begin(), c.body.end());
     expected.push_back(0x0D);
-    EXPECT_EQ(image_of(*run), expected);
-    EXPECT_EQ(run->program.fileptr, c.body.size() + 5);
+    EXPECT_EQ(image_of(*conv), expected);
+    EXPECT_EQ(conv->program.fileptr, c.body.size() + 5);
   }
 }
 
 TEST(AppendLineRecord, RecordsFollowOneAnother) {
-  auto run = std::make_unique<tapeloom::Run>();
-  run->lines.linenum = 10;
-  append_line_record(*run, set_body(*run, {}));
-  run->lines.linenum = 20;
-  append_line_record(*run, set_body(*run, {'"', 'A', '"'}));
+  auto conv = std::make_unique<tapeloom::Conversion>();
+  conv->lines.linenum = 10;
+  append_line_record(*conv, set_body(*conv, {}));
+  conv->lines.linenum = 20;
+  append_line_record(*conv, set_body(*conv, {'"', 'A', '"'}));
   const Bytes expected = {0x00, 0x0A, 0x01, 0x00, 0x0D, 0x00, 0x14, 0x04, 0x00, '"', 'A', '"', 0x0D};
-  EXPECT_EQ(image_of(*run), expected);
+  EXPECT_EQ(image_of(*conv), expected);
 }
 
 TEST(AppendLineRecord, ImageLimit) {
@@ -81,21 +81,21 @@ TEST(AppendLineRecord, ImageLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.used << " + " << c.n + 4);
-    auto run = std::make_unique<tapeloom::Run>();
-    run->program.fileptr = c.used;
-    run->lines.linenum = 10;
-    std::fill(run->lines.outbuf.begin(), run->lines.outbuf.begin() + c.n, 'A');
+    auto conv = std::make_unique<tapeloom::Conversion>();
+    conv->program.fileptr = c.used;
+    conv->lines.linenum = 10;
+    std::fill(conv->lines.outbuf.begin(), conv->lines.outbuf.begin() + c.n, 'A');
     if (c.accepted) {
-      append_line_record(*run, c.n);
-      EXPECT_EQ(run->program.fileptr, c.used + c.n + 4);
+      append_line_record(*conv, c.n);
+      EXPECT_EQ(conv->program.fileptr, c.used + c.n + 4);
     } else {
       try {
-        append_line_record(*run, c.n);
+        append_line_record(*conv, c.n);
         ADD_FAILURE() << "accepted";
       } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "program too big!");
       }
-      EXPECT_EQ(run->program.fileptr, c.used) << "a refused record must not be appended";
+      EXPECT_EQ(conv->program.fileptr, c.used) << "a refused record must not be appended";
     }
   }
 }
@@ -116,10 +116,10 @@ std::string source_of_size(size_t size, int first_line = 1) {
   return source;
 }
 
-std::string convert_error(Run& run, const std::string& text) {
+std::string convert_error(Conversion& conv, const std::string& text) {
   MemorySource source(text);
   try {
-    convert(run, source);
+    convert(conv, source);
   } catch (const Error& e) {
     return e.what();
   }
@@ -147,32 +147,32 @@ TEST(Convert, NumberedLinesBecomeRecords) {
   for (const Case& c : cases) {
     for (size_t chunk : {size_t{4096}, size_t{1}, size_t{3}}) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
-      auto run = std::make_unique<tapeloom::Run>();
+      auto conv = std::make_unique<tapeloom::Conversion>();
       MemorySource source(c.source, true, chunk);
-      convert(*run, source);
-      EXPECT_EQ(image_of(*run), c.image);
+      convert(*conv, source);
+      EXPECT_EQ(image_of(*conv), c.image);
     }
   }
 }
 
 TEST(Convert, ImageOfExactlyTheLimitIsAccepted) {
   const std::string text = source_of_size(32767);
-  auto run = std::make_unique<tapeloom::Run>();
-  EXPECT_EQ(convert_error(*run, text), "");
-  EXPECT_EQ(run->program.fileptr, 32767u);
+  auto conv = std::make_unique<tapeloom::Conversion>();
+  EXPECT_EQ(convert_error(*conv, text), "");
+  EXPECT_EQ(conv->program.fileptr, 32767u);
 }
 
 TEST(Convert, OneLineMoreIsTooBig) {
   // The smallest record, an empty body, takes the image to 32772 bytes.
   const std::string text = source_of_size(32767) + "9999\n";
-  auto run = std::make_unique<tapeloom::Run>();
-  EXPECT_EQ(convert_error(*run, text), "program too big!");
+  auto conv = std::make_unique<tapeloom::Conversion>();
+  EXPECT_EQ(convert_error(*conv, text), "program too big!");
 }
 
 TEST(Convert, OneByteOverTheLimitIsTooBig) {
   const std::string text = source_of_size(32768);
-  auto run = std::make_unique<tapeloom::Run>();
-  EXPECT_EQ(convert_error(*run, text), "program too big!");
+  auto conv = std::make_unique<tapeloom::Conversion>();
+  EXPECT_EQ(convert_error(*conv, text), "program too big!");
 }
 
 TEST(Convert, ErrorsNameThePhysicalLine) {
@@ -189,8 +189,8 @@ TEST(Convert, ErrorsNameThePhysicalLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.source.substr(0, 40)));
-    auto run = std::make_unique<tapeloom::Run>();
-    EXPECT_EQ(convert_error(*run, c.source), c.error);
+    auto conv = std::make_unique<tapeloom::Conversion>();
+    EXPECT_EQ(convert_error(*conv, c.source), c.error);
   }
 }
 
@@ -216,11 +216,11 @@ TEST(Convert, ByteOrderMarkSkippedInBothModes) {
     const std::string text = c.labels ? "@top:\nPRINT \"A\"\nGO TO @top\n" : "10 PRINT \"A\"\n20 GO TO 10\n";
     Bytes images[2];
     for (int with_mark = 0; with_mark < 2; ++with_mark) {
-      auto run = std::make_unique<tapeloom::Run>();
-      run->settings.use_labels = c.labels;
+      auto conv = std::make_unique<tapeloom::Conversion>();
+      conv->settings.use_labels = c.labels;
       MemorySource source((with_mark ? "\xEF\xBB\xBF" : "") + text, c.seekable, c.chunk);
-      convert(*run, source);
-      images[with_mark] = image_of(*run);
+      convert(*conv, source);
+      images[with_mark] = image_of(*conv);
     }
     EXPECT_EQ(images[1], images[0]);
     EXPECT_EQ(images[0].size(), 4 + 5 + 4 + 10u);  // PRINT "A"; GO TO 10 with its hidden number

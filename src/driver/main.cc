@@ -13,8 +13,8 @@
 int main(int argc, char* argv[]) {
   using namespace tapeloom;
   return program_main([&] {
-    auto run = std::make_unique<Run>();
-    const OptionsResult asked = parse_options(run->settings, argc, argv);
+    auto conv = std::make_unique<Conversion>();
+    const OptionsResult asked = parse_options(conv->settings, argc, argv);
     if (asked == OptionsResult::version) {
       std::fputs(version_text().c_str(), stdout);
       return 0;
@@ -24,12 +24,12 @@ int main(int argc, char* argv[]) {
       return asked == OptionsResult::help ? 0 : 1;
     }
     {
-      std::unique_ptr<Source> input = open_input(run->settings.infile);
-      convert(*run, *input);
+      std::unique_ptr<Source> input = open_input(conv->settings.infile);
+      convert(*conv, *input);
     }
-    add_blocks(*run);
-    OutputFile output(run->settings.outfile);
-    write_output(*run, output);
+    add_blocks(*conv);
+    OutputFile output(conv->settings.outfile);
+    write_output(*conv, output);
     output.commit();
     return 0;
   });

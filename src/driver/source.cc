@@ -19,21 +19,21 @@ constexpr size_t kKeep = kMaxSourceLineBytes;
 /// input (or a Ctrl-Z) has ended it. A NUL is handed on like any character:
 /// it is refused by refuse_nul once its physical line has been counted, so
 /// that the message names that line.
-int next_char(Run& run) {
+int next_char(Conversion& conv) {
   for (;;) {
-    if (run.reader.input_ended) return -1;
-    if (run.reader.inpos == run.reader.inlen) {
-      run.reader.inlen = run.reader.source->read(run.reader.inbuf.data(), run.reader.inbuf.size());
-      run.reader.inpos = 0;
-      if (run.reader.inlen == 0) {
-        run.reader.input_ended = true;
+    if (conv.reader.input_ended) return -1;
+    if (conv.reader.inpos == conv.reader.inlen) {
+      conv.reader.inlen = conv.reader.source->read(conv.reader.inbuf.data(), conv.reader.inbuf.size());
+      conv.reader.inpos = 0;
+      if (conv.reader.inlen == 0) {
+        conv.reader.input_ended = true;
         return -1;
       }
     }
-    uint8_t c = run.reader.inbuf[run.reader.inpos++];
+    uint8_t c = conv.reader.inbuf[conv.reader.inpos++];
     if (c == '\r') continue;
     if (c == kCtrlZ) {
-      run.reader.input_ended = true;
+      conv.reader.input_ended = true;
       return -1;
     }
     return c;
@@ -41,13 +41,13 @@ int next_char(Run& run) {
 }
 
 /// A NUL would cut the line short; `srcline` already counts its line.
-void refuse_nul(const Run& run, int c) {
-  if (c == 0) fail_line(run, "NUL byte in source");
+void refuse_nul(const Conversion& conv, int c) {
+  if (c == 0) fail_line(conv, "NUL byte in source");
 }
 
 /// Consumes the rest of a physical line, its line feed included.
-void skip_line(Run& run) {
-  for (int c = next_char(run); c >= 0 && c != '\n'; c = next_char(run)) refuse_nul(run, c);
+void skip_line(Conversion& conv) {
+  for (int c = next_char(conv); c >= 0 && c != '\n'; c = next_char(conv)) refuse_nul(conv, c);
 }
 
 /// A logical line under construction in `linebuf`.
@@ -69,41 +69,41 @@ constexpr std::array<bool, 256> kStopByte = [] {
 /// the backslashes of a later continuation took back, gives way to this one,
 /// so the starts only grow; those past the reader's limit are not kept (the
 /// line is refused as too long), so the table never overflows.
-void note_piece(Run& run, size_t offset) {
+void note_piece(Conversion& conv, size_t offset) {
   if (offset > kMaxSourceLineBytes) return;
   const auto start = static_cast<uint16_t>(1 + offset);
-  while (run.lines.pieces > 0 && run.lines.piece_start[run.lines.pieces - 1] >= start) --run.lines.pieces;
-  run.lines.piece_start[run.lines.pieces] = start;
-  run.lines.piece_line[run.lines.pieces] = run.lines.srcline;
-  ++run.lines.pieces;
+  while (conv.lines.pieces > 0 && conv.lines.piece_start[conv.lines.pieces - 1] >= start) --conv.lines.pieces;
+  conv.lines.piece_start[conv.lines.pieces] = start;
+  conv.lines.piece_line[conv.lines.pieces] = conv.lines.srcline;
+  ++conv.lines.pieces;
 }
 
 /// Appends `c` and the rest of its physical line to `text`.
-void take_rest_of_line(Run& run, int c, LineText& text) {
+void take_rest_of_line(Conversion& conv, int c, LineText& text) {
   while (c >= 0 && c != '\n') {
-    refuse_nul(run, c);
-    if (text.length < kKeep) run.lines.linebuf[1 + text.length] = static_cast<uint8_t>(c);
+    refuse_nul(conv, c);
+    if (text.length < kKeep) conv.lines.linebuf[1 + text.length] = static_cast<uint8_t>(c);
     ++text.length;
     text.backslashes = c == '\\' ? text.backslashes + 1 : 0;
     // The ordinary bytes that follow are taken straight from the read-ahead
     // buffer, as next_char would hand them out one by one; it deals with the
     // first byte that is not ordinary and with the end of the buffer.
-    const uint8_t* in = run.reader.inbuf.data();
-    size_t end = run.reader.inpos;
-    if (!run.reader.input_ended) {
-      while (end < run.reader.inlen && !kStopByte[in[end]]) ++end;
+    const uint8_t* in = conv.reader.inbuf.data();
+    size_t end = conv.reader.inpos;
+    if (!conv.reader.input_ended) {
+      while (end < conv.reader.inlen && !kStopByte[in[end]]) ++end;
     }
-    if (const size_t n = end - run.reader.inpos; n > 0) {
+    if (const size_t n = end - conv.reader.inpos; n > 0) {
       if (text.length < kKeep) {
-        std::memcpy(&run.lines.linebuf[1 + text.length], in + run.reader.inpos, std::min(n, kKeep - text.length));
+        std::memcpy(&conv.lines.linebuf[1 + text.length], in + conv.reader.inpos, std::min(n, kKeep - text.length));
       }
       text.length += n;
       size_t tail = 0;  // the backslashes the taken bytes end in
       while (tail < n && in[end - 1 - tail] == '\\') ++tail;
       text.backslashes = tail == n ? text.backslashes + n : tail;
-      run.reader.inpos = end;
+      conv.reader.inpos = end;
     }
-    c = next_char(run);
+    c = next_char(conv);
   }
 }
 
@@ -113,82 +113,82 @@ constexpr std::array<uint8_t, 3> kByteOrderMark = {0xEF, 0xBB, 0xBF};
 /// Steps over a byte-order mark at the very start of the input. A pipe may
 /// hand out fewer bytes than the mark has, so reading goes on until the
 /// buffer holds as many or the input has none left.
-void skip_byte_order_mark(Run& run) {
-  while (run.reader.inlen < kByteOrderMark.size()) {
-    const size_t n = run.reader.source->read(&run.reader.inbuf[run.reader.inlen], run.reader.inbuf.size() - run.reader.inlen);
+void skip_byte_order_mark(Conversion& conv) {
+  while (conv.reader.inlen < kByteOrderMark.size()) {
+    const size_t n = conv.reader.source->read(&conv.reader.inbuf[conv.reader.inlen], conv.reader.inbuf.size() - conv.reader.inlen);
     if (n == 0) break;
-    run.reader.inlen += n;
+    conv.reader.inlen += n;
   }
-  if (run.reader.inlen >= kByteOrderMark.size() &&
-      std::equal(kByteOrderMark.begin(), kByteOrderMark.end(), run.reader.inbuf.begin())) {
-    run.reader.inpos = kByteOrderMark.size();
+  if (conv.reader.inlen >= kByteOrderMark.size() &&
+      std::equal(kByteOrderMark.begin(), kByteOrderMark.end(), conv.reader.inbuf.begin())) {
+    conv.reader.inpos = kByteOrderMark.size();
   }
 }
 
 }  // namespace
 
-void attach_source(Run& run, Source& source) {
-  run.reader.source = &source;
-  run.reader.inpos = run.reader.inlen = 0;
-  run.reader.input_ended = false;
-  skip_byte_order_mark(run);
+void attach_source(Conversion& conv, Source& source) {
+  conv.reader.source = &source;
+  conv.reader.inpos = conv.reader.inlen = 0;
+  conv.reader.input_ended = false;
+  skip_byte_order_mark(conv);
 }
 
-bool rewind_source(Run& run) {
-  if (!run.reader.source->rewind()) return false;
-  attach_source(run, *run.reader.source);
+bool rewind_source(Conversion& conv) {
+  if (!conv.reader.source->rewind()) return false;
+  attach_source(conv, *conv.reader.source);
   return true;
 }
 
-bool read_source_line(Run& run) {
+bool read_source_line(Conversion& conv) {
   int c;
   for (;;) {
-    c = next_char(run);
+    c = next_char(conv);
     if (c < 0) return false;
-    ++run.lines.srcline;
+    ++conv.lines.srcline;
     if (c == '\n') continue;  // an empty line
     if (c == '#') {           // a comment line
-      skip_line(run);
+      skip_line(conv);
       continue;
     }
     break;
   }
   LineText text;
-  const bool pieces = run.settings.syntax_check;  // only the check names them
-  run.lines.pieces = 0;
-  if (pieces) note_piece(run, 0);
-  take_rest_of_line(run, c, text);
+  const bool pieces = conv.settings.syntax_check;  // only the check names them
+  conv.lines.pieces = 0;
+  if (pieces) note_piece(conv, 0);
+  take_rest_of_line(conv, c, text);
   while (text.backslashes > 0) {
     --text.length;  // the backslash gives way to the next line
     --text.backslashes;
-    c = next_char(run);
+    c = next_char(conv);
     // At the end of the input the backslash is dropped as if an empty line
     // followed, and so is every backslash before it.
     if (c < 0) {
       text.length -= text.backslashes;
       break;
     }
-    ++run.lines.srcline;
-    if (pieces) note_piece(run, text.length);
-    take_rest_of_line(run, c, text);
+    ++conv.lines.srcline;
+    if (pieces) note_piece(conv, text.length);
+    take_rest_of_line(conv, c, text);
   }
-  if (text.length > kMaxSourceLineBytes) fail_line(run, "line too big for input buffer");
-  run.lines.linebuf[0] = ' ';
-  run.lines.linebuf[1 + text.length] = 0;
+  if (text.length > kMaxSourceLineBytes) fail_line(conv, "line too big for input buffer");
+  conv.lines.linebuf[0] = ' ';
+  conv.lines.linebuf[1 + text.length] = 0;
   return true;
 }
 
-size_t take_line_number(Run& run) {
-  size_t pos = skip_blanks(run, 0);
-  if (!is_digit(run.lines.linebuf[pos])) fail_line(run, "missing line number");
+size_t take_line_number(Conversion& conv) {
+  size_t pos = skip_blanks(conv, 0);
+  if (!is_digit(conv.lines.linebuf[pos])) fail_line(conv, "missing line number");
   long number = 0;
-  for (; is_digit(run.lines.linebuf[pos]); ++pos) {
+  for (; is_digit(conv.lines.linebuf[pos]); ++pos) {
     // Every number above 9999 is refused alike, so it can stop growing there.
-    if (number <= 9999) number = number * 10 + (run.lines.linebuf[pos] - '0');
+    if (number <= 9999) number = number * 10 + (conv.lines.linebuf[pos] - '0');
   }
-  if (number <= run.lines.linenum) fail_line(run, "line no. not greater than previous one");
-  if (number > 9999) fail_line(run, "line no. out of range");
-  run.lines.linenum = static_cast<int>(number);
+  if (number <= conv.lines.linenum) fail_line(conv, "line no. not greater than previous one");
+  if (number > 9999) fail_line(conv, "line no. out of range");
+  conv.lines.linenum = static_cast<int>(number);
   return pos;
 }
 

@@ -27,18 +27,18 @@ namespace tapeloom {
 
 /// Makes `source` the input of `run`, forgets anything read ahead, and reads
 /// past a byte-order mark at its start.
-void attach_source(Run& run, Source& source);
+void attach_source(Conversion& conv, Source& source);
 
 /// Starts the input again from its first byte; false if it cannot be rewound.
-bool rewind_source(Run& run);
+bool rewind_source(Conversion& conv);
 
 /// Reads the next logical line into `linebuf` (a blank at index 0, the text
 /// from index 1, NUL-terminated). Returns false at the end of the input.
-bool read_source_line(Run& run);
+bool read_source_line(Conversion& conv);
 
 /// Numbered mode: reads the line number into `linenum`, checks it against the
 /// previous one and 9999, and returns the body start just after its digits.
-size_t take_line_number(Run& run);
+size_t take_line_number(Conversion& conv);
 
 }  // namespace tapeloom
 

@@ -28,16 +28,16 @@ void PrintTo(const Logical& line, std::ostream* os) {
 }
 
 /// The text of `linebuf` from index 1 up to its NUL.
-std::string line_text(const Run& run) {
-  return std::string(reinterpret_cast<const char*>(&run.lines.linebuf[1]));
+std::string line_text(const Conversion& conv) {
+  return std::string(reinterpret_cast<const char*>(&conv.lines.linebuf[1]));
 }
 
 /// Reads logical lines until the end of the input.
-std::vector<Logical> read_all(Run& run) {
+std::vector<Logical> read_all(Conversion& conv) {
   std::vector<Logical> lines;
-  while (read_source_line(run)) {
-    EXPECT_EQ(run.lines.linebuf[0], ' ') << "index 0 must hold a blank";
-    lines.push_back({run.lines.srcline, line_text(run)});
+  while (read_source_line(conv)) {
+    EXPECT_EQ(conv.lines.linebuf[0], ' ') << "index 0 must hold a blank";
+    lines.push_back({conv.lines.srcline, line_text(conv)});
   }
   return lines;
 }
@@ -104,12 +104,12 @@ TEST(ReadSourceLine, LogicalLinesWhateverTheReadSize) {
   for (const ReaderCase& c : kReaderCases) {
     for (size_t chunk : kChunks) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
-      auto run = std::make_unique<tapeloom::Run>();
+      auto conv = std::make_unique<tapeloom::Conversion>();
       MemorySource source(c.input, true, chunk);
-      attach_source(*run, source);
-      EXPECT_EQ(read_all(*run), c.expected);
+      attach_source(*conv, source);
+      EXPECT_EQ(read_all(*conv), c.expected);
       // Once at the end, the input stays at its end.
-      EXPECT_FALSE(read_source_line(*run));
+      EXPECT_FALSE(read_source_line(*conv));
     }
   }
 }
@@ -117,35 +117,35 @@ TEST(ReadSourceLine, LogicalLinesWhateverTheReadSize) {
 TEST(ReadSourceLine, CtrlZEndsTheInputAgainAfterRewind) {
   const std::string input = "10\n#c\n20\x1A" "30\n40\n";
   const std::vector<Logical> expected = {{1, "10"}, {3, "20"}};
-  auto run = std::make_unique<tapeloom::Run>();
+  auto conv = std::make_unique<tapeloom::Conversion>();
   MemorySource source(input, true, 2);
-  attach_source(*run, source);
-  EXPECT_EQ(read_all(*run), expected);
-  ASSERT_TRUE(rewind_source(*run));
-  run->lines.srcline = 0;
-  EXPECT_EQ(read_all(*run), expected);
+  attach_source(*conv, source);
+  EXPECT_EQ(read_all(*conv), expected);
+  ASSERT_TRUE(rewind_source(*conv));
+  conv->lines.srcline = 0;
+  EXPECT_EQ(read_all(*conv), expected);
 }
 
 TEST(ReadSourceLine, ByteOrderMarkSkippedAgainAfterRewind) {
   const std::vector<Logical> expected = {{1, "10"}};
   for (size_t chunk : kChunks) {
     SCOPED_TRACE(chunk);
-    auto run = std::make_unique<tapeloom::Run>();
+    auto conv = std::make_unique<tapeloom::Conversion>();
     MemorySource source("\xEF\xBB\xBF" "10\n", true, chunk);
-    attach_source(*run, source);
-    EXPECT_EQ(read_all(*run), expected);
-    ASSERT_TRUE(rewind_source(*run));
-    run->lines.srcline = 0;
-    EXPECT_EQ(read_all(*run), expected);
+    attach_source(*conv, source);
+    EXPECT_EQ(read_all(*conv), expected);
+    ASSERT_TRUE(rewind_source(*conv));
+    conv->lines.srcline = 0;
+    EXPECT_EQ(read_all(*conv), expected);
   }
 }
 
 TEST(ReadSourceLine, RewindOfUnseekableInputFails) {
-  auto run = std::make_unique<tapeloom::Run>();
+  auto conv = std::make_unique<tapeloom::Conversion>();
   MemorySource source("10\n", false);
-  attach_source(*run, source);
-  EXPECT_EQ(read_all(*run), (std::vector<Logical>{{1, "10"}}));
-  EXPECT_FALSE(rewind_source(*run));
+  attach_source(*conv, source);
+  EXPECT_EQ(read_all(*conv), (std::vector<Logical>{{1, "10"}}));
+  EXPECT_FALSE(rewind_source(*conv));
 }
 
 struct LimitCase {
@@ -195,16 +195,16 @@ TEST(ReadSourceLine, LengthLimit) {
   for (const LimitCase& c : kLimitCases) {
     for (size_t chunk : {size_t{4096}, size_t{1}, size_t{5}}) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
-      auto run = std::make_unique<tapeloom::Run>();
+      auto conv = std::make_unique<tapeloom::Conversion>();
       MemorySource source(c.input, true, chunk);
-      attach_source(*run, source);
+      attach_source(*conv, source);
       if (c.error.empty()) {
-        ASSERT_TRUE(read_source_line(*run));
-        EXPECT_EQ(line_text(*run), c.text);
-        EXPECT_FALSE(read_source_line(*run));
+        ASSERT_TRUE(read_source_line(*conv));
+        EXPECT_EQ(line_text(*conv), c.text);
+        EXPECT_FALSE(read_source_line(*conv));
       } else {
         try {
-          while (read_source_line(*run)) {
+          while (read_source_line(*conv)) {
           }
           ADD_FAILURE() << "no error";
         } catch (const Error& e) {
@@ -236,11 +236,11 @@ TEST(ReadSourceLine, NulByteRefusedWithItsLine) {
   for (const NulCase& c : kNulCases) {
     for (size_t chunk : {size_t{4096}, size_t{1}}) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
-      auto run = std::make_unique<tapeloom::Run>();
+      auto conv = std::make_unique<tapeloom::Conversion>();
       MemorySource source(c.input, true, chunk);
-      attach_source(*run, source);
+      attach_source(*conv, source);
       try {
-        while (read_source_line(*run)) {
+        while (read_source_line(*conv)) {
         }
         ADD_FAILURE() << "NUL byte accepted";
       } catch (const Error& e) {
@@ -302,15 +302,15 @@ const NumberCase kNumberCases[] = {
 TEST(TakeLineNumber, NumbersAndTheirMessages) {
   for (const NumberCase& c : kNumberCases) {
     SCOPED_TRACE(c.what);
-    auto run = std::make_unique<tapeloom::Run>();
+    auto conv = std::make_unique<tapeloom::Conversion>();
     MemorySource source(c.input);
-    attach_source(*run, source);
+    attach_source(*conv, source);
     std::vector<NumberedLine> lines;
     std::string error;
     try {
-      while (read_source_line(*run)) {
-        const size_t body = skip_blanks(*run, take_line_number(*run));
-        lines.push_back({run->lines.linenum, std::string(reinterpret_cast<const char*>(&run->lines.linebuf[body]))});
+      while (read_source_line(*conv)) {
+        const size_t body = skip_blanks(*conv, take_line_number(*conv));
+        lines.push_back({conv->lines.linenum, std::string(reinterpret_cast<const char*>(&conv->lines.linebuf[body]))});
       }
     } catch (const Error& e) {
       error = e.what();
@@ -321,13 +321,13 @@ TEST(TakeLineNumber, NumbersAndTheirMessages) {
 }
 
 TEST(TakeLineNumber, BodyStartIsJustAfterTheDigits) {
-  auto run = std::make_unique<tapeloom::Run>();
+  auto conv = std::make_unique<tapeloom::Conversion>();
   MemorySource source(" 0042 \"A\"\n");
-  attach_source(*run, source);
-  ASSERT_TRUE(read_source_line(*run));
+  attach_source(*conv, source);
+  ASSERT_TRUE(read_source_line(*conv));
   // linebuf: ' ' ' ' '0' '0' '4' '2' ' ' '"' ...
-  EXPECT_EQ(take_line_number(*run), 6u);
-  EXPECT_EQ(run->lines.linenum, 42);
+  EXPECT_EQ(take_line_number(*conv), 6u);
+  EXPECT_EQ(conv->lines.linenum, 42);
 }
 
 TEST(SkipBlanks, SpaceClassOnly) {
@@ -346,11 +346,11 @@ TEST(SkipBlanks, SpaceClassOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
-    auto run = std::make_unique<tapeloom::Run>();
-    run->lines.linebuf[0] = ' ';
-    std::copy(c.text.begin(), c.text.end(), run->lines.linebuf.begin() + 1);
-    run->lines.linebuf[1 + c.text.size()] = 0;
-    EXPECT_EQ(skip_blanks(*run, 0), c.stop);
+    auto conv = std::make_unique<tapeloom::Conversion>();
+    conv->lines.linebuf[0] = ' ';
+    std::copy(c.text.begin(), c.text.end(), conv->lines.linebuf.begin() + 1);
+    conv->lines.linebuf[1 + c.text.size()] = 0;
+    EXPECT_EQ(skip_blanks(*conv, 0), c.stop);
   }
 }
 

@@ -39,17 +39,17 @@ struct Outcome {
 
 /// Converts `text` with `settings` over a source that rewinds or not.
 Outcome convert_with(const std::string& text, const Settings& settings, bool seekable = true) {
-  auto run = std::make_unique<Run>();
-  run->settings = settings;
+  auto conv = std::make_unique<Conversion>();
+  conv->settings = settings;
   MemorySource source(text, seekable);
   Outcome outcome;
   try {
-    convert(*run, source);
+    convert(*conv, source);
   } catch (const Error& e) {
     outcome.error = e.what();
   }
-  outcome.image.assign(run->program.image().begin(), run->program.image().end());
-  outcome.startline = run->settings.startline;
+  outcome.image.assign(conv->program.image().begin(), conv->program.image().end());
+  outcome.startline = conv->settings.startline;
   return outcome;
 }
 

@@ -59,7 +59,7 @@ class Detokenise : public ::testing::Test {
   /// problem named (so the lister keeps this listing).
   void escaped(const Bytes& body, const std::string& text) { exact(body, text); }
 
-  std::unique_ptr<tapeloom::Run> scratch_ = std::make_unique<tapeloom::Run>();
+  std::unique_ptr<tapeloom::Conversion> scratch_ = std::make_unique<tapeloom::Conversion>();
   Reconverter reconverter_;
 };
 

@@ -150,7 +150,7 @@ bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b ==
 class ExactLister {
  public:
   /// Lists `body` in `style`, preferring forms within `room` characters.
-  ExactLister(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style, bool rom_numbers, bool utf8)
+  ExactLister(std::span<const uint8_t> body, Conversion& scratch, size_t room, ExactStyle style, bool rom_numbers, bool utf8)
       : s_(body),
         n_(body.size()),
         room_(room),
@@ -866,7 +866,7 @@ class ExactLister {
   bool rom_numbers_;                         ///< decimals read as the 48K ROM reads them (-e)
   bool readable_;                            ///< keywords typed as their text where they can be
   bool utf8_;                                ///< -u: the characters Unicode has as UTF-8
-  Run& scratch_;                             ///< borrowed for the BIN reader
+  Conversion& scratch_;                             ///< borrowed for the BIN reader
   std::vector<Role> role_;                   ///< per byte: who writes it
   std::vector<Literal> literals_;            ///< the literals found
   std::vector<size_t> starts_;               ///< per literal: its first byte
@@ -887,7 +887,7 @@ class ExactLister {
 
 }  // namespace
 
-ExactBody list_body_exactly(std::span<const uint8_t> body, Run& scratch, size_t room, ExactStyle style,
+ExactBody list_body_exactly(std::span<const uint8_t> body, Conversion& scratch, size_t room, ExactStyle style,
                             bool rom_numbers, bool utf8) {
   return ExactLister(body, scratch, room, style, rom_numbers, utf8).list();
 }

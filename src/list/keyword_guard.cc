@@ -47,15 +47,15 @@ bool in_quoted_or_comment(const Rendering& r, size_t at) {
 
 /// Runs the tokeniser over the text and returns the first place where it
 /// does not give the pieces back.
-std::optional<Fault> first_fault(const Rendering& r, Run& run) {
+std::optional<Fault> first_fault(const Rendering& r, Conversion& conv) {
   const size_t n = r.text.size();
-  run.lines.linebuf[0] = ' ';
-  std::memcpy(&run.lines.linebuf[1], r.text.data(), n);
-  run.lines.linebuf[1 + n] = 0;
+  conv.lines.linebuf[0] = ' ';
+  std::memcpy(&conv.lines.linebuf[1], r.text.data(), n);
+  conv.lines.linebuf[1 + n] = 0;
   size_t body = 1;
-  while (is_space(run.lines.linebuf[body])) ++body;
-  tokenise_keywords(run, body);
-  restore_rem(run);
+  while (is_space(conv.lines.linebuf[body])) ++body;
+  tokenise_keywords(conv, body);
+  restore_rem(conv);
 
   const Piece* rem = nullptr;
   for (const Piece& piece : r.pieces) {
@@ -63,14 +63,14 @@ std::optional<Fault> first_fault(const Rendering& r, Run& run) {
   }
   const size_t limit = rem != nullptr ? rem->start : n;
   for (size_t p = 0; p < limit; ++p) {
-    const uint8_t got = run.lines.linebuf[1 + p];
+    const uint8_t got = conv.lines.linebuf[1 + p];
     const uint8_t typed = static_cast<uint8_t>(r.text[p]);
     const Piece* piece = r.piece_at(p);
     if (piece != nullptr && piece->kind == PieceKind::keyword && piece->code == kBinCode && p == piece->start) {
       // The BIN code moves onto the last of its letters and the blanks after them.
       size_t last = p + piece->length - 1;
       while (last + 1 < n && r.text[last + 1] == ' ') ++last;
-      if (run.lines.linebuf[1 + last] == kBinCode) {
+      if (conv.lines.linebuf[1 + last] == kBinCode) {
         p = last;
         continue;
       }
@@ -86,7 +86,7 @@ std::optional<Fault> first_fault(const Rendering& r, Run& run) {
     if (got == kFiller && begins_with(r.text, p, "bin")) return Fault{p, p + 3, kBinCode, false};
     return Fault{p, p + 1, 0, false};
   }
-  if (rem == nullptr || run.lines.remptr == 1 + rem->start) return std::nullopt;
+  if (rem == nullptr || conv.lines.remptr == 1 + rem->start) return std::nullopt;
   // The comment was not cut at its REM: an earlier "rem" (one touching a
   // letter, which makes no cut at all) comes first.
   for (size_t p = 0; p + 3 <= rem->start; ++p) {
@@ -142,7 +142,7 @@ constexpr size_t kMaxTries = 32;
 
 }  // namespace
 
-std::string guard_keywords(Rendering& rendering, Run& scratch, size_t room) {
+std::string guard_keywords(Rendering& rendering, Conversion& scratch, size_t room) {
   if (rendering.text.size() + 2 > scratch.lines.linebuf.size()) return {};  // too long to list anyway
   // Each try runs the tokeniser over the line once. Lines as people write
   // them need a handful; the bound keeps a line built to need many from

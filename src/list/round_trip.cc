@@ -35,18 +35,18 @@ std::string first_difference(std::span<const uint8_t> wanted, std::span<const ui
 
 }  // namespace
 
-Reconverter::Reconverter() : run_(std::make_unique<Run>()) {
-  run_->warn = [](const std::string&) {};
+Reconverter::Reconverter() : conv_(std::make_unique<Conversion>()) {
+  conv_->warn = [](const std::string&) {};
 }
 
 std::vector<uint8_t> Reconverter::convert(std::string_view source) {
   MemorySource input(source);
-  tapeloom::convert(*run_, input);
-  const std::span<const uint8_t> image = run_->program.image();
+  tapeloom::convert(*conv_, input);
+  const std::span<const uint8_t> image = conv_->program.image();
   return {image.begin(), image.end()};
 }
 
-void Reconverter::set_rom_numbers(bool on) { run_->settings.rom_numbers = on; }
+void Reconverter::set_rom_numbers(bool on) { conv_->settings.rom_numbers = on; }
 
 std::string compare_line(Reconverter& reconverter, std::string_view source, std::span<const uint8_t> record) {
   std::vector<uint8_t> image;

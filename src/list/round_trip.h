@@ -29,7 +29,7 @@ class Reconverter {
   void set_rom_numbers(bool on);
 
  private:
-  std::unique_ptr<Run> run_;
+  std::unique_ptr<Conversion> conv_;
 };
 
 /// Converts `source`, one listed line and its newline, and compares the

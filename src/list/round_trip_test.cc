@@ -352,25 +352,25 @@ Bytes tape_from_listing(const std::string& listing) {
     for (const std::string& w : words) argv.push_back(w.c_str());
     EXPECT_EQ(parse_options(settings, static_cast<int>(argv.size()), argv.data()), OptionsResult::convert);
   }
-  auto run = std::make_unique<Run>();
-  run->settings = settings;
-  run->warn = [](const std::string&) {};
+  auto conv = std::make_unique<Conversion>();
+  conv->settings = settings;
+  conv->warn = [](const std::string&) {};
   MemorySource input(listing);
-  convert(*run, input);
+  convert(*conv, input);
   MemorySink out;
-  write_output(*run, out);
+  write_output(*conv, out);
   return out.bytes();
 }
 
 /// A tape of `image` named `name` with auto-start `line`, as the converter writes it.
 Bytes tape_of(const Bytes& image, const std::string& name, uint16_t line) {
-  auto run = std::make_unique<Run>();
-  std::copy(image.begin(), image.end(), run->program.filebuf.begin());
-  run->program.fileptr = image.size();
-  run->settings.speccy_filename = name;
-  run->settings.startline = line;
+  auto conv = std::make_unique<Conversion>();
+  std::copy(image.begin(), image.end(), conv->program.filebuf.begin());
+  conv->program.fileptr = image.size();
+  conv->settings.speccy_filename = name;
+  conv->settings.startline = line;
   MemorySink out;
-  write_output(*run, out);
+  write_output(*conv, out);
   return out.bytes();
 }
 

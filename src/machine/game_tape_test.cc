@@ -101,8 +101,8 @@ TEST_P(GameTapeTest, LoadsTheScreenAndRunsTheCode) {
   const std::vector<uint8_t> screen = screen_pattern();
 
   // The tape, as `tapeloom -a 10 -S title.scr -b game.bin@32768` makes it.
-  auto run = std::make_unique<tapeloom::Run>();
-  run->settings.startline = 10;
+  auto conv = std::make_unique<tapeloom::Conversion>();
+  conv->settings.startline = 10;
   BlockRequest title;
   title.screen = true;
   title.file = folder.put("title.scr", screen);
@@ -110,15 +110,15 @@ TEST_P(GameTapeTest, LoadsTheScreenAndRunsTheCode) {
   BlockRequest game;
   game.file = folder.put("game.bin", kCode);
   game.address = 32768;
-  run->settings.blocks = {title, game};
+  conv->settings.blocks = {title, game};
   std::vector<std::string> warnings;
-  run->warn = [&](const std::string& w) { warnings.push_back(w); };
+  conv->warn = [&](const std::string& w) { warnings.push_back(w); };
   MemorySource source(kLoader);
-  convert(*run, source);
-  add_blocks(*run);
+  convert(*conv, source);
+  add_blocks(*conv);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
   MemorySink tape;
-  write_output(*run, tape);
+  write_output(*conv, tape);
 
   Spectrum m(GetParam().bytes());
   const Outcome outcome = run_program(m, tape.bytes(), {});

@@ -212,15 +212,15 @@ Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOpt
 }
 
 std::vector<uint8_t> program_tape(std::span<const uint8_t> image, std::string_view name) {
-  auto run = std::make_unique<Run>();
+  auto conv = std::make_unique<Conversion>();
   if (image.size() >= kFileBufSize) throw Error("program too big!");
-  std::copy(image.begin(), image.end(), run->program.filebuf.begin());
-  run->program.fileptr = image.size();
-  run->settings.speccy_filename = std::string(name);
-  run->settings.startline = kNoAutostart;
-  run->settings.output_tap = true;
+  std::copy(image.begin(), image.end(), conv->program.filebuf.begin());
+  conv->program.fileptr = image.size();
+  conv->settings.speccy_filename = std::string(name);
+  conv->settings.startline = kNoAutostart;
+  conv->settings.output_tap = true;
   MemorySink sink;
-  write_output(*run, sink);
+  write_output(*conv, sink);
   return sink.bytes();
 }
 

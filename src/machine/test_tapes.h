@@ -18,12 +18,12 @@ namespace tapeloom::machine::test_tapes {
 /// The program tape `tapeloom` makes of `source`, auto-starting at
 /// `autostart` (kNoAutostart for none).
 inline std::vector<uint8_t> tape_of(std::string_view source, uint16_t autostart = kNoAutostart) {
-  auto run = std::make_unique<Run>();
-  run->settings.startline = autostart;
+  auto conv = std::make_unique<Conversion>();
+  conv->settings.startline = autostart;
   MemorySource in(source);
-  convert(*run, in);
+  convert(*conv, in);
   MemorySink out;
-  write_output(*run, out);
+  write_output(*conv, out);
   return out.bytes();
 }
 

@@ -37,7 +37,7 @@ namespace tapeloom {
 std::vector<std::string> loader_warnings(std::span<const uint8_t> image, std::span<const AddedBlock> blocks);
 
 /// Gives the loader_warnings of the run's image and blocks through `run.warn`.
-void check_loader(const Run& run);
+void check_loader(const Conversion& conv);
 
 }  // namespace tapeloom
 

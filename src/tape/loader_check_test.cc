@@ -30,9 +30,9 @@ struct Case {
 };
 
 std::vector<std::string> warnings_of(const Case& c) {
-  auto run = std::make_unique<tapeloom::Run>();
+  auto conv = std::make_unique<tapeloom::Conversion>();
   MemorySource source(c.source);
-  convert(*run, source);
+  convert(*conv, source);
   std::vector<AddedBlock> blocks;
   for (const TestBlock& want : c.blocks) {
     AddedBlock block;
@@ -40,7 +40,7 @@ std::vector<std::string> warnings_of(const Case& c) {
     fill_code_header(block.header, want.name, want.length, want.address);
     blocks.push_back(block);
   }
-  return loader_warnings(run->program.image(), blocks);
+  return loader_warnings(conv->program.image(), blocks);
 }
 
 const std::string kStandard = "10 CLEAR 32767: LOAD \"\" SCREEN$: LOAD \"\" CODE: RANDOMIZE USR 32768\n";
@@ -158,15 +158,15 @@ TEST(LoaderCheck, WarningsTable) {
 }
 
 TEST(LoaderCheck, WarningsGoThroughTheRun) {
-  auto run = std::make_unique<tapeloom::Run>();
+  auto conv = std::make_unique<tapeloom::Conversion>();
   MemorySource source("10 RANDOMIZE USR 50000\n");
-  convert(*run, source);
-  run->program.blocks.resize(1);
-  run->program.blocks[0].data.assign(1, 0);
-  fill_code_header(run->program.blocks[0].header, "x", 1, 40000);
+  convert(*conv, source);
+  conv->program.blocks.resize(1);
+  conv->program.blocks[0].data.assign(1, 0);
+  fill_code_header(conv->program.blocks[0].header, "x", 1, 40000);
   std::vector<std::string> got;
-  run->warn = [&](const std::string& w) { got.push_back(w); };
-  check_loader(*run);
+  conv->warn = [&](const std::string& w) { got.push_back(w); };
+  check_loader(*conv);
   EXPECT_EQ(got, (std::vector<std::string>{
                      "program line 10: warning: USR 50000 points outside every CODE block (x 40000-40000)"}));
 }

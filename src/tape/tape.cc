@@ -15,13 +15,13 @@ void put_name(uint8_t* header, std::string_view name) {
 
 }  // namespace
 
-void fill_header(Run& run) {
-  auto& h = run.program.headerbuf;
-  const size_t length = run.program.fileptr;
+void fill_header(Conversion& conv) {
+  auto& h = conv.program.headerbuf;
+  const size_t length = conv.program.fileptr;
   h[kHeaderType] = kProgramType;
-  put_name(h.data(), run.settings.speccy_filename);
+  put_name(h.data(), conv.settings.speccy_filename);
   put_le16(&h[kHeaderDataLength], static_cast<unsigned>(length));
-  put_le16(&h[kHeaderParam1], run.settings.startline);
+  put_le16(&h[kHeaderParam1], conv.settings.startline);
   put_le16(&h[kHeaderParam2], static_cast<unsigned>(length));
 }
 
@@ -34,15 +34,15 @@ void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view
   put_le16(&header[kHeaderParam2], kCodeParam2);
 }
 
-void write_output(Run& run, Sink& out) {
-  if (!run.settings.output_tap) {
-    out.write(run.program.image());
+void write_output(Conversion& conv, Sink& out) {
+  if (!conv.settings.output_tap) {
+    out.write(conv.program.image());
     return;
   }
-  fill_header(run);
-  write_block(out, kHeaderFlag, run.program.headerbuf);
-  write_block(out, kDataFlag, run.program.image());
-  for (const AddedBlock& block : run.program.blocks) {
+  fill_header(conv);
+  write_block(out, kHeaderFlag, conv.program.headerbuf);
+  write_block(out, kDataFlag, conv.program.image());
+  for (const AddedBlock& block : conv.program.blocks) {
     write_block(out, kHeaderFlag, block.header);
     write_block(out, kDataFlag, block.data);
   }

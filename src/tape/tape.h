@@ -13,7 +13,7 @@
 namespace tapeloom {
 
 /// Fills `headerbuf` from the image length, `speccy_filename` and `startline`.
-void fill_header(Run& run);
+void fill_header(Conversion& conv);
 
 /// Fills `header` as SAVE "name" CODE address,length does: type 3, `name`
 /// (at most 10 characters kept) padded with blanks, the length, the address
@@ -23,7 +23,7 @@ void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view
 
 /// Writes the program image to `out`: as a tape image when `output_tap`,
 /// each of `blocks` after it, else raw (the options refuse blocks with -r).
-void write_output(Run& run, Sink& out);
+void write_output(Conversion& conv, Sink& out);
 
 }  // namespace tapeloom
 

@@ -19,16 +19,16 @@ class TapeTest : public testing::Test {
  protected:
   /// Makes `image` the program image.
   void set_image(const Bytes& image) {
-    std::copy(image.begin(), image.end(), run->program.filebuf.begin());
-    run->program.fileptr = image.size();
+    std::copy(image.begin(), image.end(), conv->program.filebuf.begin());
+    conv->program.fileptr = image.size();
   }
   Bytes output() {
     MemorySink sink;
-    write_output(*run, sink);
+    write_output(*conv, sink);
     return sink.bytes();
   }
 
-  std::unique_ptr<tapeloom::Run> run = std::make_unique<tapeloom::Run>();
+  std::unique_ptr<tapeloom::Conversion> conv = std::make_unique<tapeloom::Conversion>();
 };
 
 /// Offsets in the tape image.
@@ -44,7 +44,7 @@ TEST_F(TapeTest, EmptyImage) {
 }
 
 TEST_F(TapeTest, EmptyImageRaw) {
-  run->settings.output_tap = false;
+  conv->settings.output_tap = false;
   EXPECT_TRUE(output().empty());
 }
 
@@ -70,7 +70,7 @@ TEST_F(TapeTest, NameField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run->settings.speccy_filename = c.name;
+    conv->settings.speccy_filename = c.name;
     const Bytes out = output();
     ASSERT_EQ(out.size(), 25u);
     EXPECT_EQ(std::string(out.begin() + kNameAt, out.begin() + kNameAt + 10), c.field);
@@ -96,7 +96,7 @@ TEST_F(TapeTest, AutostartLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.startline);
-    run->settings.startline = c.startline;
+    conv->settings.startline = c.startline;
     const Bytes out = output();
     ASSERT_EQ(out.size(), 25u);
     EXPECT_EQ(out[kAutostartAt], c.low);
@@ -108,9 +108,9 @@ TEST_F(TapeTest, AutostartLine) {
 TEST_F(TapeTest, RawModeIsTheImageAlone) {
   const Bytes image = {0x00, 0x0A, 0x01, 0x00, 0x0D, 0x00, 0x14, 0x04, 0x00, 0x22, 0x41, 0x22, 0x0D};
   set_image(image);
-  run->settings.output_tap = false;
-  run->settings.speccy_filename = "NAME";
-  run->settings.startline = 10;
+  conv->settings.output_tap = false;
+  conv->settings.speccy_filename = "NAME";
+  conv->settings.startline = 10;
   EXPECT_EQ(output(), image);
 }
 
@@ -151,7 +151,7 @@ AddedBlock code_block(std::string_view name, unsigned address, const Bytes& data
 
 TEST_F(TapeTest, CodeBlocksFollowTheProgram) {
   // LD HL,0x1234 : RET, saved as "game" CODE 32768,4.
-  run->program.blocks.push_back(code_block("game", 32768, {0x21, 0x34, 0x12, 0xC9}));
+  conv->program.blocks.push_back(code_block("game", 32768, {0x21, 0x34, 0x12, 0xC9}));
   const Bytes code_tape = {
       0x13, 0x00, 0x00,                                            // header block, 19 bytes
       0x03,                                                        // type 3: code
@@ -173,8 +173,8 @@ TEST_F(TapeTest, CodeBlocksFollowTheProgram) {
 TEST_F(TapeTest, ScreenHeaderAndBlockOrder) {
   // A SCREEN$ is code 6912 bytes long at 16384; blocks keep their order and
   // a long name is cut to ten characters.
-  run->program.blocks.push_back(code_block("loading-screen", 16384, Bytes(6912, 0x55)));
-  run->program.blocks.push_back(code_block("b", 0xFFFF, {0xC9}));
+  conv->program.blocks.push_back(code_block("loading-screen", 16384, Bytes(6912, 0x55)));
+  conv->program.blocks.push_back(code_block("b", 0xFFFF, {0xC9}));
   const Bytes out = output();
   ASSERT_EQ(out.size(), 25u + 21 + (2 + 6914) + 21 + (2 + 3));
   const Bytes screen_header = {0x13, 0x00, 0x00, 0x03, 'l', 'o', 'a', 'd', 'i', 'n', 'g', '-', 's', 'c',

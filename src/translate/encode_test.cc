@@ -411,14 +411,14 @@ TEST(EncodeLine, LineTooBigNamesItsLine) {
 TEST(EncodeLine, DirectCallOnLinebuf) {
   // The encoder reads from the body start, whatever stands before it, and
   // looks at the byte before the body for the "after a letter" rule.
-  auto run = testutil::make_run();
-  load_line(*run, "7 1");
-  EXPECT_EQ(encode_line(*run, 3), 8u);
-  EXPECT_EQ(hex_of(testutil::Bytes(run->lines.outbuf.begin(), run->lines.outbuf.begin() + 8)),
+  auto conv = testutil::make_conversion();
+  load_line(*conv, "7 1");
+  EXPECT_EQ(encode_line(*conv, 3), 8u);
+  EXPECT_EQ(hex_of(testutil::Bytes(conv->lines.outbuf.begin(), conv->lines.outbuf.begin() + 8)),
             hex_norm("31 " + small(1) + " 0D"));
-  load_line(*run, "");
-  EXPECT_EQ(encode_line(*run, 1), 1u);
-  EXPECT_EQ(run->lines.outbuf[0], kLineEnd);
+  load_line(*conv, "");
+  EXPECT_EQ(encode_line(*conv, 1), 1u);
+  EXPECT_EQ(conv->lines.outbuf[0], kLineEnd);
 }
 
 TEST(EncodeLine, WholeProgram) {

@@ -24,11 +24,11 @@ struct Decoded {
 /// backslash), with `srcline` set.
 Decoded decode(std::string_view text, int srcline = 1) {
   Decoded d;
-  auto run = testutil::make_run(&d.warnings);
-  run->lines.srcline = srcline;
-  const size_t pos = load_line(*run, text);
+  auto conv = testutil::make_conversion(&d.warnings);
+  conv->lines.srcline = srcline;
+  const size_t pos = load_line(*conv, text);
   try {
-    const Escape e = decode_escape(run->lines.line_view(), pos, run->warn);
+    const Escape e = decode_escape(conv->lines.line_view(), pos, conv->warn);
     d.byte = e.byte;
     d.length = e.length;
   } catch (const Error& e) {
@@ -89,9 +89,9 @@ TEST(DecodeEscape, AllSixteenBlockPatterns) {
       EXPECT_EQ(d.byte, code);
       EXPECT_EQ(d.length, 3u);
       EXPECT_TRUE(d.warnings.empty());
-      auto run = testutil::make_run();
-      load_line(*run, std::string("\\") + left + right);
-      EXPECT_EQ(grok_block(run->lines.line_view(), 1), code);
+      auto conv = testutil::make_conversion();
+      load_line(*conv, std::string("\\") + left + right);
+      EXPECT_EQ(grok_block(conv->lines.line_view(), 1), code);
       EXPECT_EQ(block_patterns[code - 128], std::string() + left + right);
       ++seen;
     }

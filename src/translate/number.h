@@ -48,7 +48,7 @@ std::optional<double> form_value(std::span<const uint8_t, 5> form);
 /// digit.
 uint32_t grok_binary(const LineView& line, size_t& pos);
 /// The same over the current line of `run`.
-inline uint32_t grok_binary(const Run& run, size_t& pos) { return grok_binary(run.lines.line_view(), pos); }
+inline uint32_t grok_binary(const Conversion& conv, size_t& pos) { return grok_binary(conv.lines.line_view(), pos); }
 
 /// Reads the hexadecimal form of a BIN literal; `pos` is on the digit before
 /// the 'x'. Throws "line N: bad BIN 0x... number".

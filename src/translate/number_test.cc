@@ -159,17 +159,17 @@ TEST(FormValue, ReadsBackWhatNumberFormWrites) {
   EXPECT_FALSE(form_value(bad_sign));
 }
 
-/// Puts `text` into a fresh run's `linebuf` and calls `read` at index 1.
+/// Puts `text` into a fresh conversion's `linebuf` and calls `read` at index 1.
 /// Returns the value and sets `end` to the read position (relative to the
 /// text) or `error` to the message.
 uint32_t read_bin(std::string_view text, uint32_t (*read)(const LineView&, size_t&), size_t& end,
                   std::string& error, int srcline = 1) {
-  auto run = testutil::make_run();
-  run->lines.srcline = srcline;
-  size_t pos = load_line(*run, text);
+  auto conv = testutil::make_conversion();
+  conv->lines.srcline = srcline;
+  size_t pos = load_line(*conv, text);
   error.clear();
   try {
-    const uint32_t value = read(run->lines.line_view(), pos);
+    const uint32_t value = read(conv->lines.line_view(), pos);
     end = pos - 1;
     return value;
   } catch (const Error& e) {

@@ -2,8 +2,7 @@
 // hexadecimal text and whole numbered-mode sources converted in memory. A
 // line is put into `linebuf` by load_line (tapeloom.h).
 //
-// Inside a TEST body the name `Run` means testing::Test::Run(), so these
-// helpers (and the tests) say `tapeloom::Run` or use make_run().
+// A test makes its conversion state with make_conversion().
 
 #ifndef TAPELOOM_TRANSLATE_TEST_UTIL_H_
 #define TAPELOOM_TRANSLATE_TEST_UTIL_H_
@@ -61,14 +60,14 @@ inline std::string hex_norm(std::string_view text) { return hex_of(hex(text)); }
 /// The bytes of a string.
 inline Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-/// A fresh run (on the heap: it holds the 32 KiB image) whose warnings are
+/// A fresh conversion (on the heap: it holds the 32 KiB image) whose warnings are
 /// collected in `*warnings` instead of being printed, when that is given.
-inline std::unique_ptr<tapeloom::Run> make_run(std::vector<std::string>* warnings = nullptr) {
-  auto run = std::make_unique<tapeloom::Run>();
+inline std::unique_ptr<tapeloom::Conversion> make_conversion(std::vector<std::string>* warnings = nullptr) {
+  auto conv = std::make_unique<tapeloom::Conversion>();
   if (warnings != nullptr) {
-    run->warn = [warnings](const std::string& message) { warnings->push_back(message); };
+    conv->warn = [warnings](const std::string& message) { warnings->push_back(message); };
   }
-  return run;
+  return conv;
 }
 
 /// What converting a source in memory left behind.
@@ -82,13 +81,13 @@ struct Converted {
 /// reading of numbers with `rom_numbers`).
 inline Converted convert_source(std::string_view source, bool labels = false, bool rom_numbers = false) {
   Converted result;
-  auto run = make_run(&result.warnings);
-  run->settings.use_labels = labels;
-  run->settings.rom_numbers = rom_numbers;
+  auto conv = make_conversion(&result.warnings);
+  conv->settings.use_labels = labels;
+  conv->settings.rom_numbers = rom_numbers;
   MemorySource input(source);
   try {
-    convert(*run, input);
-    result.image.assign(run->program.image().begin(), run->program.image().end());
+    convert(*conv, input);
+    result.image.assign(conv->program.image().begin(), conv->program.image().end());
   } catch (const Error& e) {
     result.error = e.what();
   }

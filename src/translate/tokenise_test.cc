@@ -22,17 +22,17 @@ using testutil::hex_of;
 /// comment was cut off (or LineBuffers::kNoRem). With `restore`, restore_rem runs.
 Bytes tokenised(std::string_view text, size_t* remptr = nullptr, bool restore = true,
                 std::string* shadow = nullptr) {
-  auto run = testutil::make_run();
-  const size_t body = load_line(*run, text);
-  tokenise_keywords(*run, body);
-  if (remptr != nullptr) *remptr = run->lines.remptr;
+  auto conv = testutil::make_conversion();
+  const size_t body = load_line(*conv, text);
+  tokenise_keywords(*conv, body);
+  if (remptr != nullptr) *remptr = conv->lines.remptr;
   if (shadow != nullptr) {
-    shadow->assign(reinterpret_cast<const char*>(run->lines.lcasebuf.data()));
+    shadow->assign(reinterpret_cast<const char*>(conv->lines.lcasebuf.data()));
   }
-  if (restore) restore_rem(*run);
-  EXPECT_EQ(run->lines.linebuf[0], ' ');
-  EXPECT_EQ(run->lines.linebuf[body + text.size()], 0) << "the line's own NUL moved";
-  return Bytes(run->lines.linebuf.begin() + body, run->lines.linebuf.begin() + body + text.size());
+  if (restore) restore_rem(*conv);
+  EXPECT_EQ(conv->lines.linebuf[0], ' ');
+  EXPECT_EQ(conv->lines.linebuf[body + text.size()], 0) << "the line's own NUL moved";
+  return Bytes(conv->lines.linebuf.begin() + body, conv->lines.linebuf.begin() + body + text.size());
 }
 
 /// The text's own bytes as hexadecimal, for cases that stay unchanged.
@@ -282,29 +282,29 @@ TEST(TokeniseKeywords, RemCut) {
 }
 
 TEST(TokeniseKeywords, RemptrIsResetForEveryLine) {
-  auto run = testutil::make_run();
-  tokenise_keywords(*run, load_line(*run, "REM x"));
-  EXPECT_EQ(run->lines.remptr, 1u);
-  restore_rem(*run);
-  tokenise_keywords(*run, load_line(*run, "PRINT"));
-  EXPECT_EQ(run->lines.remptr, tapeloom::LineBuffers::kNoRem);
-  restore_rem(*run);  // must write nothing
-  EXPECT_EQ(run->lines.linebuf[1], 0xF5);
-  EXPECT_EQ(run->lines.linebuf[0], ' ');
+  auto conv = testutil::make_conversion();
+  tokenise_keywords(*conv, load_line(*conv, "REM x"));
+  EXPECT_EQ(conv->lines.remptr, 1u);
+  restore_rem(*conv);
+  tokenise_keywords(*conv, load_line(*conv, "PRINT"));
+  EXPECT_EQ(conv->lines.remptr, tapeloom::LineBuffers::kNoRem);
+  restore_rem(*conv);  // must write nothing
+  EXPECT_EQ(conv->lines.linebuf[1], 0xF5);
+  EXPECT_EQ(conv->lines.linebuf[0], ' ');
 }
 
 TEST(TokeniseKeywords, BodyNotAtIndexOne) {
   // The body start may stand behind a line number; offsets stay those of the
   // body, and a digit or blank before it is no letter.
-  auto run = testutil::make_run();
-  load_line(*run, "10PRINT 1: REM x");
-  tokenise_keywords(*run, 3);
-  EXPECT_EQ(run->lines.remptr, 3u + 9);
-  restore_rem(*run);
-  const Bytes body(run->lines.linebuf.begin() + 3, run->lines.linebuf.begin() + 17);
+  auto conv = testutil::make_conversion();
+  load_line(*conv, "10PRINT 1: REM x");
+  tokenise_keywords(*conv, 3);
+  EXPECT_EQ(conv->lines.remptr, 3u + 9);
+  restore_rem(*conv);
+  const Bytes body(conv->lines.linebuf.begin() + 3, conv->lines.linebuf.begin() + 17);
   EXPECT_EQ(hex_of(body), hex_norm("F5 01 01 01 01 01 31 3A 20 EA 01 01 01 78"));
-  EXPECT_EQ(run->lines.linebuf[1], '1');
-  EXPECT_EQ(run->lines.linebuf[2], '0');
+  EXPECT_EQ(conv->lines.linebuf[1], '1');
+  EXPECT_EQ(conv->lines.linebuf[2], '0');
 }
 
 TEST(TokeniseKeywords, EveryKeywordAloneBecomesItsCode) {
