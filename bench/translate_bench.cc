@@ -24,10 +24,10 @@ namespace {
 constexpr size_t kBody = 1;
 
 /// Puts `text` into `linebuf` as the reader leaves a logical line.
-void load_line(Conversion& conv, const std::string& text) {
-  conv.lines.linebuf[0] = ' ';
-  std::memcpy(&conv.lines.linebuf[kBody], text.data(), text.size());
-  conv.lines.linebuf[kBody + text.size()] = 0;
+void load_line(LineBuffers& lines, const std::string& text) {
+  lines.linebuf[0] = ' ';
+  std::memcpy(&lines.linebuf[kBody], text.data(), text.size());
+  lines.linebuf[kBody + text.size()] = 0;
 }
 
 /// Reports the line's characters per second and `allocations`, the heap
@@ -51,16 +51,16 @@ size_t allocations_of(Stage stage) {
 /// since the pass rewrites it; BM_LoadKeywordLine times that copy alone.
 void BM_TokeniseKeywordLine(benchmark::State& state) {
   const std::string text = keyword_line();
-  auto conv = std::make_unique<Conversion>();
+  auto lines = std::make_unique<LineBuffers>();
   const auto tokenise = [&] {
-    load_line(*conv, text);
-    tokenise_keywords(*conv, kBody);
-    restore_rem(*conv);
+    load_line(*lines, text);
+    tokenise_keywords(*lines, kBody);
+    restore_rem(*lines);
   };
   const size_t allocations = allocations_of(tokenise);
   for (auto _ : state) {
     tokenise();
-    benchmark::DoNotOptimize(conv->lines.linebuf.data());
+    benchmark::DoNotOptimize(lines->linebuf.data());
     benchmark::ClobberMemory();
   }
   report(state, text, allocations);
@@ -70,11 +70,11 @@ BENCHMARK(BM_TokeniseKeywordLine);
 /// The copy that BM_TokeniseKeywordLine makes in each iteration.
 void BM_LoadKeywordLine(benchmark::State& state) {
   const std::string text = keyword_line();
-  auto conv = std::make_unique<Conversion>();
-  const size_t allocations = allocations_of([&] { load_line(*conv, text); });
+  auto lines = std::make_unique<LineBuffers>();
+  const size_t allocations = allocations_of([&] { load_line(*lines, text); });
   for (auto _ : state) {
-    load_line(*conv, text);
-    benchmark::DoNotOptimize(conv->lines.linebuf.data());
+    load_line(*lines, text);
+    benchmark::DoNotOptimize(lines->linebuf.data());
     benchmark::ClobberMemory();
   }
   report(state, text, allocations);
@@ -86,15 +86,16 @@ BENCHMARK(BM_LoadKeywordLine);
 /// gives the ROM's reading of numbers (-e), 0 the exact one.
 void BM_EncodeNumberLine(benchmark::State& state) {
   const std::string text = number_line();
-  auto conv = std::make_unique<Conversion>();
-  conv->settings.rom_numbers = state.range(0) != 0;
-  load_line(*conv, text);
-  tokenise_keywords(*conv, kBody);
-  restore_rem(*conv);
+  auto lines = std::make_unique<LineBuffers>();
+  const bool rom_numbers = state.range(0) != 0;
+  const Warn warn = [](const std::string&) {};  // the line has no escapes
+  load_line(*lines, text);
+  tokenise_keywords(*lines, kBody);
+  restore_rem(*lines);
   size_t n = 0;
-  const size_t allocations = allocations_of([&] { n = encode_line(*conv, kBody); });
+  const size_t allocations = allocations_of([&] { n = encode_line(*lines, kBody, warn, rom_numbers); });
   for (auto _ : state) {
-    n = encode_line(*conv, kBody);
+    n = encode_line(*lines, kBody, warn, rom_numbers);
     benchmark::DoNotOptimize(n);
     benchmark::ClobberMemory();
   }

@@ -11,16 +11,16 @@ Conversion::Conversion()
         std::fputc('\n', stderr);
       }) {}
 
-size_t load_line(Conversion& conv, std::span<const uint8_t> text) {
-  if (text.size() + 2 > conv.lines.linebuf.size()) fail_line(conv, "line too big for input buffer");
-  conv.lines.linebuf[0] = ' ';
-  std::copy(text.begin(), text.end(), conv.lines.linebuf.begin() + 1);
-  conv.lines.linebuf[1 + text.size()] = 0;
+size_t load_line(LineBuffers& lines, std::span<const uint8_t> text) {
+  if (text.size() + 2 > lines.linebuf.size()) fail_line(lines, "line too big for input buffer");
+  lines.linebuf[0] = ' ';
+  std::copy(text.begin(), text.end(), lines.linebuf.begin() + 1);
+  lines.linebuf[1 + text.size()] = 0;
   return 1;
 }
 
-size_t load_line(Conversion& conv, std::string_view text) {
-  return load_line(conv, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+size_t load_line(LineBuffers& lines, std::string_view text) {
+  return load_line(lines, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 std::string line_message(const LineView& line, std::string_view what) {
@@ -31,8 +31,8 @@ std::string line_message(const LineView& line, std::string_view what) {
 
 void fail_line(const LineView& line, std::string_view what) { throw Error(line_message(line, what)); }
 
-std::string line_message(const Conversion& conv, std::string_view what) { return line_message(conv.lines.line_view(), what); }
+std::string line_message(const LineBuffers& lines, std::string_view what) { return line_message(lines.line_view(), what); }
 
-void fail_line(const Conversion& conv, std::string_view what) { fail_line(conv.lines.line_view(), what); }
+void fail_line(const LineBuffers& lines, std::string_view what) { fail_line(lines.line_view(), what); }
 
 }  // namespace tapeloom

@@ -241,18 +241,18 @@ struct Conversion {
 /// Puts `text` into `linebuf` as the reader leaves a logical line (a blank at
 /// index 0, the text from index 1, a NUL) and returns the body start, 1.
 /// Throws "line N: line too big for input buffer" when it does not fit.
-size_t load_line(Conversion& conv, std::span<const uint8_t> text);
+size_t load_line(LineBuffers& lines, std::span<const uint8_t> text);
 /// The same for a text given as characters.
-size_t load_line(Conversion& conv, std::string_view text);
+size_t load_line(LineBuffers& lines, std::string_view text);
 
 /// The text "line N: " + `what`, N being the line's `srcline`.
 std::string line_message(const LineView& line, std::string_view what);
 /// Throws Error with line_message(line, what).
 [[noreturn]] void fail_line(const LineView& line, std::string_view what);
-/// The same, N being `run.lines.srcline`.
-std::string line_message(const Conversion& conv, std::string_view what);
-/// Throws Error with line_message(run, what).
-[[noreturn]] void fail_line(const Conversion& conv, std::string_view what);
+/// The same, N being the current line's `srcline`.
+std::string line_message(const LineBuffers& lines, std::string_view what);
+/// Throws Error with line_message(lines, what).
+[[noreturn]] void fail_line(const LineBuffers& lines, std::string_view what);
 
 // Byte classes. The locale never enters: only ASCII letters are letters and
 // bytes 0x80 to 0xFF belong to no class.
@@ -277,7 +277,7 @@ constexpr size_t skip_blanks(const uint8_t* text, size_t pos) {
   return pos;
 }
 /// The same over the current line, `linebuf`.
-inline size_t skip_blanks(const Conversion& conv, size_t pos) { return skip_blanks(conv.lines.linebuf.data(), pos); }
+inline size_t skip_blanks(const LineBuffers& lines, size_t pos) { return skip_blanks(lines.linebuf.data(), pos); }
 /// The same over the text of `line`.
 inline size_t skip_blanks(const LineView& line, size_t pos) { return skip_blanks(line.text.data(), pos); }
 

@@ -16,16 +16,16 @@ namespace {
 TEST(LoadLine, LaysTheLineOutAsTheReaderDoes) {
   auto conv = std::make_unique<tapeloom::Conversion>();
   conv->lines.linebuf.fill('z');
-  EXPECT_EQ(load_line(*conv, "10 PRINT"), 1u);
+  EXPECT_EQ(load_line(conv->lines, "10 PRINT"), 1u);
   EXPECT_EQ(conv->lines.linebuf[0], ' ');
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&conv->lines.linebuf[1])), "10 PRINT");
   // The longest text that fits leaves room for the blank and the NUL.
   const std::string longest(kLineBufSize - 2, 'A');
-  EXPECT_EQ(load_line(*conv, longest), 1u);
+  EXPECT_EQ(load_line(conv->lines, longest), 1u);
   EXPECT_EQ(conv->lines.linebuf[kLineBufSize - 1], 0);
   conv->lines.srcline = 12;
   try {
-    load_line(*conv, longest + "A");
+    load_line(conv->lines, longest + "A");
     ADD_FAILURE() << "a text one byte too long was loaded";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "line 12: line too big for input buffer");

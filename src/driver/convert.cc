@@ -30,7 +30,7 @@ void start_columns(Conversion& conv) {
 void check_encoded_line(Conversion& conv, size_t body, size_t n) {
   const check::LineVerdict verdict = check::check_line({conv.lines.outbuf.data(), n});
   if (verdict.accepted) return;
-  encode_line_columns(conv, body);
+  encode_line_columns(conv.lines, body, conv.settings.rom_numbers);
   size_t pos = conv.lines.outcol[verdict.stored_offset];
   if (conv.settings.use_labels) pos = conv.lines.linecol[pos];
   // The physical line the position falls in, for a line continued by '\';
@@ -46,12 +46,12 @@ void check_encoded_line(Conversion& conv, size_t body, size_t n) {
   }
   // Columns count characters, as every message's columns do
   // (translate/characters.h), from the physical line's start.
-  const size_t column = column_of(conv, pos) - column_of(conv, start) + 1;
+  const size_t column = column_of(conv.lines, pos) - column_of(conv.lines, start) + 1;
   std::string what = "Spectrum line " + std::to_string(conv.lines.linenum) + ", statement " +
                      std::to_string(verdict.statement) + ", column " + std::to_string(column);
   if (line != conv.lines.srcline) what += " of line " + std::to_string(line);
   what += ": " + verdict.reason;
-  conv.refusals += line_message(conv, what);
+  conv.refusals += line_message(conv.lines, what);
   conv.refusals += '\n';
 }
 
@@ -97,25 +97,25 @@ void convert(Conversion& conv, Source& source) {
 
 void convert_line(Conversion& conv) {
   // Labels mode reads every line twice; its warning is given in pass 2.
-  decode_characters(conv, !conv.settings.use_labels || conv.passnum == 2);
+  decode_characters(conv.lines, !conv.settings.use_labels || conv.passnum == 2 ? &conv.warn : nullptr);
   size_t body;
   if (conv.settings.use_labels) {
     generate_line_number(conv);
-    body = skip_blanks(conv, 0);
+    body = skip_blanks(conv.lines, 0);
     check_no_line_number(conv.lines.line_view(body));
     if (conv.lines.linebuf[body] == '@' && !take_label_definition(conv, body)) return;
     if (conv.passnum == 1) return;  // pass 1 only numbers lines and collects labels
   } else {
-    body = skip_blanks(conv, take_line_number(conv));
+    body = skip_blanks(conv.lines, take_line_number(conv));
   }
-  tokenise_keywords(conv, body);
-  check_byte_escapes(conv, body);
+  tokenise_keywords(conv.lines, body);
+  check_byte_escapes(conv.lines, body);
   if (conv.settings.use_labels) {
     if (conv.settings.syntax_check) start_columns(conv);
     substitute_labels(conv, body);
   }
-  restore_rem(conv);
-  const size_t n = encode_line(conv, body);
+  restore_rem(conv.lines);
+  const size_t n = encode_line(conv.lines, body, conv.warn, conv.settings.rom_numbers);
   if (conv.settings.syntax_check) check_encoded_line(conv, body, n);
   append_line_record(conv, n);
 }

@@ -42,7 +42,7 @@ int next_char(Conversion& conv) {
 
 /// A NUL would cut the line short; `srcline` already counts its line.
 void refuse_nul(const Conversion& conv, int c) {
-  if (c == 0) fail_line(conv, "NUL byte in source");
+  if (c == 0) fail_line(conv.lines, "NUL byte in source");
 }
 
 /// Consumes the rest of a physical line, its line feed included.
@@ -172,22 +172,22 @@ bool read_source_line(Conversion& conv) {
     if (pieces) note_piece(conv, text.length);
     take_rest_of_line(conv, c, text);
   }
-  if (text.length > kMaxSourceLineBytes) fail_line(conv, "line too big for input buffer");
+  if (text.length > kMaxSourceLineBytes) fail_line(conv.lines, "line too big for input buffer");
   conv.lines.linebuf[0] = ' ';
   conv.lines.linebuf[1 + text.length] = 0;
   return true;
 }
 
 size_t take_line_number(Conversion& conv) {
-  size_t pos = skip_blanks(conv, 0);
-  if (!is_digit(conv.lines.linebuf[pos])) fail_line(conv, "missing line number");
+  size_t pos = skip_blanks(conv.lines, 0);
+  if (!is_digit(conv.lines.linebuf[pos])) fail_line(conv.lines, "missing line number");
   long number = 0;
   for (; is_digit(conv.lines.linebuf[pos]); ++pos) {
     // Every number above 9999 is refused alike, so it can stop growing there.
     if (number <= 9999) number = number * 10 + (conv.lines.linebuf[pos] - '0');
   }
-  if (number <= conv.lines.linenum) fail_line(conv, "line no. not greater than previous one");
-  if (number > 9999) fail_line(conv, "line no. out of range");
+  if (number <= conv.lines.linenum) fail_line(conv.lines, "line no. not greater than previous one");
+  if (number > 9999) fail_line(conv.lines, "line no. out of range");
   conv.lines.linenum = static_cast<int>(number);
   return pos;
 }

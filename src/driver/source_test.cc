@@ -309,7 +309,7 @@ TEST(TakeLineNumber, NumbersAndTheirMessages) {
     std::string error;
     try {
       while (read_source_line(*conv)) {
-        const size_t body = skip_blanks(*conv, take_line_number(*conv));
+        const size_t body = skip_blanks(conv->lines, take_line_number(*conv));
         lines.push_back({conv->lines.linenum, std::string(reinterpret_cast<const char*>(&conv->lines.linebuf[body]))});
       }
     } catch (const Error& e) {
@@ -350,7 +350,7 @@ TEST(SkipBlanks, SpaceClassOnly) {
     conv->lines.linebuf[0] = ' ';
     std::copy(c.text.begin(), c.text.end(), conv->lines.linebuf.begin() + 1);
     conv->lines.linebuf[1 + c.text.size()] = 0;
-    EXPECT_EQ(skip_blanks(*conv, 0), c.stop);
+    EXPECT_EQ(skip_blanks(conv->lines, 0), c.stop);
   }
 }
 

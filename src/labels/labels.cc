@@ -70,15 +70,15 @@ void check_no_line_number(const LineView& line) {
 bool take_label_definition(Conversion& conv, size_t& body) {
   const auto* name = reinterpret_cast<const char*>(&conv.lines.linebuf[body + 1]);
   const char* colon = std::strchr(name, ':');
-  if (colon == nullptr) fail_line(conv, "incomplete token definition");
+  if (colon == nullptr) fail_line(conv.lines, "incomplete token definition");
   const auto length = static_cast<size_t>(colon - name);
-  if (length > kMaxLabelName) fail_line(conv, "token too long");
+  if (length > kMaxLabelName) fail_line(conv.lines, "token too long");
   if (conv.passnum == 1) {
     auto& entry = conv.labels.labels[conv.labels.labelend];
     std::memcpy(entry.data(), name, length);
     entry[length] = '\0';
     conv.labels.label_lines[conv.labels.labelend] = static_cast<int16_t>(conv.lines.linenum);
-    if (++conv.labels.labelend == static_cast<int>(kLabelSlots)) fail_line(conv, "too many labels");
+    if (++conv.labels.labelend == static_cast<int>(kLabelSlots)) fail_line(conv.lines, "too many labels");
     const size_t slot = label_slot(conv, std::string_view(entry.data(), length));
     // The message is spelt so on purpose: scripts match it as it stands.
     if (conv.labels.label_hash[slot] != 0) {
@@ -87,7 +87,7 @@ bool take_label_definition(Conversion& conv, size_t& body) {
     conv.labels.label_hash[slot] = static_cast<int16_t>(conv.labels.labelend);
     conv.labels.label_lengths |= 1u << length;
   }
-  body = skip_blanks(conv, body + 1 + length + 1);
+  body = skip_blanks(conv.lines, body + 1 + length + 1);
   if (conv.lines.linebuf[body] != 0) return true;
   conv.lines.linenum -= conv.settings.autoincr;
   return false;
@@ -103,7 +103,7 @@ void substitute_labels(Conversion& conv, size_t body) {
     if (line[at] != '@' || (at > 0 && line[at - 1] == '\\')) continue;
     const std::string_view rest(reinterpret_cast<const char*>(line + at + 1), end - at - 1);
     const int found = match_reference(conv, rest);
-    if (found < 0) fail_line(conv, "undefined label");
+    if (found < 0) fail_line(conv.lines, "undefined label");
     const std::string digits = std::to_string(conv.labels.label_lines[found]);
     const size_t old_size = 1 + label_name(conv, found).size();
     // Move everything after the reference, the cut and the comment included.

@@ -301,7 +301,7 @@ class BodyLister {
     scratch_.lines.linebuf[1 + end - p] = 0;
     size_t read = 1;
     try {
-      value = static_cast<double>(grok_binary(scratch_, read));
+      value = static_cast<double>(grok_binary(scratch_.lines, read));
     } catch (const Error&) {
       return false;
     }

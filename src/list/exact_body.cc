@@ -250,7 +250,7 @@ class ExactLister {
     line[1 + m - t + tail.size()] = 0;
     size_t pos = 1;
     try {
-      const uint32_t value = grok_binary(scratch_, pos);
+      const uint32_t value = grok_binary(scratch_.lines, pos);
       return BinRead{pos - 1, value};
     } catch (const Error&) {
       return std::nullopt;

@@ -54,8 +54,8 @@ std::optional<Fault> first_fault(const Rendering& r, Conversion& conv) {
   conv.lines.linebuf[1 + n] = 0;
   size_t body = 1;
   while (is_space(conv.lines.linebuf[body])) ++body;
-  tokenise_keywords(conv, body);
-  restore_rem(conv);
+  tokenise_keywords(conv.lines, body);
+  restore_rem(conv.lines);
 
   const Piece* rem = nullptr;
   for (const Piece& piece : r.pieces) {

@@ -27,17 +27,18 @@
 
 namespace tapeloom {
 
-/// Decodes the UTF-8 characters of `linebuf` in place, warns (when `warn`)
-/// about the first one that has no Spectrum code, and refuses a line of more
-/// than 493 characters as stored: "line N: line too big for input buffer".
-void decode_characters(Conversion& conv, bool warn);
+/// Decodes the UTF-8 characters of `linebuf` in place, warns through `warn`
+/// (unless it is null) about the first one that has no Spectrum code, and
+/// refuses a line of more than 493 characters as stored: "line N: line too
+/// big for input buffer".
+void decode_characters(LineBuffers& lines, const Warn* warn);
 
 /// The column of position `pos` (1 or more) of the decoded `linebuf`; a
 /// later byte of a kept UTF-8 character has the column of its character.
-size_t column_of(const Conversion& conv, size_t pos);
+size_t column_of(const LineBuffers& lines, size_t pos);
 
 /// The text "line N: column C: " + `what`, C being column_of(pos).
-std::string column_message(const Conversion& conv, size_t pos, std::string_view what);
+std::string column_message(const LineBuffers& lines, size_t pos, std::string_view what);
 
 }  // namespace tapeloom
 

@@ -139,26 +139,26 @@ TEST(DecodeCharacters, LengthLimitCountsCharactersAsStored) {
 
 TEST(ColumnOf, KeptCharactersCountOnce) {
   auto conv = testutil::make_conversion();
-  load_line(*conv, "ab\xC3\xA9\xF0\x9F\x98\x80\xE9x");
-  decode_characters(*conv, false);
+  load_line(conv->lines, "ab\xC3\xA9\xF0\x9F\x98\x80\xE9x");
+  decode_characters(conv->lines, nullptr);
   // a b é 😀 (Latin-1 é) x
   const size_t positions[] = {1, 2, 3, 5, 9, 10};
-  for (size_t column = 1; column <= 6; ++column) EXPECT_EQ(column_of(*conv, positions[column - 1]), column);
+  for (size_t column = 1; column <= 6; ++column) EXPECT_EQ(column_of(conv->lines, positions[column - 1]), column);
   // A later byte of a kept character (the syntax check may stop at one)
   // has its character's column.
-  EXPECT_EQ(column_of(*conv, 4), 3u);
-  EXPECT_EQ(column_of(*conv, 8), 4u);
+  EXPECT_EQ(column_of(conv->lines, 4), 3u);
+  EXPECT_EQ(column_of(conv->lines, 8), 4u);
   // A character whose bytes reach over a word of the bit set: é at
   // positions 63 and 64, x behind it.
-  load_line(*conv, std::string(62, 'a') + "\xC3\xA9x");
-  decode_characters(*conv, false);
-  EXPECT_EQ(column_of(*conv, 63), 63u);
-  EXPECT_EQ(column_of(*conv, 64), 63u);
-  EXPECT_EQ(column_of(*conv, 65), 64u);
+  load_line(conv->lines, std::string(62, 'a') + "\xC3\xA9x");
+  decode_characters(conv->lines, nullptr);
+  EXPECT_EQ(column_of(conv->lines, 63), 63u);
+  EXPECT_EQ(column_of(conv->lines, 64), 63u);
+  EXPECT_EQ(column_of(conv->lines, 65), 64u);
   // The next line starts afresh.
-  load_line(*conv, "abc");
-  decode_characters(*conv, false);
-  EXPECT_EQ(column_of(*conv, 3), 3u);
+  load_line(conv->lines, "abc");
+  decode_characters(conv->lines, nullptr);
+  EXPECT_EQ(column_of(conv->lines, 3), 3u);
 }
 
 }  // namespace

@@ -202,14 +202,14 @@ size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& war
   return LineEncoder<true>(line, out, warn, rom_numbers, columns).encode();
 }
 
-size_t encode_line(Conversion& conv, size_t body) {
-  return encode_body(conv.lines.line_view(body), conv.lines.outbuf, conv.warn, conv.settings.rom_numbers);
+size_t encode_line(LineBuffers& lines, size_t body, const Warn& warn, bool rom_numbers) {
+  return encode_body(lines.line_view(body), lines.outbuf, warn, rom_numbers);
 }
 
-size_t encode_line_columns(Conversion& conv, size_t body) {
+size_t encode_line_columns(LineBuffers& lines, size_t body, bool rom_numbers) {
   // The line was encoded once already and gave its warnings then.
   const Warn quiet = [](const std::string&) {};
-  return encode_body(conv.lines.line_view(body), conv.lines.outbuf, quiet, conv.settings.rom_numbers, conv.lines.outcol);
+  return encode_body(lines.line_view(body), lines.outbuf, quiet, rom_numbers, lines.outcol);
 }
 
 }  // namespace tapeloom

@@ -37,13 +37,13 @@ size_t encode_body(const LineView& line, std::span<uint8_t> out, const Warn& war
 
 /// Encodes the body starting at `body` in `linebuf` into `outbuf`, as
 /// encode_body does.
-size_t encode_line(Conversion& conv, size_t body);
+size_t encode_line(LineBuffers& lines, size_t body, const Warn& warn, bool rom_numbers);
 
 /// Encodes the same body again, to the same bytes and with no warnings,
 /// noting in `outcol` the `linebuf` index each byte came from. The syntax
 /// check (-c) calls it only for a line it refuses, so that an accepted line
 /// costs no more than without it.
-size_t encode_line_columns(Conversion& conv, size_t body);
+size_t encode_line_columns(LineBuffers& lines, size_t body, bool rom_numbers);
 
 }  // namespace tapeloom
 

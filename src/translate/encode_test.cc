@@ -412,12 +412,12 @@ TEST(EncodeLine, DirectCallOnLinebuf) {
   // The encoder reads from the body start, whatever stands before it, and
   // looks at the byte before the body for the "after a letter" rule.
   auto conv = testutil::make_conversion();
-  load_line(*conv, "7 1");
-  EXPECT_EQ(encode_line(*conv, 3), 8u);
+  load_line(conv->lines, "7 1");
+  EXPECT_EQ(encode_line(conv->lines, 3, conv->warn, false), 8u);
   EXPECT_EQ(hex_of(testutil::Bytes(conv->lines.outbuf.begin(), conv->lines.outbuf.begin() + 8)),
             hex_norm("31 " + small(1) + " 0D"));
-  load_line(*conv, "");
-  EXPECT_EQ(encode_line(*conv, 1), 1u);
+  load_line(conv->lines, "");
+  EXPECT_EQ(encode_line(conv->lines, 1, conv->warn, false), 1u);
   EXPECT_EQ(conv->lines.outbuf[0], kLineEnd);
 }
 

@@ -17,12 +17,12 @@ constexpr int hex_value(uint8_t c) {
 
 /// Throws the message for the malformed byte escape `e` at `pos`, quoting
 /// the source bytes it read.
-[[noreturn]] void fail_byte_escape(const Conversion& conv, size_t pos, const ByteEscape& e) {
+[[noreturn]] void fail_byte_escape(const LineBuffers& lines, size_t pos, const ByteEscape& e) {
   std::string what = "bad byte escape `";
-  what.append(reinterpret_cast<const char*>(&conv.lines.linebuf[pos]), e.shown);
+  what.append(reinterpret_cast<const char*>(&lines.linebuf[pos]), e.shown);
   what += "': ";
   what += e.fault;
-  throw Error(column_message(conv, pos, what));
+  throw Error(column_message(lines, pos, what));
 }
 
 }  // namespace
@@ -73,20 +73,20 @@ ByteEscape read_byte_escape(const uint8_t* text) {
   return e;
 }
 
-void check_byte_escapes(const Conversion& conv, size_t body) {
+void check_byte_escapes(const LineBuffers& lines, size_t body) {
   // The escapes are found as the encoder finds them: from left to right, up
   // to the REM cut or a REM code, each escape taking the character after its
   // backslash (a block escape's third character is never a backslash).
   // Most lines hold no backslash, and the library's search finds that fast.
-  const char* line = reinterpret_cast<const char*>(conv.lines.linebuf.data());
+  const char* line = reinterpret_cast<const char*>(lines.linebuf.data());
   size_t checked = body;  // no REM code stands before this position
   for (const char* at = line + body; (at = std::strchr(at, '\\')) != nullptr;) {
     const auto pos = static_cast<size_t>(at - line);
     if (std::memchr(line + checked, kRemCode, pos - checked) != nullptr) return;
     checked = pos;
     if (at[1] == '{') {
-      const ByteEscape e = read_byte_escape(&conv.lines.linebuf[pos]);
-      if (e.fault != nullptr) fail_byte_escape(conv, pos, e);
+      const ByteEscape e = read_byte_escape(&lines.linebuf[pos]);
+      if (e.fault != nullptr) fail_byte_escape(lines, pos, e);
     }
     at += at[1] != 0 ? 2 : 1;
   }

@@ -65,7 +65,7 @@ ByteEscape read_byte_escape(const uint8_t* text);
 
 /// Refuses the first malformed byte escape of the body starting at `body`
 /// before the REM cut: "line N: column C: bad byte escape `\{x': ...".
-void check_byte_escapes(const Conversion& conv, size_t body);
+void check_byte_escapes(const LineBuffers& lines, size_t body);
 
 /// The block-graphics code of the two bytes after the backslash at `pos`.
 /// Throws "line N: invalid block graphics escape" when they are no pattern.

@@ -26,7 +26,7 @@ Decoded decode(std::string_view text, int srcline = 1) {
   Decoded d;
   auto conv = testutil::make_conversion(&d.warnings);
   conv->lines.srcline = srcline;
-  const size_t pos = load_line(*conv, text);
+  const size_t pos = load_line(conv->lines, text);
   try {
     const Escape e = decode_escape(conv->lines.line_view(), pos, conv->warn);
     d.byte = e.byte;
@@ -90,7 +90,7 @@ TEST(DecodeEscape, AllSixteenBlockPatterns) {
       EXPECT_EQ(d.length, 3u);
       EXPECT_TRUE(d.warnings.empty());
       auto conv = testutil::make_conversion();
-      load_line(*conv, std::string("\\") + left + right);
+      load_line(conv->lines, std::string("\\") + left + right);
       EXPECT_EQ(grok_block(conv->lines.line_view(), 1), code);
       EXPECT_EQ(block_patterns[code - 128], std::string() + left + right);
       ++seen;

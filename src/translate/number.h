@@ -47,8 +47,8 @@ std::optional<double> form_value(std::span<const uint8_t, 5> form);
 /// behind it. Throws "line N: bad BIN number" when it starts with no binary
 /// digit.
 uint32_t grok_binary(const LineView& line, size_t& pos);
-/// The same over the current line of `run`.
-inline uint32_t grok_binary(const Conversion& conv, size_t& pos) { return grok_binary(conv.lines.line_view(), pos); }
+/// The same over the current line, `linebuf`.
+inline uint32_t grok_binary(const LineBuffers& lines, size_t& pos) { return grok_binary(lines.line_view(), pos); }
 
 /// Reads the hexadecimal form of a BIN literal; `pos` is on the digit before
 /// the 'x'. Throws "line N: bad BIN 0x... number".

@@ -166,7 +166,7 @@ uint32_t read_bin(std::string_view text, uint32_t (*read)(const LineView&, size_
                   std::string& error, int srcline = 1) {
   auto conv = testutil::make_conversion();
   conv->lines.srcline = srcline;
-  size_t pos = load_line(*conv, text);
+  size_t pos = load_line(conv->lines, text);
   error.clear();
   try {
     const uint32_t value = read(conv->lines.line_view(), pos);

@@ -12,9 +12,9 @@ namespace tapeloom {
 namespace {
 
 /// Builds the shadow copy of the body; returns its length.
-size_t make_shadow_copy(Conversion& conv, size_t body) {
-  const uint8_t* text = &conv.lines.linebuf[body];
-  uint8_t* shadow = conv.lines.lcasebuf.data();
+size_t make_shadow_copy(LineBuffers& lines, size_t body) {
+  const uint8_t* text = &lines.linebuf[body];
+  uint8_t* shadow = lines.lcasebuf.data();
   bool in_quote = false;
   size_t i = 0;
   for (; text[i] != 0; ++i) {
@@ -28,21 +28,21 @@ size_t make_shadow_copy(Conversion& conv, size_t body) {
 
 /// Whether offset `i` of the shadow copy of length `length` holds a letter;
 /// offsets before the start and from the end on hold none.
-bool letter_at(const Conversion& conv, size_t length, ptrdiff_t i) {
-  return i >= 0 && static_cast<size_t>(i) < length && is_letter(conv.lines.lcasebuf[i]);
+bool letter_at(const LineBuffers& lines, size_t length, ptrdiff_t i) {
+  return i >= 0 && static_cast<size_t>(i) < length && is_letter(lines.lcasebuf[i]);
 }
 
 /// The REM step: cuts the comment off at the first "rem" that touches no
 /// letter; returns the length of the shadow copy that is left.
-size_t cut_rem(Conversion& conv, size_t body, size_t length) {
-  const std::string_view shadow(reinterpret_cast<const char*>(conv.lines.lcasebuf.data()), length);
+size_t cut_rem(LineBuffers& lines, size_t body, size_t length) {
+  const std::string_view shadow(reinterpret_cast<const char*>(lines.lcasebuf.data()), length);
   const size_t i = shadow.find("rem");
   if (i == std::string_view::npos) return length;
   const auto at = static_cast<ptrdiff_t>(i);
-  if (letter_at(conv, length, at - 1) || letter_at(conv, length, at + 3)) return length;
-  uint8_t* text = &conv.lines.linebuf[body];
-  uint8_t* lc = conv.lines.lcasebuf.data();
-  conv.lines.remptr = body + i;
+  if (letter_at(lines, length, at - 1) || letter_at(lines, length, at + 3)) return length;
+  uint8_t* text = &lines.linebuf[body];
+  uint8_t* lc = lines.lcasebuf.data();
+  lines.remptr = body + i;
   text[i] = lc[i] = 0;
   text[i + 1] = lc[i + 1] = kFiller;
   text[i + 2] = lc[i + 2] = kFiller;
@@ -51,9 +51,9 @@ size_t cut_rem(Conversion& conv, size_t body, size_t length) {
 }
 
 /// Writes the code of `keyword` over the occurrence at offset `i`.
-void replace_occurrence(Conversion& conv, size_t body, size_t i, size_t n, uint8_t code) {
-  uint8_t* text = &conv.lines.linebuf[body];
-  uint8_t* lc = conv.lines.lcasebuf.data();
+void replace_occurrence(LineBuffers& lines, size_t body, size_t i, size_t n, uint8_t code) {
+  uint8_t* text = &lines.linebuf[body];
+  uint8_t* lc = lines.lcasebuf.data();
   text[i] = lc[i] = code;
   for (size_t k = 1; k < n; ++k) text[i + k] = lc[i + k] = kFiller;
   size_t k = n;
@@ -146,8 +146,8 @@ const SearchTexts& search_texts() {
 class PairIndex {
  public:
   /// Indexes the first `length` bytes of the shadow copy.
-  PairIndex(const Conversion& conv, size_t length, const SearchTexts& texts)
-      : lc_(conv.lines.lcasebuf.data()), length_(length), candidates_() {
+  PairIndex(const LineBuffers& lines, size_t length, const SearchTexts& texts)
+      : lc_(lines.lcasebuf.data()), length_(length), candidates_() {
     std::memset(first_.data(), 0xFF, sizeof first_);  // every bucket empty
     for (size_t i = length; i-- > 1;) {
       const uint16_t bucket = pair_bucket(lc_[i - 1], lc_[i]);
@@ -187,39 +187,39 @@ class PairIndex {
 };
 
 /// Replaces every accepted occurrence of `text` from left to right.
-void replace_all(Conversion& conv, size_t body, size_t length, const PairIndex& pairs, const SearchText& text) {
+void replace_all(LineBuffers& lines, size_t body, size_t length, const PairIndex& pairs, const SearchText& text) {
   const size_t n = text.text.size();
   pairs.for_each_occurrence(text, [&](size_t i) {
     const auto at = static_cast<ptrdiff_t>(i);
     if (text.check_letters &&
-        (letter_at(conv, length, at - 1) || (text.check_after && letter_at(conv, length, at + static_cast<ptrdiff_t>(n))))) {
+        (letter_at(lines, length, at - 1) || (text.check_after && letter_at(lines, length, at + static_cast<ptrdiff_t>(n))))) {
       return;
     }
-    replace_occurrence(conv, body, i, n, text.code);
+    replace_occurrence(lines, body, i, n, text.code);
   });
 }
 
 }  // namespace
 
-void tokenise_keywords(Conversion& conv, size_t body) {
-  conv.lines.remptr = LineBuffers::kNoRem;
-  size_t length = make_shadow_copy(conv, body);
-  length = cut_rem(conv, body, length);
+void tokenise_keywords(LineBuffers& lines, size_t body) {
+  lines.remptr = LineBuffers::kNoRem;
+  size_t length = make_shadow_copy(lines, body);
+  length = cut_rem(lines, body, length);
   // The texts that may occur are searched for in the order of the table;
   // the others would be searched for in vain.
   const SearchTexts& texts = search_texts();
-  const PairIndex pairs(conv, length, texts);
+  const PairIndex pairs(lines, length, texts);
   const TextSet& candidates = pairs.candidates();
   for (size_t w = 0; w < candidates.words.size(); ++w) {
     for (uint64_t bits = candidates.words[w]; bits != 0; bits &= bits - 1) {
       const size_t t = w * 64 + static_cast<size_t>(std::countr_zero(bits));
-      replace_all(conv, body, length, pairs, texts.texts[t]);
+      replace_all(lines, body, length, pairs, texts.texts[t]);
     }
   }
 }
 
-void restore_rem(Conversion& conv) {
-  if (conv.lines.remptr != LineBuffers::kNoRem) conv.lines.linebuf[conv.lines.remptr] = kRemCode;
+void restore_rem(LineBuffers& lines) {
+  if (lines.remptr != LineBuffers::kNoRem) lines.linebuf[lines.remptr] = kRemCode;
 }
 
 }  // namespace tapeloom

@@ -20,10 +20,10 @@ namespace tapeloom {
 
 /// Replaces the keywords of the body starting at `body` by keyword codes and
 /// fillers, cutting off a REM comment first.
-void tokenise_keywords(Conversion& conv, size_t body);
+void tokenise_keywords(LineBuffers& lines, size_t body);
 
 /// Writes the REM code back at `remptr`, if a comment was cut off.
-void restore_rem(Conversion& conv);
+void restore_rem(LineBuffers& lines);
 
 }  // namespace tapeloom
 

@@ -23,13 +23,13 @@ using testutil::hex_of;
 Bytes tokenised(std::string_view text, size_t* remptr = nullptr, bool restore = true,
                 std::string* shadow = nullptr) {
   auto conv = testutil::make_conversion();
-  const size_t body = load_line(*conv, text);
-  tokenise_keywords(*conv, body);
+  const size_t body = load_line(conv->lines, text);
+  tokenise_keywords(conv->lines, body);
   if (remptr != nullptr) *remptr = conv->lines.remptr;
   if (shadow != nullptr) {
     shadow->assign(reinterpret_cast<const char*>(conv->lines.lcasebuf.data()));
   }
-  if (restore) restore_rem(*conv);
+  if (restore) restore_rem(conv->lines);
   EXPECT_EQ(conv->lines.linebuf[0], ' ');
   EXPECT_EQ(conv->lines.linebuf[body + text.size()], 0) << "the line's own NUL moved";
   return Bytes(conv->lines.linebuf.begin() + body, conv->lines.linebuf.begin() + body + text.size());
@@ -283,12 +283,12 @@ TEST(TokeniseKeywords, RemCut) {
 
 TEST(TokeniseKeywords, RemptrIsResetForEveryLine) {
   auto conv = testutil::make_conversion();
-  tokenise_keywords(*conv, load_line(*conv, "REM x"));
+  tokenise_keywords(conv->lines, load_line(conv->lines, "REM x"));
   EXPECT_EQ(conv->lines.remptr, 1u);
-  restore_rem(*conv);
-  tokenise_keywords(*conv, load_line(*conv, "PRINT"));
+  restore_rem(conv->lines);
+  tokenise_keywords(conv->lines, load_line(conv->lines, "PRINT"));
   EXPECT_EQ(conv->lines.remptr, tapeloom::LineBuffers::kNoRem);
-  restore_rem(*conv);  // must write nothing
+  restore_rem(conv->lines);  // must write nothing
   EXPECT_EQ(conv->lines.linebuf[1], 0xF5);
   EXPECT_EQ(conv->lines.linebuf[0], ' ');
 }
@@ -297,10 +297,10 @@ TEST(TokeniseKeywords, BodyNotAtIndexOne) {
   // The body start may stand behind a line number; offsets stay those of the
   // body, and a digit or blank before it is no letter.
   auto conv = testutil::make_conversion();
-  load_line(*conv, "10PRINT 1: REM x");
-  tokenise_keywords(*conv, 3);
+  load_line(conv->lines, "10PRINT 1: REM x");
+  tokenise_keywords(conv->lines, 3);
   EXPECT_EQ(conv->lines.remptr, 3u + 9);
-  restore_rem(*conv);
+  restore_rem(conv->lines);
   const Bytes body(conv->lines.linebuf.begin() + 3, conv->lines.linebuf.begin() + 17);
   EXPECT_EQ(hex_of(body), hex_norm("F5 01 01 01 01 01 31 3A 20 EA 01 01 01 78"));
   EXPECT_EQ(conv->lines.linebuf[1], '1');
