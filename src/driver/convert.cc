@@ -64,7 +64,7 @@ void run_passes(Conversion& conv) {
     if (conv.passnum == 2 && !rewind_source(conv)) throw Error("Need seekable input for label support");
     while (read_source_line(conv)) convert_line(conv);
   }
-  resolve_startlabel(conv);
+  resolve_startlabel(conv.settings, conv.labels);
 }
 
 }  // namespace
@@ -100,10 +100,10 @@ void convert_line(Conversion& conv) {
   decode_characters(conv.lines, !conv.settings.use_labels || conv.passnum == 2 ? &conv.warn : nullptr);
   size_t body;
   if (conv.settings.use_labels) {
-    generate_line_number(conv);
+    generate_line_number(conv.lines, conv.settings);
     body = skip_blanks(conv.lines, 0);
     check_no_line_number(conv.lines.line_view(body));
-    if (conv.lines.linebuf[body] == '@' && !take_label_definition(conv, body)) return;
+    if (conv.lines.linebuf[body] == '@' && !take_label_definition(conv.lines, conv.labels, conv.settings, conv.passnum == 1, body)) return;
     if (conv.passnum == 1) return;  // pass 1 only numbers lines and collects labels
   } else {
     body = skip_blanks(conv.lines, take_line_number(conv));
@@ -112,7 +112,7 @@ void convert_line(Conversion& conv) {
   check_byte_escapes(conv.lines, body);
   if (conv.settings.use_labels) {
     if (conv.settings.syntax_check) start_columns(conv);
-    substitute_labels(conv, body);
+    substitute_labels(conv.lines, conv.labels, conv.settings, body);
   }
   restore_rem(conv.lines);
   const size_t n = encode_line(conv.lines, body, conv.warn, conv.settings.rom_numbers);

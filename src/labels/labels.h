@@ -20,22 +20,25 @@ namespace tapeloom {
 
 /// Gives the current line its number: `linenum` plus `autoincr`. Throws
 /// when it passes 9999.
-void generate_line_number(Conversion& conv);
+void generate_line_number(LineBuffers& lines, const Settings& settings);
 
 /// Refuses a line whose body starts with a digit.
 void check_no_line_number(const LineView& line);
 
-/// Takes the label definition at `body` (on its '@'), recording it in pass 1,
-/// and moves `body` past it and the blanks after it. Returns false for a
-/// line that holds only the definition; its number is then given back.
-bool take_label_definition(Conversion& conv, size_t& body);
+/// Takes the label definition at `body` (on its '@'), recording it in
+/// `labels` when `record` (pass 1), and moves `body` past it and the blanks
+/// after it. Returns false for a line that holds only the definition; its
+/// number is then given back.
+bool take_label_definition(LineBuffers& lines, LabelTable& labels, const Settings& settings, bool record,
+                           size_t& body);
 
 /// Replaces every label reference in the text from `body` up to the REM cut
-/// by its line number, keeping `remptr` and the comment in step.
-void substitute_labels(Conversion& conv, size_t body);
+/// by its line number, keeping `remptr` and the comment in step (and with
+/// -c `linecol`).
+void substitute_labels(LineBuffers& lines, const LabelTable& labels, const Settings& settings, size_t body);
 
 /// Sets `startline` from the auto-start label, if one was given.
-void resolve_startlabel(Conversion& conv);
+void resolve_startlabel(Settings& settings, const LabelTable& labels);
 
 }  // namespace tapeloom
 
