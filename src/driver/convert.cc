@@ -17,42 +17,42 @@ namespace {
 
 /// Labels mode: every character of the line stands at its own index until
 /// the references are replaced (the REM comment behind its cut included).
-void start_columns(Conversion& conv) {
-  const auto* line = reinterpret_cast<const char*>(conv.lines.linebuf.data());
+void start_columns(LineBuffers& lines) {
+  const auto* line = reinterpret_cast<const char*>(lines.linebuf.data());
   size_t end = std::strlen(line);
-  if (conv.lines.remptr != LineBuffers::kNoRem) end = conv.lines.remptr + 1 + std::strlen(line + conv.lines.remptr + 1);
-  for (size_t i = 0; i <= end; ++i) conv.lines.linecol[i] = static_cast<uint16_t>(i);
+  if (lines.remptr != LineBuffers::kNoRem) end = lines.remptr + 1 + std::strlen(line + lines.remptr + 1);
+  for (size_t i = 0; i <= end; ++i) lines.linecol[i] = static_cast<uint16_t>(i);
 }
 
 /// With -c: checks the encoded line of `n` bytes (from `body` in `linebuf`)
 /// as the 48K's editor would, and notes the message of a refused line in
 /// `refusals`.
-void check_encoded_line(Conversion& conv, size_t body, size_t n) {
-  const check::LineVerdict verdict = check::check_line({conv.lines.outbuf.data(), n});
+void check_encoded_line(LineBuffers& lines, const Settings& settings, std::string& refusals, size_t body, size_t n) {
+  const check::LineVerdict verdict = check::check_line({lines.outbuf.data(), n});
   if (verdict.accepted) return;
-  encode_line_columns(conv.lines, body, conv.settings.rom_numbers);
-  size_t pos = conv.lines.outcol[verdict.stored_offset];
-  if (conv.settings.use_labels) pos = conv.lines.linecol[pos];
+  encode_line_columns(lines, body, settings.rom_numbers);
+  size_t pos = lines.outcol[verdict.stored_offset];
+  if (settings.use_labels) pos = lines.linecol[pos];
   // The physical line the position falls in, for a line continued by '\';
   // a line put in place by load_line is one piece.
   size_t start = 1;
-  int line = conv.lines.srcline;
-  for (size_t piece = conv.lines.pieces; piece > 0; --piece) {
-    if (conv.lines.piece_start[piece - 1] <= pos || piece == 1) {
-      start = conv.lines.piece_start[piece - 1];
-      line = conv.lines.piece_line[piece - 1];
+  int line = lines.srcline;
+  for (size_t piece = lines.pieces; piece > 0; --piece) {
+    if (lines.piece_start[piece - 1] <= pos || piece == 1) {
+      start = lines.piece_start[piece - 1];
+      line = lines.piece_line[piece - 1];
       break;
     }
   }
   // Columns count characters, as every message's columns do
   // (translate/characters.h), from the physical line's start.
-  const size_t column = column_of(conv.lines, pos) - column_of(conv.lines, start) + 1;
-  std::string what = "Spectrum line " + std::to_string(conv.lines.linenum) + ", statement " +
+  const size_t column = column_of(lines, pos) - column_of(lines, start) + 1;
+  std::string what = "Spectrum line " + std::to_string(lines.linenum) + ", statement " +
                      std::to_string(verdict.statement) + ", column " + std::to_string(column);
-  if (line != conv.lines.srcline) what += " of line " + std::to_string(line);
+  if (line != lines.srcline) what += " of line " + std::to_string(line);
   what += ": " + verdict.reason;
-  conv.refusals += line_message(conv.lines, what);
-  conv.refusals += '\n';
+  refusals += line_message(lines, what);
+  refusals += '\n';
 }
 
 /// Runs the passes and resolves the auto-start label.
@@ -61,8 +61,8 @@ void run_passes(Conversion& conv) {
   for (conv.passnum = 1; conv.passnum <= passes; ++conv.passnum) {
     if (conv.settings.use_labels) conv.lines.linenum = conv.settings.autostart - conv.settings.autoincr;
     conv.lines.srcline = 0;
-    if (conv.passnum == 2 && !rewind_source(conv)) throw Error("Need seekable input for label support");
-    while (read_source_line(conv)) convert_line(conv);
+    if (conv.passnum == 2 && !rewind_source(conv.reader)) throw Error("Need seekable input for label support");
+    while (read_source_line(conv.reader, conv.lines, conv.settings.syntax_check)) convert_line(conv);
   }
   resolve_startlabel(conv.settings, conv.labels);
 }
@@ -70,7 +70,7 @@ void run_passes(Conversion& conv) {
 }  // namespace
 
 void convert(Conversion& conv, Source& source) {
-  attach_source(conv, source);
+  attach_source(conv.reader, source);
   conv.program.fileptr = 0;
   conv.lines.linenum = -1;
   conv.labels.labelend = 0;
@@ -103,27 +103,30 @@ void convert_line(Conversion& conv) {
     generate_line_number(conv.lines, conv.settings);
     body = skip_blanks(conv.lines, 0);
     check_no_line_number(conv.lines.line_view(body));
-    if (conv.lines.linebuf[body] == '@' && !take_label_definition(conv.lines, conv.labels, conv.settings, conv.passnum == 1, body)) return;
+    if (conv.lines.linebuf[body] == '@' &&
+        !take_label_definition(conv.lines, conv.labels, conv.settings, conv.passnum == 1, body)) {
+      return;
+    }
     if (conv.passnum == 1) return;  // pass 1 only numbers lines and collects labels
   } else {
-    body = skip_blanks(conv.lines, take_line_number(conv));
+    body = skip_blanks(conv.lines, take_line_number(conv.lines));
   }
   tokenise_keywords(conv.lines, body);
   check_byte_escapes(conv.lines, body);
   if (conv.settings.use_labels) {
-    if (conv.settings.syntax_check) start_columns(conv);
+    if (conv.settings.syntax_check) start_columns(conv.lines);
     substitute_labels(conv.lines, conv.labels, conv.settings, body);
   }
   restore_rem(conv.lines);
   const size_t n = encode_line(conv.lines, body, conv.warn, conv.settings.rom_numbers);
-  if (conv.settings.syntax_check) check_encoded_line(conv, body, n);
-  append_line_record(conv, n);
+  if (conv.settings.syntax_check) check_encoded_line(conv.lines, conv.settings, conv.refusals, body, n);
+  append_line_record(conv.lines, conv.program, n);
 }
 
-void append_line_record(Conversion& conv, size_t n) {
-  if (conv.program.fileptr + kRecordHead + n >= kFileBufSize) throw Error("program too big!");
-  put_line_record(&conv.program.filebuf[conv.program.fileptr], static_cast<unsigned>(conv.lines.linenum), conv.lines.outbuf.data(), n);
-  conv.program.fileptr += kRecordHead + n;
+void append_line_record(const LineBuffers& lines, ProgramImage& program, size_t n) {
+  if (program.fileptr + kRecordHead + n >= kFileBufSize) throw Error("program too big!");
+  put_line_record(&program.filebuf[program.fileptr], static_cast<unsigned>(lines.linenum), lines.outbuf.data(), n);
+  program.fileptr += kRecordHead + n;
 }
 
 }  // namespace tapeloom

@@ -29,9 +29,10 @@ void convert(Conversion& conv, Source& source);
 /// Carries the logical line in `linebuf` through the per-line stages.
 void convert_line(Conversion& conv);
 
-/// Appends the line record of `linenum` with the `n` bytes of `outbuf`.
-/// Throws Error("program too big!") when the image would reach 32768 bytes.
-void append_line_record(Conversion& conv, size_t n);
+/// Appends to the program image the line record of `linenum` with the `n`
+/// bytes of `outbuf`. Throws Error("program too big!") when the image would
+/// reach 32768 bytes.
+void append_line_record(const LineBuffers& lines, ProgramImage& program, size_t n);
 
 }  // namespace tapeloom
 

@@ -46,7 +46,7 @@ TEST(AppendLineRecord, RecordLayout) {
     SCOPED_TRACE(c.linenum);
     auto conv = std::make_unique<tapeloom::Conversion>();
     conv->lines.linenum = c.linenum;
-    append_line_record(*conv, set_body(*conv, c.body));
+    append_line_record(conv->lines, conv->program, set_body(*conv, c.body));
     Bytes expected = c.head;
     expected.insert(expected.end(), c.body.begin(), c.body.end());
     expected.push_back(0x0D);
@@ -58,9 +58,9 @@ TEST(AppendLineRecord, RecordLayout) {
 TEST(AppendLineRecord, RecordsFollowOneAnother) {
   auto conv = std::make_unique<tapeloom::Conversion>();
   conv->lines.linenum = 10;
-  append_line_record(*conv, set_body(*conv, {}));
+  append_line_record(conv->lines, conv->program, set_body(*conv, {}));
   conv->lines.linenum = 20;
-  append_line_record(*conv, set_body(*conv, {'"', 'A', '"'}));
+  append_line_record(conv->lines, conv->program, set_body(*conv, {'"', 'A', '"'}));
   const Bytes expected = {0x00, 0x0A, 0x01, 0x00, 0x0D, 0x00, 0x14, 0x04, 0x00, '"', 'A', '"', 0x0D};
   EXPECT_EQ(image_of(*conv), expected);
 }
@@ -86,11 +86,11 @@ TEST(AppendLineRecord, ImageLimit) {
     conv->lines.linenum = 10;
     std::fill(conv->lines.outbuf.begin(), conv->lines.outbuf.begin() + c.n, 'A');
     if (c.accepted) {
-      append_line_record(*conv, c.n);
+      append_line_record(conv->lines, conv->program, c.n);
       EXPECT_EQ(conv->program.fileptr, c.used + c.n + 4);
     } else {
       try {
-        append_line_record(*conv, c.n);
+        append_line_record(conv->lines, conv->program, c.n);
         ADD_FAILURE() << "accepted";
       } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "program too big!");

@@ -25,20 +25,22 @@
 
 namespace tapeloom {
 
-/// Makes `source` the input of `run`, forgets anything read ahead, and reads
-/// past a byte-order mark at its start.
-void attach_source(Conversion& conv, Source& source);
+/// Makes `source` the input of `reader`, forgets anything read ahead, and
+/// reads past a byte-order mark at its start.
+void attach_source(SourceReader& reader, Source& source);
 
 /// Starts the input again from its first byte; false if it cannot be rewound.
-bool rewind_source(Conversion& conv);
+bool rewind_source(SourceReader& reader);
 
 /// Reads the next logical line into `linebuf` (a blank at index 0, the text
-/// from index 1, NUL-terminated). Returns false at the end of the input.
-bool read_source_line(Conversion& conv);
+/// from index 1, NUL-terminated), counting its physical lines in `srcline`;
+/// with `note_pieces` (-c) notes where they begin in `piece_start` and
+/// `piece_line`. Returns false at the end of the input.
+bool read_source_line(SourceReader& reader, LineBuffers& lines, bool note_pieces);
 
 /// Numbered mode: reads the line number into `linenum`, checks it against the
 /// previous one and 9999, and returns the body start just after its digits.
-size_t take_line_number(Conversion& conv);
+size_t take_line_number(LineBuffers& lines);
 
 }  // namespace tapeloom
 

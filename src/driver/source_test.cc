@@ -35,7 +35,7 @@ std::string line_text(const Conversion& conv) {
 /// Reads logical lines until the end of the input.
 std::vector<Logical> read_all(Conversion& conv) {
   std::vector<Logical> lines;
-  while (read_source_line(conv)) {
+  while (read_source_line(conv.reader, conv.lines, false)) {
     EXPECT_EQ(conv.lines.linebuf[0], ' ') << "index 0 must hold a blank";
     lines.push_back({conv.lines.srcline, line_text(conv)});
   }
@@ -106,10 +106,10 @@ TEST(ReadSourceLine, LogicalLinesWhateverTheReadSize) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
       auto conv = std::make_unique<tapeloom::Conversion>();
       MemorySource source(c.input, true, chunk);
-      attach_source(*conv, source);
+      attach_source(conv->reader, source);
       EXPECT_EQ(read_all(*conv), c.expected);
       // Once at the end, the input stays at its end.
-      EXPECT_FALSE(read_source_line(*conv));
+      EXPECT_FALSE(read_source_line(conv->reader, conv->lines, false));
     }
   }
 }
@@ -119,9 +119,9 @@ TEST(ReadSourceLine, CtrlZEndsTheInputAgainAfterRewind) {
   const std::vector<Logical> expected = {{1, "10"}, {3, "20"}};
   auto conv = std::make_unique<tapeloom::Conversion>();
   MemorySource source(input, true, 2);
-  attach_source(*conv, source);
+  attach_source(conv->reader, source);
   EXPECT_EQ(read_all(*conv), expected);
-  ASSERT_TRUE(rewind_source(*conv));
+  ASSERT_TRUE(rewind_source(conv->reader));
   conv->lines.srcline = 0;
   EXPECT_EQ(read_all(*conv), expected);
 }
@@ -132,9 +132,9 @@ TEST(ReadSourceLine, ByteOrderMarkSkippedAgainAfterRewind) {
     SCOPED_TRACE(chunk);
     auto conv = std::make_unique<tapeloom::Conversion>();
     MemorySource source("\xEF\xBB\xBF" "10\n", true, chunk);
-    attach_source(*conv, source);
+    attach_source(conv->reader, source);
     EXPECT_EQ(read_all(*conv), expected);
-    ASSERT_TRUE(rewind_source(*conv));
+    ASSERT_TRUE(rewind_source(conv->reader));
     conv->lines.srcline = 0;
     EXPECT_EQ(read_all(*conv), expected);
   }
@@ -143,9 +143,9 @@ TEST(ReadSourceLine, ByteOrderMarkSkippedAgainAfterRewind) {
 TEST(ReadSourceLine, RewindOfUnseekableInputFails) {
   auto conv = std::make_unique<tapeloom::Conversion>();
   MemorySource source("10\n", false);
-  attach_source(*conv, source);
+  attach_source(conv->reader, source);
   EXPECT_EQ(read_all(*conv), (std::vector<Logical>{{1, "10"}}));
-  EXPECT_FALSE(rewind_source(*conv));
+  EXPECT_FALSE(rewind_source(conv->reader));
 }
 
 struct LimitCase {
@@ -197,14 +197,14 @@ TEST(ReadSourceLine, LengthLimit) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
       auto conv = std::make_unique<tapeloom::Conversion>();
       MemorySource source(c.input, true, chunk);
-      attach_source(*conv, source);
+      attach_source(conv->reader, source);
       if (c.error.empty()) {
-        ASSERT_TRUE(read_source_line(*conv));
+        ASSERT_TRUE(read_source_line(conv->reader, conv->lines, false));
         EXPECT_EQ(line_text(*conv), c.text);
-        EXPECT_FALSE(read_source_line(*conv));
+        EXPECT_FALSE(read_source_line(conv->reader, conv->lines, false));
       } else {
         try {
-          while (read_source_line(*conv)) {
+          while (read_source_line(conv->reader, conv->lines, false)) {
           }
           ADD_FAILURE() << "no error";
         } catch (const Error& e) {
@@ -238,9 +238,9 @@ TEST(ReadSourceLine, NulByteRefusedWithItsLine) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
       auto conv = std::make_unique<tapeloom::Conversion>();
       MemorySource source(c.input, true, chunk);
-      attach_source(*conv, source);
+      attach_source(conv->reader, source);
       try {
-        while (read_source_line(*conv)) {
+        while (read_source_line(conv->reader, conv->lines, false)) {
         }
         ADD_FAILURE() << "NUL byte accepted";
       } catch (const Error& e) {
@@ -304,12 +304,12 @@ TEST(TakeLineNumber, NumbersAndTheirMessages) {
     SCOPED_TRACE(c.what);
     auto conv = std::make_unique<tapeloom::Conversion>();
     MemorySource source(c.input);
-    attach_source(*conv, source);
+    attach_source(conv->reader, source);
     std::vector<NumberedLine> lines;
     std::string error;
     try {
-      while (read_source_line(*conv)) {
-        const size_t body = skip_blanks(conv->lines, take_line_number(*conv));
+      while (read_source_line(conv->reader, conv->lines, false)) {
+        const size_t body = skip_blanks(conv->lines, take_line_number(conv->lines));
         lines.push_back({conv->lines.linenum, std::string(reinterpret_cast<const char*>(&conv->lines.linebuf[body]))});
       }
     } catch (const Error& e) {
@@ -323,10 +323,10 @@ TEST(TakeLineNumber, NumbersAndTheirMessages) {
 TEST(TakeLineNumber, BodyStartIsJustAfterTheDigits) {
   auto conv = std::make_unique<tapeloom::Conversion>();
   MemorySource source(" 0042 \"A\"\n");
-  attach_source(*conv, source);
-  ASSERT_TRUE(read_source_line(*conv));
+  attach_source(conv->reader, source);
+  ASSERT_TRUE(read_source_line(conv->reader, conv->lines, false));
   // linebuf: ' ' ' ' '0' '0' '4' '2' ' ' '"' ...
-  EXPECT_EQ(take_line_number(*conv), 6u);
+  EXPECT_EQ(take_line_number(conv->lines), 6u);
   EXPECT_EQ(conv->lines.linenum, 42);
 }
 
