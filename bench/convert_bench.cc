@@ -36,7 +36,7 @@ class CountingSink : public Sink {
 void convert_once(Conversion& conv, const std::string& source, Sink& sink) {
   ViewSource input(source);
   convert(conv, input);
-  write_output(conv, sink);
+  write_output(conv.settings, conv.program, sink);
 }
 
 /// Converts `source` once per iteration and writes the tape image; reports

@@ -152,7 +152,7 @@ Outcome convert(const Plan& plan, size_t chunk) {
     require(result == tapeloom::OptionsResult::convert, "the generated command line asks for the usage text");
     tapeloom::MemorySource source(plan.source, plan.seekable, chunk);
     tapeloom::convert(*conv, source);
-    tapeloom::write_output(*conv, sink);
+    tapeloom::write_output(conv->settings, conv->program, sink);
     outcome.ok = true;
     outcome.image.assign(conv->program.image().begin(), conv->program.image().end());
     std::vector<tapeloom::AddedBlock> blocks(2);

@@ -67,7 +67,7 @@ std::optional<Bytes> convert(const tapeloom::Settings& settings, const std::stri
   try {
     tapeloom::convert(*conv, input);
     tapeloom::MemorySink out;
-    tapeloom::write_output(*conv, out);
+    tapeloom::write_output(conv->settings, conv->program, out);
     return out.bytes();
   } catch (const tapeloom::Error&) {
     return std::nullopt;

@@ -77,10 +77,10 @@ AddedBlock read_block(const BlockRequest& request) {
   return block;
 }
 
-void add_blocks(Conversion& conv) {
-  conv.program.blocks.clear();
-  for (const BlockRequest& request : conv.settings.blocks) conv.program.blocks.push_back(read_block(request));
-  if (!conv.program.blocks.empty()) check_loader(conv);
+void add_blocks(const Settings& settings, ProgramImage& program, const Warn& warn) {
+  program.blocks.clear();
+  for (const BlockRequest& request : settings.blocks) program.blocks.push_back(read_block(request));
+  if (!program.blocks.empty()) check_loader(program, warn);
 }
 
 }  // namespace tapeloom

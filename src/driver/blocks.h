@@ -30,10 +30,10 @@ std::string block_name(std::string_view file);
 /// exactly 6912 bytes.
 AddedBlock read_block(const BlockRequest& request);
 
-/// Fills `run.program.blocks` from `run.settings.blocks`, in order, and then checks
-/// the program as their loader (tape/loader_check.h), giving its warnings
-/// through `run.warn`.
-void add_blocks(Conversion& conv);
+/// Fills the `blocks` of `program` from those of `settings`, in order, and
+/// then checks the program as their loader (tape/loader_check.h), giving its
+/// warnings through `warn`.
+void add_blocks(const Settings& settings, ProgramImage& program, const Warn& warn);
 
 }  // namespace tapeloom
 

@@ -27,9 +27,9 @@ int main(int argc, char* argv[]) {
       std::unique_ptr<Source> input = open_input(conv->settings.infile);
       convert(*conv, *input);
     }
-    add_blocks(*conv);
+    add_blocks(conv->settings, conv->program, conv->warn);
     OutputFile output(conv->settings.outfile);
-    write_output(*conv, output);
+    write_output(conv->settings, conv->program, output);
     output.commit();
     return 0;
   });

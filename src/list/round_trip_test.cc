@@ -358,7 +358,7 @@ Bytes tape_from_listing(const std::string& listing) {
   MemorySource input(listing);
   convert(*conv, input);
   MemorySink out;
-  write_output(*conv, out);
+  write_output(conv->settings, conv->program, out);
   return out.bytes();
 }
 
@@ -370,7 +370,7 @@ Bytes tape_of(const Bytes& image, const std::string& name, uint16_t line) {
   conv->settings.speccy_filename = name;
   conv->settings.startline = line;
   MemorySink out;
-  write_output(*conv, out);
+  write_output(conv->settings, conv->program, out);
   return out.bytes();
 }
 

@@ -115,10 +115,10 @@ TEST_P(GameTapeTest, LoadsTheScreenAndRunsTheCode) {
   conv->warn = [&](const std::string& w) { warnings.push_back(w); };
   MemorySource source(kLoader);
   convert(*conv, source);
-  add_blocks(*conv);
+  add_blocks(conv->settings, conv->program, conv->warn);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
   MemorySink tape;
-  write_output(*conv, tape);
+  write_output(conv->settings, conv->program, tape);
 
   Spectrum m(GetParam().bytes());
   const Outcome outcome = run_program(m, tape.bytes(), {});

@@ -1,7 +1,7 @@
 #include "machine/session.h"
 
 #include <algorithm>
-#include <memory>
+#include <array>
 
 #include "driver/memory_io.h"
 #include "tape/tap_format.h"
@@ -212,15 +212,11 @@ Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOpt
 }
 
 std::vector<uint8_t> program_tape(std::span<const uint8_t> image, std::string_view name) {
-  auto conv = std::make_unique<Conversion>();
   if (image.size() >= kFileBufSize) throw Error("program too big!");
-  std::copy(image.begin(), image.end(), conv->program.filebuf.begin());
-  conv->program.fileptr = image.size();
-  conv->settings.speccy_filename = std::string(name);
-  conv->settings.startline = kNoAutostart;
-  conv->settings.output_tap = true;
+  std::array<uint8_t, kHeaderSize> header{};
+  fill_program_header(header, name, image.size(), kNoAutostart);
   MemorySink sink;
-  write_output(*conv, sink);
+  write_tape(sink, header, image);
   return sink.bytes();
 }
 

@@ -23,7 +23,7 @@ inline std::vector<uint8_t> tape_of(std::string_view source, uint16_t autostart 
   MemorySource in(source);
   convert(*conv, in);
   MemorySink out;
-  write_output(*conv, out);
+  write_output(conv->settings, conv->program, out);
   return out.bytes();
 }
 

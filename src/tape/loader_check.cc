@@ -209,8 +209,8 @@ std::vector<std::string> loader_warnings(std::span<const uint8_t> image, std::sp
   return warnings;
 }
 
-void check_loader(const Conversion& conv) {
-  for (const std::string& w : loader_warnings(conv.program.image(), conv.program.blocks)) conv.warn(w);
+void check_loader(const ProgramImage& program, const Warn& warn) {
+  for (const std::string& w : loader_warnings(program.image(), program.blocks)) warn(w);
 }
 
 }  // namespace tapeloom

@@ -36,8 +36,8 @@ namespace tapeloom {
 /// program's lines, each beginning "program line N: warning: ".
 std::vector<std::string> loader_warnings(std::span<const uint8_t> image, std::span<const AddedBlock> blocks);
 
-/// Gives the loader_warnings of the run's image and blocks through `run.warn`.
-void check_loader(const Conversion& conv);
+/// Gives the loader_warnings of the program's image and blocks through `warn`.
+void check_loader(const ProgramImage& program, const Warn& warn);
 
 }  // namespace tapeloom
 

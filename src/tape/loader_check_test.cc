@@ -157,7 +157,7 @@ TEST(LoaderCheck, WarningsTable) {
   }
 }
 
-TEST(LoaderCheck, WarningsGoThroughTheRun) {
+TEST(LoaderCheck, WarningsGoThroughTheCallback) {
   auto conv = std::make_unique<tapeloom::Conversion>();
   MemorySource source("10 RANDOMIZE USR 50000\n");
   convert(*conv, source);
@@ -166,7 +166,7 @@ TEST(LoaderCheck, WarningsGoThroughTheRun) {
   fill_code_header(conv->program.blocks[0].header, "x", 1, 40000);
   std::vector<std::string> got;
   conv->warn = [&](const std::string& w) { got.push_back(w); };
-  check_loader(*conv);
+  check_loader(conv->program, conv->warn);
   EXPECT_EQ(got, (std::vector<std::string>{
                      "program line 10: warning: USR 50000 points outside every CODE block (x 40000-40000)"}));
 }

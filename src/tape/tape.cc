@@ -15,14 +15,13 @@ void put_name(uint8_t* header, std::string_view name) {
 
 }  // namespace
 
-void fill_header(Conversion& conv) {
-  auto& h = conv.program.headerbuf;
-  const size_t length = conv.program.fileptr;
-  h[kHeaderType] = kProgramType;
-  put_name(h.data(), conv.settings.speccy_filename);
-  put_le16(&h[kHeaderDataLength], static_cast<unsigned>(length));
-  put_le16(&h[kHeaderParam1], conv.settings.startline);
-  put_le16(&h[kHeaderParam2], static_cast<unsigned>(length));
+void fill_program_header(std::array<uint8_t, kHeaderSize>& header, std::string_view name, size_t length,
+                         uint16_t startline) {
+  header[kHeaderType] = kProgramType;
+  put_name(header.data(), name);
+  put_le16(&header[kHeaderDataLength], static_cast<unsigned>(length));
+  put_le16(&header[kHeaderParam1], startline);
+  put_le16(&header[kHeaderParam2], static_cast<unsigned>(length));
 }
 
 void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view name, size_t length,
@@ -34,18 +33,23 @@ void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view
   put_le16(&header[kHeaderParam2], kCodeParam2);
 }
 
-void write_output(Conversion& conv, Sink& out) {
-  if (!conv.settings.output_tap) {
-    out.write(conv.program.image());
-    return;
-  }
-  fill_header(conv);
-  write_block(out, kHeaderFlag, conv.program.headerbuf);
-  write_block(out, kDataFlag, conv.program.image());
-  for (const AddedBlock& block : conv.program.blocks) {
+void write_tape(Sink& out, std::span<const uint8_t, kHeaderSize> header, std::span<const uint8_t> image,
+                std::span<const AddedBlock> blocks) {
+  write_block(out, kHeaderFlag, header);
+  write_block(out, kDataFlag, image);
+  for (const AddedBlock& block : blocks) {
     write_block(out, kHeaderFlag, block.header);
     write_block(out, kDataFlag, block.data);
   }
+}
+
+void write_output(const Settings& settings, ProgramImage& program, Sink& out) {
+  if (!settings.output_tap) {
+    out.write(program.image());
+    return;
+  }
+  fill_program_header(program.headerbuf, settings.speccy_filename, program.fileptr, settings.startline);
+  write_tape(out, program.headerbuf, program.image(), program.blocks);
 }
 
 }  // namespace tapeloom

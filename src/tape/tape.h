@@ -6,14 +6,19 @@
 #define TAPELOOM_TAPE_TAPE_H_
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "tapeloom.h"
 
 namespace tapeloom {
 
-/// Fills `headerbuf` from the image length, `speccy_filename` and `startline`.
-void fill_header(Conversion& conv);
+/// Fills `header` as SAVE "name" LINE startline does for a program of
+/// `length` bytes with no variables: type 0, `name` (at most 10 characters
+/// kept) padded with blanks, the length, the auto-start line (kNoAutostart:
+/// none) and the length again.
+void fill_program_header(std::array<uint8_t, kHeaderSize>& header, std::string_view name, size_t length,
+                         uint16_t startline);
 
 /// Fills `header` as SAVE "name" CODE address,length does: type 3, `name`
 /// (at most 10 characters kept) padded with blanks, the length, the address
@@ -21,9 +26,16 @@ void fill_header(Conversion& conv);
 void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view name, size_t length,
                       unsigned address);
 
-/// Writes the program image to `out`: as a tape image when `output_tap`,
-/// each of `blocks` after it, else raw (the options refuse blocks with -r).
-void write_output(Conversion& conv, Sink& out);
+/// Writes a tape image to `out`: the program's `header` and `image` as its
+/// header and data blocks, then each of `blocks`.
+void write_tape(Sink& out, std::span<const uint8_t, kHeaderSize> header, std::span<const uint8_t> image,
+                std::span<const AddedBlock> blocks = {});
+
+/// Writes the program image to `out`: as a tape image when `output_tap`
+/// (`headerbuf` filled from the image length, `speccy_filename` and
+/// `startline`), each of `blocks` after it, else raw (the options refuse
+/// blocks with -r).
+void write_output(const Settings& settings, ProgramImage& program, Sink& out);
 
 }  // namespace tapeloom
 

@@ -24,7 +24,7 @@ class TapeTest : public testing::Test {
   }
   Bytes output() {
     MemorySink sink;
-    write_output(*conv, sink);
+    write_output(conv->settings, conv->program, sink);
     return sink.bytes();
   }
 
