@@ -38,7 +38,7 @@ bool is_hex_digit(uint8_t c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (
 /// Writes the stored body of one line as source text.
 class BodyLister {
  public:
-  BodyLister(std::span<const uint8_t> body, Conversion& scratch, bool compact, size_t room, bool rom_numbers, bool utf8)
+  BodyLister(std::span<const uint8_t> body, LineBuffers& scratch, bool compact, size_t room, bool rom_numbers, bool utf8)
       : bytes_(body.begin(), body.end()),
         size_(body.size()),
         scratch_(scratch),
@@ -294,14 +294,14 @@ class BodyLister {
   bool bin_at(size_t p, size_t& length, double& value) {
     size_t end = p;
     while (end < size_ && bytes_[end] != kNumberMarker) ++end;
-    if (end - p + 3 > scratch_.lines.linebuf.size()) return false;
-    scratch_.lines.linebuf[0] = ' ';
+    if (end - p + 3 > scratch_.linebuf.size()) return false;
+    scratch_.linebuf[0] = ' ';
     std::copy(bytes_.begin() + static_cast<ptrdiff_t>(p), bytes_.begin() + static_cast<ptrdiff_t>(end),
-              scratch_.lines.linebuf.begin() + 1);
-    scratch_.lines.linebuf[1 + end - p] = 0;
+              scratch_.linebuf.begin() + 1);
+    scratch_.linebuf[1 + end - p] = 0;
     size_t read = 1;
     try {
-      value = static_cast<double>(grok_binary(scratch_.lines, read));
+      value = static_cast<double>(grok_binary(scratch_, read));
     } catch (const Error&) {
       return false;
     }
@@ -489,7 +489,7 @@ class BodyLister {
   std::vector<uint8_t> bytes_;  ///< the body, padded with NULs
   size_t size_;                 ///< bytes of the body
   size_t pos_ = 0;              ///< the read position
-  Conversion& scratch_;                ///< borrowed for the converter's readers
+  LineBuffers& scratch_;        ///< the line buffer for the converter's readers
   bool compact_;                ///< no blanks only for the reader
   size_t room_;                 ///< characters the converter reads after the line number
   bool rom_numbers_;            ///< decimals read as the 48K ROM reads them (-e)
@@ -501,14 +501,14 @@ class BodyLister {
 /// Lists `body` once, every quote read as one that opens or closes a
 /// string. A line that needs some quote read otherwise ("\\\"") is left to
 /// the exact listing (exact_body.h), which decides each quote in one pass.
-ListedBody list_once(std::span<const uint8_t> body, Conversion& scratch, bool compact, size_t room, bool rom_numbers,
+ListedBody list_once(std::span<const uint8_t> body, LineBuffers& scratch, bool compact, size_t room, bool rom_numbers,
                      bool utf8) {
   return BodyLister(body, scratch, compact, room, rom_numbers, utf8).list();
 }
 
 }  // namespace
 
-ListedBody list_body(std::span<const uint8_t> body, Conversion& scratch, size_t room, bool rom_numbers, bool utf8) {
+ListedBody list_body(std::span<const uint8_t> body, LineBuffers& scratch, size_t room, bool rom_numbers, bool utf8) {
   ListedBody listed = list_once(body, scratch, false, room, rom_numbers, utf8);
   if (stored_length(listed.text) > room) {
     ListedBody compact = list_once(body, scratch, true, room, rom_numbers, utf8);

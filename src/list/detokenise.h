@@ -55,7 +55,7 @@ struct ListedBody {
 /// converter's tokeniser. With `rom_numbers` a literal's hidden number is
 /// checked against the 48K ROM's reading of its text (-e), else the exact one;
 /// with `utf8` (-u) the characters Unicode has too are written as UTF-8.
-ListedBody list_body(std::span<const uint8_t> body, Conversion& scratch, size_t room, bool rom_numbers = false,
+ListedBody list_body(std::span<const uint8_t> body, LineBuffers& scratch, size_t room, bool rom_numbers = false,
                      bool utf8 = false);
 
 }  // namespace tapeloom::list

@@ -59,7 +59,7 @@ class Detokenise : public ::testing::Test {
   /// problem named (so the lister keeps this listing).
   void escaped(const Bytes& body, const std::string& text) { exact(body, text); }
 
-  std::unique_ptr<tapeloom::Conversion> scratch_ = std::make_unique<tapeloom::Conversion>();
+  std::unique_ptr<tapeloom::LineBuffers> scratch_ = std::make_unique<tapeloom::LineBuffers>();
   Reconverter reconverter_;
 };
 

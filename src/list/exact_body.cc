@@ -150,7 +150,7 @@ bool operator_pair(uint8_t a, uint8_t b) { return (a == '<' && (b == '>' || b ==
 class ExactLister {
  public:
   /// Lists `body` in `style`, preferring forms within `room` characters.
-  ExactLister(std::span<const uint8_t> body, Conversion& scratch, size_t room, ExactStyle style, bool rom_numbers, bool utf8)
+  ExactLister(std::span<const uint8_t> body, LineBuffers& scratch, size_t room, ExactStyle style, bool rom_numbers, bool utf8)
       : s_(body),
         n_(body.size()),
         room_(room),
@@ -242,15 +242,15 @@ class ExactLister {
     uint32_t value;
   };
   std::optional<BinRead> read_bin(size_t t, size_t m, std::string_view tail) {
-    if (m - t + tail.size() + 2 > scratch_.lines.linebuf.size()) return std::nullopt;
-    uint8_t* line = scratch_.lines.linebuf.data();
+    if (m - t + tail.size() + 2 > scratch_.linebuf.size()) return std::nullopt;
+    uint8_t* line = scratch_.linebuf.data();
     line[0] = kBinCode;
     std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), line + 1);
     std::copy(tail.begin(), tail.end(), line + 1 + m - t);
     line[1 + m - t + tail.size()] = 0;
     size_t pos = 1;
     try {
-      const uint32_t value = grok_binary(scratch_.lines, pos);
+      const uint32_t value = grok_binary(scratch_, pos);
       return BinRead{pos - 1, value};
     } catch (const Error&) {
       return std::nullopt;
@@ -866,7 +866,7 @@ class ExactLister {
   bool rom_numbers_;                         ///< decimals read as the 48K ROM reads them (-e)
   bool readable_;                            ///< keywords typed as their text where they can be
   bool utf8_;                                ///< -u: the characters Unicode has as UTF-8
-  Conversion& scratch_;                             ///< borrowed for the BIN reader
+  LineBuffers& scratch_;                     ///< the line buffer for the BIN reader
   std::vector<Role> role_;                   ///< per byte: who writes it
   std::vector<Literal> literals_;            ///< the literals found
   std::vector<size_t> starts_;               ///< per literal: its first byte
@@ -887,7 +887,7 @@ class ExactLister {
 
 }  // namespace
 
-ExactBody list_body_exactly(std::span<const uint8_t> body, Conversion& scratch, size_t room, ExactStyle style,
+ExactBody list_body_exactly(std::span<const uint8_t> body, LineBuffers& scratch, size_t room, ExactStyle style,
                             bool rom_numbers, bool utf8) {
   return ExactLister(body, scratch, room, style, rom_numbers, utf8).list();
 }

@@ -83,7 +83,7 @@ enum class ExactStyle {
 /// a literal's text must give its hidden number by the 48K ROM's reading
 /// (-e), else by the exact one; with `utf8` (-u) the characters Unicode has
 /// too are written as UTF-8.
-ExactBody list_body_exactly(std::span<const uint8_t> body, Conversion& scratch, size_t room,
+ExactBody list_body_exactly(std::span<const uint8_t> body, LineBuffers& scratch, size_t room,
                             ExactStyle style = ExactStyle::readable, bool rom_numbers = false, bool utf8 = false);
 
 }  // namespace tapeloom::list

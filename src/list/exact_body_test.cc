@@ -29,7 +29,7 @@ class ExactBodyTest : public ::testing::Test {
     return compare_line(reconverter_, "10 " + text + "\n", record(10, body));
   }
 
-  std::unique_ptr<tapeloom::Conversion> scratch_ = std::make_unique<tapeloom::Conversion>();
+  std::unique_ptr<tapeloom::LineBuffers> scratch_ = std::make_unique<tapeloom::LineBuffers>();
   Reconverter reconverter_;
 };
 

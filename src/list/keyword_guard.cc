@@ -47,15 +47,15 @@ bool in_quoted_or_comment(const Rendering& r, size_t at) {
 
 /// Runs the tokeniser over the text and returns the first place where it
 /// does not give the pieces back.
-std::optional<Fault> first_fault(const Rendering& r, Conversion& conv) {
+std::optional<Fault> first_fault(const Rendering& r, LineBuffers& scratch) {
   const size_t n = r.text.size();
-  conv.lines.linebuf[0] = ' ';
-  std::memcpy(&conv.lines.linebuf[1], r.text.data(), n);
-  conv.lines.linebuf[1 + n] = 0;
+  scratch.linebuf[0] = ' ';
+  std::memcpy(&scratch.linebuf[1], r.text.data(), n);
+  scratch.linebuf[1 + n] = 0;
   size_t body = 1;
-  while (is_space(conv.lines.linebuf[body])) ++body;
-  tokenise_keywords(conv.lines, body);
-  restore_rem(conv.lines);
+  while (is_space(scratch.linebuf[body])) ++body;
+  tokenise_keywords(scratch, body);
+  restore_rem(scratch);
 
   const Piece* rem = nullptr;
   for (const Piece& piece : r.pieces) {
@@ -63,14 +63,14 @@ std::optional<Fault> first_fault(const Rendering& r, Conversion& conv) {
   }
   const size_t limit = rem != nullptr ? rem->start : n;
   for (size_t p = 0; p < limit; ++p) {
-    const uint8_t got = conv.lines.linebuf[1 + p];
+    const uint8_t got = scratch.linebuf[1 + p];
     const uint8_t typed = static_cast<uint8_t>(r.text[p]);
     const Piece* piece = r.piece_at(p);
     if (piece != nullptr && piece->kind == PieceKind::keyword && piece->code == kBinCode && p == piece->start) {
       // The BIN code moves onto the last of its letters and the blanks after them.
       size_t last = p + piece->length - 1;
       while (last + 1 < n && r.text[last + 1] == ' ') ++last;
-      if (conv.lines.linebuf[1 + last] == kBinCode) {
+      if (scratch.linebuf[1 + last] == kBinCode) {
         p = last;
         continue;
       }
@@ -86,7 +86,7 @@ std::optional<Fault> first_fault(const Rendering& r, Conversion& conv) {
     if (got == kFiller && begins_with(r.text, p, "bin")) return Fault{p, p + 3, kBinCode, false};
     return Fault{p, p + 1, 0, false};
   }
-  if (rem == nullptr || conv.lines.remptr == 1 + rem->start) return std::nullopt;
+  if (rem == nullptr || scratch.remptr == 1 + rem->start) return std::nullopt;
   // The comment was not cut at its REM: an earlier "rem" (one touching a
   // letter, which makes no cut at all) comes first.
   for (size_t p = 0; p + 3 <= rem->start; ++p) {
@@ -142,8 +142,8 @@ constexpr size_t kMaxTries = 32;
 
 }  // namespace
 
-std::string guard_keywords(Rendering& rendering, Conversion& scratch, size_t room) {
-  if (rendering.text.size() + 2 > scratch.lines.linebuf.size()) return {};  // too long to list anyway
+std::string guard_keywords(Rendering& rendering, LineBuffers& scratch, size_t room) {
+  if (rendering.text.size() + 2 > scratch.linebuf.size()) return {};  // too long to list anyway
   // Each try runs the tokeniser over the line once. Lines as people write
   // them need a handful; the bound keeps a line built to need many from
   // costing more than a few lines' worth (the exact listing takes it over).
@@ -161,7 +161,7 @@ std::string guard_keywords(Rendering& rendering, Conversion& scratch, size_t roo
     for (const size_t q : break_points(rendering, *fault)) {
       Rendering trial = rendering;
       trial.insert_blank(q);
-      if (trial.text.size() + 2 > scratch.lines.linebuf.size()) break;
+      if (trial.text.size() + 2 > scratch.linebuf.size()) break;
       if (stored_length(trial.text) > room) return "the blanks that part the keywords make the line too long";
       if (tries_left-- == 0) return "the converter would not find the keywords as listed";
       const std::optional<Fault> next = first_fault(trial, scratch);

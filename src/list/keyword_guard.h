@@ -24,7 +24,7 @@ namespace tapeloom::list {
 /// `scratch` to run the tokeniser, as long as the text stays within `room`
 /// characters. Returns an empty text on success, else why the match cannot
 /// be broken.
-std::string guard_keywords(Rendering& rendering, Conversion& scratch, size_t room);
+std::string guard_keywords(Rendering& rendering, LineBuffers& scratch, size_t room);
 
 }  // namespace tapeloom::list
 

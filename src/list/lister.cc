@@ -19,7 +19,7 @@ namespace {
 /// Lists programs, with the runs it converts back with.
 class Lister {
  public:
-  explicit Lister(bool utf8 = false) : scratch_(std::make_unique<Conversion>()), utf8_(utf8) {}
+  explicit Lister(bool utf8 = false) : scratch_(std::make_unique<LineBuffers>()), utf8_(utf8) {}
 
   /// Lists a program as `scan` found it (its image with the DEF FN slots
   /// cleared, the reading of its numbers); `label` names it in notes
@@ -168,7 +168,7 @@ class Lister {
   }
 
   Reconverter reconverter_;       ///< converts listed lines back
-  std::unique_ptr<Conversion> scratch_;  ///< borrowed by the body lister
+  std::unique_ptr<LineBuffers> scratch_;  ///< the line buffer the body listers lend to the converter's stages
   bool utf8_;                     ///< -u: the characters Unicode has as UTF-8
 };
 
