@@ -32,7 +32,7 @@ class CountingSink : public Sink {
   size_t written_ = 0;
 };
 
-/// Converts `source` into `run` and writes the tape image to `sink`.
+/// Converts `source` into `conv` and writes the tape image to `sink`.
 void convert_once(Conversion& conv, const std::string& source, Sink& sink) {
   ViewSource input(source);
   convert(conv, input);

@@ -34,9 +34,9 @@
 //   - the loader checks read every program image that converts, as the
 //     loader of a SCREEN$ and a CODE block, and give only well-formed
 //     warnings;
-//   - with -c: as many warnings as the run without -c gives; a success
-//     gives the very bytes of that run; a run that fails without -c fails
-//     with its message last; a run refused only by the check has one
+//   - with -c: as many warnings as the conversion without -c gives; a success
+//     gives the very bytes of that conversion; one that fails without -c fails
+//     with its message last; one refused only by the check has one
 //     "line N: Spectrum line ..." message a line.
 
 #include <algorithm>

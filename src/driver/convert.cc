@@ -82,7 +82,7 @@ void convert(Conversion& conv, Source& source) {
     return;
   }
   // Every refused line is reported, in source order, in the one error that
-  // ends the run; an error that stops the conversion comes after them.
+  // ends the conversion; an error that stops it comes after them.
   try {
     run_passes(conv);
   } catch (const Error& error) {

@@ -16,7 +16,7 @@
 namespace tapeloom::list {
 namespace {
 
-/// Lists programs, with the runs it converts back with.
+/// Lists programs, with the conversion state it converts back with.
 class Lister {
  public:
   explicit Lister(bool utf8 = false) : scratch_(std::make_unique<LineBuffers>()), utf8_(utf8) {}
@@ -167,9 +167,9 @@ class Lister {
     out.exact = false;
   }
 
-  Reconverter reconverter_;       ///< converts listed lines back
-  std::unique_ptr<LineBuffers> scratch_;  ///< the line buffer the body listers lend to the converter's stages
-  bool utf8_;                     ///< -u: the characters Unicode has as UTF-8
+  Reconverter reconverter_;               ///< converts listed lines back
+  std::unique_ptr<LineBuffers> scratch_;  ///< the lister's own line buffer, for the converter's stages
+  bool utf8_;                             ///< -u: the characters Unicode has as UTF-8
 };
 
 /// "block N" of `file`, and "and N+1" when its data block follows.

@@ -15,8 +15,8 @@
 
 namespace tapeloom::list {
 
-/// Converts numbered-mode source with the converter's own run, as
-/// `tapeloom -r` would, reusing one run for every conversion.
+/// Converts numbered-mode source with the converter's own conversion state,
+/// as `tapeloom -r` would, reusing one state for every conversion.
 class Reconverter {
  public:
   Reconverter();
