@@ -124,8 +124,8 @@ class Sink {
 using Warn = std::function<void(const std::string&)>;
 
 /// A logical line as the stages that only read it see it, so that a caller
-/// with a line of its own (the lister, a syntax check) needs no Conversion for
-/// them: the text laid out as `linebuf` holds it (a blank at index 0, the
+/// with a line of its own (the lister, a syntax check) needs no LineBuffers
+/// for them: the text laid out as `linebuf` holds it (a blank at index 0, the
 /// text from index 1, a NUL after it), where its body starts, and the
 /// source line that messages name.
 struct LineView {
