@@ -165,13 +165,13 @@ Outcome Session::run() {
         keyword_keys_ = m_.peek(m_.peek16(kELine)) == 0xEF;  // the LOAD token
         m_.type(keyword_keys_ ? "\"\"\n" : "\bload \"\"\n");
         phase_ = Phase::loading;
-      } else {
+      } else if (waits_for_ever(m_)) {
         return finish(Ending::waiting_for_key);
       }
     } else if (pc == kPauseLoop) {
       if (m_.typing())
         m_.open_key_gate();
-      else if (m_.reg(Reg::BC) == 0)
+      else if (waits_for_ever(m_))
         return finish(Ending::waiting_for_key);
     } else if (pc == kLoaderStart) {
       // The tape starts once ENTER is up: a program loaded in no time would

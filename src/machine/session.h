@@ -20,8 +20,11 @@
 //   - a report: the main loop's report point (the instruction after its
 //     CALL to LINE-RUN, 0x1303 on the 48K, 0x1301 on OpenSE) with ERR_NR
 //     set; the LOAD command's own "0 OK" is not one, RUN is typed then;
-//   - a wait for a key with none left to type: the editor's WAIT-KEY1
-//     (0x15DE, INPUT or the editor itself) or PAUSE 0 (0x1F3D, BC = 0);
+//   - a wait for a key with none left to type, one the ROM would never
+//     leave (key_wait.h): the editor's WAIT-KEY1 (0x15DE, INPUT or the
+//     editor itself) reading the keyboard, or PAUSE 0 (0x1F3D, BC = 0),
+//     either with no key flagged new; a key still flagged, or INPUT from
+//     a stream that is no keyboard, runs on;
 //   - the ROM looking for another block when the tape has none left;
 //   - the frame limit, counted from the program's start; or kSetupFrames
 //     after the boot when the program never started.
@@ -40,6 +43,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/key_wait.h"
 #include "machine/spectrum.h"
 
 namespace tapeloom::machine {
@@ -52,8 +56,6 @@ constexpr uint64_t kSetupFrames = 1000;
 
 /// Addresses of the ROM.
 constexpr uint16_t kEditor = 0x0F2C;         ///< ED-EDIT, the line editor
-constexpr uint16_t kWaitKey = 0x15DE;        ///< WAIT-KEY1, a key is awaited
-constexpr uint16_t kPauseLoop = 0x1F3D;      ///< PAUSE-1, the HALT of PAUSE
 constexpr uint16_t kLoaderStart = 0x056B;    ///< LD-BREAK, the edge search
 constexpr uint16_t kLoaderSync = 0x05C8;     ///< LD-MARKER, first byte after sync
 constexpr uint16_t kLoaderByte = 0x05CA;     ///< LD-8-BITS, a byte bit by bit
@@ -68,7 +70,7 @@ constexpr uint16_t kELine = 23641;  ///< E_LINE, the edit line
 /// How a run ended.
 enum class Ending {
   report,            ///< the ROM gave a report (see Outcome::report)
-  waiting_for_key,   ///< INPUT, PAUSE 0 or the editor wait, no keys left
+  waiting_for_key,   ///< INPUT, PAUSE 0 or the editor wait for ever, no keys left
   waiting_for_tape,  ///< the ROM looks for another block; the tape has none
   frame_limit,       ///< still running when the frame limit came
 };

@@ -24,8 +24,9 @@ using test_tapes::tape_of;
 struct Rom {
   const char* name;
   const std::vector<uint8_t>& (*bytes)();
+  bool is_48k;
 };
-const Rom kRoms[] = {{"OpenSE", test_roms::opense}, {"Rom48K", test_roms::rom48}};
+const Rom kRoms[] = {{"OpenSE", test_roms::opense, false}, {"Rom48K", test_roms::rom48, true}};
 void PrintTo(const Rom& rom, std::ostream* os) { *os << rom.name; }
 
 class SessionTest : public ::testing::TestWithParam<Rom> {
@@ -80,6 +81,51 @@ TEST_P(SessionTest, RunsEndAsTheRomDecides) {
     if (c.ending == Ending::frame_limit) {
       EXPECT_EQ(o.frames, static_cast<uint64_t>(c.frames)) << c.what;
     }
+  }
+}
+
+// A key wait ends the run only where the ROM would wait for ever; each
+// row as the ROM in question decides it.
+TEST_P(SessionTest, KeyWaitsEndTheRunOnlyWhereTheRomWaitsForEver) {
+  struct End {
+    Ending ending;
+    int report, line, statement;
+  };
+  struct WaitCase {
+    const char* what;
+    const char* source;
+    const char* keys;
+    End rom48, opense;
+  };
+  const WaitCase cases[] = {
+      // INPUT from the printer's stream reaches the editor's key wait, whose
+      // first call of the channel's input routine reports J.
+      {"INPUT #3", "10 LET x=1\n20 INPUT #3;x\n", "", {Ending::report, letter('J'), 20, 1},
+       {Ending::report, letter('J'), 20, 1}},
+      // The key that ended the INKEY$ loop is still flagged new (FLAGS bit
+      // 5) long after it went up: the 48K's PAUSE 0 ends at its first
+      // interrupt. OpenSE's PAUSE takes the flag away before it waits.
+      {"PAUSE 0 after INKEY$",
+       "10 IF INKEY$=\"\" THEN GO TO 10\n20 FOR i=1 TO 300: NEXT i\n30 PAUSE 0\n40 STOP\n", "x",
+       {Ending::report, 9, 40, 1}, {Ending::waiting_for_key, 0, 30, 1}},
+      // PAUSE 1 takes the flag away on both: the PAUSE 0 after it waits.
+      {"PAUSE 0 after PAUSE 1",
+       "10 IF INKEY$=\"\" THEN GO TO 10\n20 FOR i=1 TO 300: NEXT i: PAUSE 1\n30 PAUSE 0\n40 STOP\n",
+       "x", {Ending::waiting_for_key, 0, 30, 1}, {Ending::waiting_for_key, 0, 30, 1}},
+      // INPUT opens the keyboard's channel, which takes the flag away too.
+      {"INPUT after INKEY$",
+       "10 IF INKEY$=\"\" THEN GO TO 10\n20 FOR i=1 TO 300: NEXT i\n30 INPUT a$\n40 STOP\n", "x",
+       {Ending::waiting_for_key, 0, 30, 1}, {Ending::waiting_for_key, 0, 30, 1}},
+  };
+  for (const WaitCase& c : cases) {
+    RunOptions options;
+    options.keys = c.keys;
+    const Outcome o = run(tape_of(c.source, 10), options);
+    const End& want = GetParam().is_48k ? c.rom48 : c.opense;
+    EXPECT_EQ(o.ending, want.ending) << c.what;
+    EXPECT_EQ(o.report, want.report) << c.what;
+    EXPECT_EQ(o.line, want.line) << c.what;
+    EXPECT_EQ(o.statement, want.statement) << c.what;
   }
 }
 

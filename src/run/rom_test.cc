@@ -87,6 +87,12 @@ const std::vector<RomCase>& rom_cases() {
        "10 LET a=1\n"
        "20 PRINT \"before\": PRINT 1/(a-1)\n",
        {}, {}, "6 Number too big, 20:2", {"before"}},
+      // The printer's stream has no input: the ROM reports J before it
+      // would wait for a key.
+      {"input_from_the_printer",
+       "10 LET x=1\n"
+       "20 INPUT #3;x\n",
+       {"-a", "10"}, {}, "J Invalid I/O device, 20:1", {}},
       {"input_from_keys",
        "10 INPUT \"name? \";n$\n"
        "20 PRINT \"Hello \";n$\n"
