@@ -149,6 +149,31 @@ TEST_P(SessionTest, ProgramReadsTypedKeysByInkeyAndIn) {
   EXPECT_EQ(machine_->peek(40003), 0xBF);
 }
 
+TEST_P(SessionTest, EveryCharacterWithAKeyReachesInput) {
+  // Printable ASCII (the pound sign is 0x60 and the up arrow 0x5E on the
+  // Spectrum), the copyright sign (Extended mode) and the 16 block graphics
+  // (Graphics mode), typed into INPUT LINE; the program POKEs what the ROM
+  // put into the string. The keys are the 48K's: OpenSE has the copyright
+  // sign on Symbol Shift and I, and its Symbol Shift and P is a quote.
+  std::string typed;
+  for (int c = 0x20; c <= 0x8F; ++c) typed += static_cast<char>(c);
+  RunOptions options;
+  options.keys = typed + "\n";
+  options.frames = 3000;
+  const Outcome o = run(tape_of("10 INPUT LINE a$\n"
+                                "20 FOR i=1 TO LEN a$: POKE 39999+i,CODE a$(i): NEXT i: POKE 60000,LEN a$\n",
+                                10),
+                        options);
+  ASSERT_EQ(o.ending, Ending::report) << o.frames;
+  EXPECT_EQ(o.report, 0);
+  ASSERT_EQ(machine_->peek(60000), typed.size());
+  std::string got;
+  for (size_t i = 0; i < typed.size(); ++i) got += static_cast<char>(machine_->peek(static_cast<uint16_t>(40000 + i)));
+  std::string expected = typed;
+  if (!GetParam().is_48k) expected[0x7F - 0x20] = '"';
+  EXPECT_EQ(got, expected);
+}
+
 TEST_P(SessionTest, PauseCountsFrameInterrupts) {
   // PAUSE n waits for n interrupts: the machine's frame clock and its
   // HALT skipping agree with the ROM's count.

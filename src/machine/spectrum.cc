@@ -40,19 +40,40 @@ constexpr const char* kSymbolPairs =
 /// copyright sign.
 constexpr const char* kExtendedPairs = "[y]u{f}g~a|s\\d\x7fp";
 
-/// The chords typing `c`: the second is 0 unless Extended mode comes
-/// first. Both are 0 when `c` has no key.
-std::pair<uint16_t, uint16_t> chords_of(char c) {
-  if (c == '\n') return {chord(kEnter), 0};
-  if (c == '\b') return {chord(kCaps, plain_key('0')), 0};
-  if (c >= 'A' && c <= 'Z') return {chord(kCaps, plain_key(static_cast<char>(c + 32))), 0};
+/// The digit key that types block graphic `code` (0x80 to 0x8F) in
+/// Graphics mode, and whether Caps Shift goes with it: keys 1 to 7 give
+/// 0x81 to 0x87 and key 8 gives 0x80; shifted, each gives its inverse, the
+/// code XOR 0x0F.
+std::pair<char, bool> graphic_key(uint8_t code) {
+  const bool shifted = code >= 0x88;
+  const int n = (shifted ? code ^ 0x0F : code) - 0x80;
+  return {n == 0 ? '8' : static_cast<char>('0' + n), shifted};
+}
+
+/// The chords that type one character, pressed one after another; the
+/// unused ones at the end are 0.
+using Chords = std::array<uint16_t, 3>;
+
+/// The chords typing `c`, all 0 when no key types it.
+Chords chords_of(char c) {
+  const auto u = static_cast<uint8_t>(c);
+  if (c == '\n') return {chord(kEnter)};
+  if (c == '\b') return {chord(kCaps, plain_key('0'))};
+  if (c >= 'A' && c <= 'Z') return {chord(kCaps, plain_key(static_cast<char>(c + 32)))};
   if (c != '\1' && c != '\2')
-    if (uint8_t k = plain_key(c)) return {chord(k), 0};
+    if (uint8_t k = plain_key(c)) return {chord(k)};
   for (const char* p = kSymbolPairs; *p; p += 2)
-    if (p[0] == c) return {chord(kSymbol, plain_key(p[1])), 0};
+    if (p[0] == c) return {chord(kSymbol, plain_key(p[1]))};
   for (const char* p = kExtendedPairs; *p; p += 2)
     if (p[0] == c) return {chord(kCaps, kSymbol), chord(kSymbol, plain_key(p[1]))};
-  return {0, 0};
+  if (u >= 0x80 && u <= 0x8F) {
+    // Caps Shift and 9 is GRAPHICS, in Graphics mode too: it goes in, the
+    // digit types the graphic, and it comes out again.
+    const uint16_t graphics = chord(kCaps, plain_key('9'));
+    const auto [digit, shifted] = graphic_key(u);
+    return {graphics, shifted ? chord(kCaps, plain_key(digit)) : chord(plain_key(digit)), graphics};
+  }
+  return {};
 }
 
 constexpr Z80_REG_T kRegs[] = {regAF, regBC, regDE, regHL, regIX,  regIY,  regSP,  regPC,  regAF_,
@@ -200,24 +221,23 @@ void Spectrum::new_frame() {
     case KeyPhase::releasing:
       if (--key_count_ == 0) {
         key_phase_ = KeyPhase::idle;
-        if (key_next_chord_ != 0) press_next_chord();
+        if (key_chord_ < key_chords_.size() && key_chords_[key_chord_] != 0) press_next_chord();
       }
       break;
     case KeyPhase::idle:
       if (key_gate_ && key_pos_ < keys_.size()) {
-        const auto [first, second] = chords_of(keys_[key_pos_++]);
-        key_next_chord_ = first;
+        key_chords_ = chords_of(keys_[key_pos_++]);
+        key_chord_ = 0;
         press_next_chord();
-        key_next_chord_ = second;
       }
       break;
   }
 }
 
 void Spectrum::press_next_chord() {
-  for (uint8_t k : {static_cast<uint8_t>(key_next_chord_), static_cast<uint8_t>(key_next_chord_ >> 8)})
+  const uint16_t keys = key_chords_[key_chord_++];
+  for (uint8_t k : {static_cast<uint8_t>(keys), static_cast<uint8_t>(keys >> 8)})
     if (k != 0) matrix_[(k - 1) / 8] |= static_cast<uint8_t>(1 << ((k - 1) % 8));
-  key_next_chord_ = 0;
   key_phase_ = KeyPhase::holding;
   key_count_ = kHoldFrames;
   key_gate_ = false;
@@ -225,7 +245,7 @@ void Spectrum::press_next_chord() {
 
 void Spectrum::type(std::string_view text) {
   for (char c : text) {
-    if (chords_of(c).first == 0) {
+    if (chords_of(c)[0] == 0) {
       char message[64];
       std::snprintf(message, sizeof message, "no key types the character 0x%02X",
                     static_cast<uint8_t>(c));
@@ -243,7 +263,8 @@ void Spectrum::clear_keys() {
   matrix_.fill(0);
   key_phase_ = KeyPhase::idle;
   key_gate_ = false;
-  key_next_chord_ = 0;
+  key_chords_ = {};
+  key_chord_ = 0;
 }
 
 uint16_t Spectrum::reg(Reg r) const { return z80ex_get_reg(cpu_, kRegs[static_cast<int>(r)]); }

@@ -16,7 +16,8 @@
 // Memory contention is not modelled.
 //
 // Keys are typed from a queue of characters. Each is pressed as a chord on
-// the matrix (with Caps or Symbol Shift, or first the Extended mode chord),
+// the matrix (with Caps or Symbol Shift; or first the Extended mode chord;
+// or, for a block graphic, between two GRAPHICS chords, Caps Shift and 9),
 // held for kHoldFrames interrupts and released for kReleaseFrames, so that
 // the ROM's KEYBOARD routine takes it once and not again as a repeat (it
 // frees a key's slot only after five interrupts without it). A key is
@@ -133,8 +134,10 @@ class Spectrum {
   void ret();
 
   /// Queues `text` for typing: letters (capitals with Caps Shift), digits,
-  /// blank, '\n' for ENTER, '\b' for DELETE and the symbols of the keys'
-  /// Symbol Shift and Extended mode legends. Throws Error for a character
+  /// blank, '\n' for ENTER, '\b' for DELETE, the symbols of the keys'
+  /// Symbol Shift and Extended mode legends (the pound sign as its code
+  /// 0x60, the up arrow 0x5E, the copyright sign 0x7F) and the block
+  /// graphics 0x80 to 0x8F in Graphics mode. Throws Error for a character
   /// that has no key.
   void type(std::string_view text);
   /// True while keys wait to be typed or one is still down or settling.
@@ -195,8 +198,10 @@ class Spectrum {
   KeyPhase key_phase_ = KeyPhase::idle;
   int key_count_ = 0;
   bool key_gate_ = false;
-  /// Second chord of the character being typed (Extended mode), 0 if none.
-  uint16_t key_next_chord_ = 0;
+  /// The chords of the character being typed, pressed one after another
+  /// (each up to two keys, see spectrum.cc; 0 past the last), and the next.
+  std::array<uint16_t, 3> key_chords_{};
+  size_t key_chord_ = 0;
 };
 
 }  // namespace tapeloom::machine
