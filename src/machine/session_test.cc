@@ -151,12 +151,13 @@ TEST_P(SessionTest, ProgramReadsTypedKeysByInkeyAndIn) {
 
 TEST_P(SessionTest, EveryCharacterWithAKeyReachesInput) {
   // Printable ASCII (the pound sign is 0x60 and the up arrow 0x5E on the
-  // Spectrum), the copyright sign (Extended mode) and the 16 block graphics
-  // (Graphics mode), typed into INPUT LINE; the program POKEs what the ROM
-  // put into the string. The keys are the 48K's: OpenSE has the copyright
-  // sign on Symbol Shift and I, and its Symbol Shift and P is a quote.
+  // Spectrum), the copyright sign (Extended mode on the 48K, Symbol Shift
+  // and I on OpenSE) and the 16 block graphics (Graphics mode), typed into
+  // INPUT LINE; the program POKEs what the ROM put into the string. Digits
+  // and letters after them show that no mode was left behind.
   std::string typed;
   for (int c = 0x20; c <= 0x8F; ++c) typed += static_cast<char>(c);
+  typed += "09aZ";
   RunOptions options;
   options.keys = typed + "\n";
   options.frames = 3000;
@@ -169,9 +170,7 @@ TEST_P(SessionTest, EveryCharacterWithAKeyReachesInput) {
   ASSERT_EQ(machine_->peek(60000), typed.size());
   std::string got;
   for (size_t i = 0; i < typed.size(); ++i) got += static_cast<char>(machine_->peek(static_cast<uint16_t>(40000 + i)));
-  std::string expected = typed;
-  if (!GetParam().is_48k) expected[0x7F - 0x20] = '"';
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(got, typed);
 }
 
 TEST_P(SessionTest, PauseCountsFrameInterrupts) {

@@ -32,10 +32,15 @@ constexpr uint8_t plain_key(char c) {
   return 0;
 }
 
-/// Symbol Shift legends of the 48K keyboard that type a character (the
-/// rest type keywords): each pair is the character and its key.
-constexpr const char* kSymbolPairs =
-    "\"p;o+k=l-j^h:z`x?c/v*b,n.m!1@2#3$4%5&6'7(8)9_0<r>t";
+/// Symbol Shift legends of the digit keys: each pair is the character and
+/// its key. The letter keys' are read from the ROM (kSymbolLetters).
+constexpr const char* kSymbolDigitPairs = "!1@2#3$4%5&6'7(8)9_0";
+
+/// The ROM's table of what Symbol Shift and a letter key give in the K, L
+/// and C modes, A to Z (the 48K's key table 'e'; OpenSE keeps its own at
+/// the same place, with the 48K's Extended mode symbols and the copyright
+/// sign where the 48K has keywords).
+constexpr uint16_t kSymbolLetters = 0x026A;
 /// Extended mode Symbol Shift legends that type a character; 0x7F is the
 /// copyright sign.
 constexpr const char* kExtendedPairs = "[y]u{f}g~a|s\\d\x7fp";
@@ -54,15 +59,18 @@ std::pair<char, bool> graphic_key(uint8_t code) {
 /// unused ones at the end are 0.
 using Chords = std::array<uint16_t, 3>;
 
-/// The chords typing `c`, all 0 when no key types it.
-Chords chords_of(char c) {
+/// The chords typing `c` on the ROM in `memory`, all 0 when no key types
+/// it.
+Chords chords_of(char c, std::span<const uint8_t, 65536> memory) {
   const auto u = static_cast<uint8_t>(c);
   if (c == '\n') return {chord(kEnter)};
   if (c == '\b') return {chord(kCaps, plain_key('0'))};
   if (c >= 'A' && c <= 'Z') return {chord(kCaps, plain_key(static_cast<char>(c + 32)))};
   if (c != '\1' && c != '\2')
     if (uint8_t k = plain_key(c)) return {chord(k)};
-  for (const char* p = kSymbolPairs; *p; p += 2)
+  for (int letter = 0; letter < 26 && u >= 0x20 && u < 0x80; ++letter)
+    if (memory[kSymbolLetters + letter] == u) return {chord(kSymbol, plain_key(static_cast<char>('a' + letter)))};
+  for (const char* p = kSymbolDigitPairs; *p; p += 2)
     if (p[0] == c) return {chord(kSymbol, plain_key(p[1]))};
   for (const char* p = kExtendedPairs; *p; p += 2)
     if (p[0] == c) return {chord(kCaps, kSymbol), chord(kSymbol, plain_key(p[1]))};
@@ -226,7 +234,7 @@ void Spectrum::new_frame() {
       break;
     case KeyPhase::idle:
       if (key_gate_ && key_pos_ < keys_.size()) {
-        key_chords_ = chords_of(keys_[key_pos_++]);
+        key_chords_ = chords_of(keys_[key_pos_++], mem_);
         key_chord_ = 0;
         press_next_chord();
       }
@@ -245,7 +253,7 @@ void Spectrum::press_next_chord() {
 
 void Spectrum::type(std::string_view text) {
   for (char c : text) {
-    if (chords_of(c)[0] == 0) {
+    if (chords_of(c, mem_)[0] == 0) {
       char message[64];
       std::snprintf(message, sizeof message, "no key types the character 0x%02X",
                     static_cast<uint8_t>(c));

@@ -16,7 +16,8 @@
 // Memory contention is not modelled.
 //
 // Keys are typed from a queue of characters. Each is pressed as a chord on
-// the matrix (with Caps or Symbol Shift; or first the Extended mode chord;
+// the matrix (with Caps or Symbol Shift, the keys of Symbol Shift and a
+// letter found in the ROM's own key table; or first the Extended mode chord;
 // or, for a block graphic, between two GRAPHICS chords, Caps Shift and 9),
 // held for kHoldFrames interrupts and released for kReleaseFrames, so that
 // the ROM's KEYBOARD routine takes it once and not again as a repeat (it
@@ -134,11 +135,12 @@ class Spectrum {
   void ret();
 
   /// Queues `text` for typing: letters (capitals with Caps Shift), digits,
-  /// blank, '\n' for ENTER, '\b' for DELETE, the symbols of the keys'
-  /// Symbol Shift and Extended mode legends (the pound sign as its code
-  /// 0x60, the up arrow 0x5E, the copyright sign 0x7F) and the block
-  /// graphics 0x80 to 0x8F in Graphics mode. Throws Error for a character
-  /// that has no key.
+  /// blank, '\n' for ENTER, '\b' for DELETE, the symbols of Symbol Shift
+  /// (with a letter key as the ROM's own key table has them, so OpenSE's
+  /// layout on OpenSE) and of the 48K's Extended mode (the pound sign is
+  /// its code 0x60, the up arrow 0x5E, the copyright sign 0x7F), and the
+  /// block graphics 0x80 to 0x8F in Graphics mode. Throws Error for a
+  /// character that has no key.
   void type(std::string_view text);
   /// True while keys wait to be typed or one is still down or settling.
   bool typing() const { return key_pos_ < keys_.size() || key_phase_ != KeyPhase::idle; }
