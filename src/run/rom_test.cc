@@ -93,6 +93,16 @@ const std::vector<RomCase>& rom_cases() {
        "10 LET x=1\n"
        "20 INPUT #3;x\n",
        {"-a", "10"}, {}, "J Invalid I/O device, 20:1", {}},
+      // Keys in UTF-8, each typed with the keys that give it (Graphics
+      // mode for the blocks), and what the ROM got shown with -u and without.
+      {"utf8_keys_and_screen",
+       "10 INPUT LINE a$: PRINT a$;CODE a$(1);CODE a$(3);CODE a$(4);CODE a$(5)\n",
+       {}, {"-u", "-k", "\xC2\xA3\xE2\x86\x91\xC2\xA9\xE2\x96\x98\xE2\x96\x88\\n"}, "0 OK, 10:2",
+       {"\xC2\xA3\xE2\x86\x91\xC2\xA9\xE2\x96\x98\xE2\x96\x88" "96127130143"}},
+      {"utf8_keys_ascii_screen",
+       "10 INPUT LINE a$: PRINT a$\n",
+       {}, {"-k", "\xC2\xA3\xE2\x86\x91\xC2\xA9\xE2\x96\x98\xE2\x96\x88[1\\n"}, "0 OK, 10:2",
+       {"`^\\*\\' \\::[1"}},
       {"input_from_keys",
        "10 INPUT \"name? \";n$\n"
        "20 PRINT \"Hello \";n$\n"

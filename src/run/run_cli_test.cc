@@ -87,6 +87,7 @@ TEST(RunCli, HostileInputIsRefusedWithItsMessage) {
       {{"-x", good}, "Option `x' not recognised."},
       {{"--frames", "0", good}, "Frame count must be in the range 1 to 1000000."},
       {{"-k", "a\tb", good}, "no key types the character 0x09"},
+      {{"-k", "caf\xC3\xA9", good}, "no key types the character U+00E9"},
       {{"-R", work.file("halt.rom"), good}, work.file("halt.rom") + ": the ROM does not boot: it never reaches its editor"},
       {{"-R", work.file("ff.rom"), good}, work.file("ff.rom") + ": the ROM does not boot: it never reaches its editor"},
       {{"-R", work.file("zero.rom"), good},

@@ -11,7 +11,7 @@
 namespace tapeloom::run {
 namespace {
 
-constexpr const char* kOptionString = "f:hk:p:rR:v";
+constexpr const char* kOptionString = "f:hk:p:rR:uv";
 
 /// The long name of each option letter.
 struct LongOption {
@@ -21,13 +21,14 @@ struct LongOption {
 };
 /// What --help and --version give back in place of a letter.
 constexpr char kHelp = 1, kVersion = 2;
-constexpr std::array<LongOption, 8> kLongOptions = {{
+constexpr std::array<LongOption, 9> kLongOptions = {{
     {"--frames", 'f', true},
     {"--help", kHelp, false},
     {"--keys", 'k', true},
     {"--png", 'p', true},
     {"--raw", 'r', false},
     {"--rom", 'R', true},
+    {"--utf8", 'u', false},
     {"--vars", 'v', false},
     {"--version", kVersion, false},
 }};
@@ -133,6 +134,9 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
       case 'R':
         settings.rom = scan.optarg;
         break;
+      case 'u':
+        settings.utf8 = true;
+        break;
       case 'v':
         settings.vars = true;
         break;
@@ -152,16 +156,18 @@ std::string run_usage_text() {
   return "tapeloom-run " TAPELOOM_VERSION
          " - runs a .TAP tape's BASIC program on a Spectrum ROM, headless\n"
          "\n"
-         "usage: tapeloom-run [-hrv] [-f frames] [-k keys] [-p png_file]\n"
+         "usage: tapeloom-run [-hruv] [-f frames] [-k keys] [-p png_file]\n"
          "                    [-R rom_file] tape_file\n"
          "       tapeloom-run --help | --version\n"
          "\n"
          "        -f, --frames  stop after this many frames (default 500, 10 s).\n"
          "        -h, --help    give this usage help.\n"
-         "        -k, --keys    keys to type; \\n is ENTER, \\\\ a backslash.\n"
+         "        -k, --keys    keys to type, in UTF-8; \\n is ENTER, \\\\ a backslash.\n"
          "        -p, --png     write the screen as a PNG file.\n"
          "        -r, --raw     read a raw headerless program (default is .tap file).\n"
          "        -R, --rom     the 16384-byte ROM to run (default OpenSE BASIC).\n"
+         "        -u, --utf8    write the pound sign, copyright sign, up arrow and block\n"
+         "                      graphics in UTF-8 (default ASCII and escapes).\n"
          "        -v, --vars    print the variables too.\n"
          "        --version     give the name and version.\n";
 }

@@ -1,6 +1,6 @@
 // tapeloom-run's command line.
 //
-//   usage: tapeloom-run [-hrv] [-f frames] [-k keys] [-p png_file]
+//   usage: tapeloom-run [-hruv] [-f frames] [-k keys] [-p png_file]
 //                       [-R rom_file] tape_file
 //
 // Read by the converter's own option scanner, with its narrow rules: an
@@ -29,6 +29,7 @@ struct RunSettings {
   bool vars = false;              ///< -v: print the variables too
   std::string png;                ///< -p: the PNG file, empty for none
   bool raw = false;               ///< -r: the input is a bare program image
+  bool utf8 = false;              ///< -u: £ © ↑ and the block graphics in UTF-8
   std::string tape;               ///< the tape file; "-" is standard input
 };
 

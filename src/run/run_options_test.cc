@@ -20,11 +20,11 @@ TEST(RunOptions, ShortAndLongFormsAndDefaults) {
   EXPECT_EQ(plain.rom, TAPELOOM_DEFAULT_ROM);
   EXPECT_EQ(plain.frames, 500);
   EXPECT_EQ(plain.tape, "game.tap");
-  EXPECT_FALSE(plain.vars || plain.raw || !plain.png.empty() || !plain.keys.empty());
+  EXPECT_FALSE(plain.vars || plain.raw || plain.utf8 || !plain.png.empty() || !plain.keys.empty());
 
   RunSettings s;
-  ASSERT_EQ(parse(s, {"-vr", "-f", "20", "-k", "y\\n", "-p", "a.png", "-R", "my.rom", "-"}), RunCommand::run);
-  EXPECT_TRUE(s.vars && s.raw);
+  ASSERT_EQ(parse(s, {"-vru", "-f", "20", "-k", "y\\n", "-p", "a.png", "-R", "my.rom", "-"}), RunCommand::run);
+  EXPECT_TRUE(s.vars && s.raw && s.utf8);
   EXPECT_EQ(s.frames, 20);
   EXPECT_EQ(s.keys, "y\n");
   EXPECT_EQ(s.png, "a.png");
@@ -32,9 +32,10 @@ TEST(RunOptions, ShortAndLongFormsAndDefaults) {
   EXPECT_EQ(s.tape, "-");
 
   RunSettings l;
-  ASSERT_EQ(parse(l, {"--vars", "--raw", "--frames", "7", "--keys", "\\\\", "--png", "b.png", "--rom", "r", "t"}),
+  ASSERT_EQ(parse(l, {"--vars", "--raw", "--utf8", "--frames", "7", "--keys", "\\\\", "--png", "b.png", "--rom", "r",
+                      "t"}),
             RunCommand::run);
-  EXPECT_TRUE(l.vars && l.raw);
+  EXPECT_TRUE(l.vars && l.raw && l.utf8);
   EXPECT_EQ(l.frames, 7);
   EXPECT_EQ(l.keys, "\\");
   EXPECT_EQ(l.png, "b.png");

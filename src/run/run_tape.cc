@@ -2,6 +2,7 @@
 
 #include "machine/session.h"
 #include "machine/spectrum.h"
+#include "run/key_codes.h"
 #include "run/png.h"
 #include "run/report.h"
 #include "run/screen_text.h"
@@ -39,11 +40,7 @@ int exit_status(const machine::Outcome& outcome) {
 }  // namespace
 
 RunResult run_tape(const RunSettings& settings) {
-  const std::vector<uint8_t> rom = read_input_file(settings.rom, "ROM", kMaxInputFile);
-  if (rom.size() != machine::kRomSize) {
-    throw Error("The ROM file `" + settings.rom + "' holds " + std::to_string(rom.size()) +
-                " bytes; a Spectrum ROM has 16384.");
-  }
+  const std::vector<uint8_t> rom = read_rom_file(settings.rom, settings.rom == TAPELOOM_DEFAULT_ROM);
   std::vector<uint8_t> tape = read_input_file(settings.tape, "tape", kMaxInputFile);
   if (settings.raw) tape = machine::program_tape(tape, "program");
   check_tape(tape, settings.tape);
@@ -58,12 +55,12 @@ RunResult run_tape(const RunSettings& settings) {
   }
   machine::RunOptions options;
   options.frames = settings.frames;
-  options.keys = settings.keys;
+  options.keys = key_codes(settings.keys);
   const machine::Outcome outcome = machine::run_program(spectrum, tape, options);
 
   RunResult result;
-  result.text = ending_line(outcome) + "\n" + screen_text(spectrum.memory());
-  if (settings.vars) result.text += variables_text(spectrum.memory());
+  result.text = ending_line(outcome) + "\n" + screen_text(spectrum.memory(), settings.utf8);
+  if (settings.vars) result.text += variables_text(spectrum.memory(), settings.utf8);
   result.status = exit_status(outcome);
   if (!settings.png.empty()) result.png = screen_png(spectrum.memory(), spectrum.border(), spectrum.frames());
   return result;

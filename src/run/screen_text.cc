@@ -39,8 +39,10 @@ Glyph block_glyph(int index) {
 }
 
 /// The text of character code `code` on the screen.
-std::string code_text_on_screen(uint8_t code) {
+std::string code_text_on_screen(uint8_t code, bool utf8) {
   if (code == '\\') return "\\\\";
+  if (utf8)
+    if (std::string text = list::utf8_text(code); !text.empty()) return text;
   if (std::string escape = list::graphic_escape(code); !escape.empty()) return escape;
   return std::string(1, static_cast<char>(code));
 }
@@ -69,18 +71,18 @@ int match(Memory memory, const Glyph& glyph) {
 
 }  // namespace
 
-std::string cell_text(Memory memory, int row, int column) {
+std::string cell_text(Memory memory, int row, int column, bool utf8) {
   const int code = match(memory, cell_glyph(memory, row, column));
-  return code < 0 ? kUnknownCell : code_text_on_screen(static_cast<uint8_t>(code));
+  return code < 0 ? kUnknownCell : code_text_on_screen(static_cast<uint8_t>(code), utf8);
 }
 
-std::string screen_text(Memory memory) {
+std::string screen_text(Memory memory, bool utf8) {
   std::string text;
   for (int row = 0; row < kRows; ++row) {
     // Trailing blank cells go, but not the blanks that end an escape ("\: ").
     size_t end = text.size();
     for (int column = 0; column < kColumns; ++column) {
-      const std::string cell = cell_text(memory, row, column);
+      const std::string cell = cell_text(memory, row, column, utf8);
       text += cell;
       if (cell != " ") end = text.size();
     }

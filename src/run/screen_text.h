@@ -15,7 +15,10 @@
 // escapes (\*, \::, \a) and a backslash as "\\", so that the text reads
 // back unambiguously. A cell that matches nothing (a drawing, a partly
 // overwritten character) is written "\?". Colours do not enter: a cell
-// whose INK and PAPER are the same still shows its character.
+// whose INK and PAPER are the same still shows its character. With `utf8`
+// the characters Unicode has too (the pound sign, the up arrow, the
+// copyright sign and the block graphics but the empty one, as the lister's
+// -u writes them) are their UTF-8.
 //
 // Every line loses its trailing blanks; all 24 lines are kept, each ended
 // by a newline, so a line's number in the text is its row on the screen.
@@ -33,10 +36,10 @@ namespace tapeloom::run {
 constexpr const char* kUnknownCell = "\\?";
 
 /// The text of the cell at `row`, `column` (see above).
-std::string cell_text(Memory memory, int row, int column);
+std::string cell_text(Memory memory, int row, int column, bool utf8 = false);
 
 /// The whole screen: 24 lines, trailing blanks removed, each ended by '\n'.
-std::string screen_text(Memory memory);
+std::string screen_text(Memory memory, bool utf8 = false);
 
 }  // namespace tapeloom::run
 

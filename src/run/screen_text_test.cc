@@ -60,5 +60,28 @@ TEST(ScreenText, InverseGraphicsUdgsAndUnknownCells) {
   EXPECT_EQ(screen_text(m.memory()).substr(0, top.size()), top);
 }
 
+// The characters Unicode has too in UTF-8 with -u: the pound sign and the
+// up arrow (ASCII ` and ^ otherwise), the copyright sign and the block
+// graphics; the rest keep their escapes.
+TEST(ScreenText, UtfEightForTheCharactersUnicodeHas) {
+  TestMemory m;
+  m.print(0, 0, '`');
+  m.print(0, 1, '^');
+  m.print(0, 2, 127);
+  const uint8_t full[8] = {255, 255, 255, 255, 255, 255, 255, 255};
+  const uint8_t lower_right[8] = {0, 0, 0, 0, 0x0F, 0x0F, 0x0F, 0x0F};
+  m.draw(0, 3, full);
+  m.draw(0, 4, lower_right);
+  m.print(0, 5, '\\');
+  m.draw(0, 6, &m.bytes[0xFF58]);  // UDG a, still blank: a blank
+  m.print(0, 7, 'x');
+  const uint8_t scribble[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  m.draw(0, 8, scribble);
+  const auto first_line = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+  EXPECT_EQ(first_line(screen_text(m.memory())), "`^\\*\\::\\ .\\\\ x\\?");
+  EXPECT_EQ(first_line(screen_text(m.memory(), true)),
+            "\xC2\xA3\xE2\x86\x91\xC2\xA9\xE2\x96\x88\xE2\x96\x97\\\\ x\\?");
+}
+
 }  // namespace
 }  // namespace tapeloom::run

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "driver/files.h"
+#include "machine/spectrum.h"
 #include "tape/tap_format.h"
 #include "tapeloom.h"
 
@@ -26,6 +27,22 @@ std::vector<uint8_t> read_input_file(const std::string& name, const std::string&
     throw Error("The " + what + " file `" + name + "' is longer than " + std::to_string(limit) + " bytes.");
   }
   return bytes;
+}
+
+std::vector<uint8_t> read_rom_file(const std::string& name, bool is_default) {
+  std::vector<uint8_t> rom;
+  try {
+    rom = read_input_file(name, "ROM", kMaxInputFile);
+  } catch (const Error&) {
+    if (!is_default) throw;
+    throw Error("Couldn't read the default ROM file `" + name +
+                "': install Debian's opense-basic package, which gives it, or name a ROM with -R.");
+  }
+  if (rom.size() != machine::kRomSize) {
+    throw Error("The ROM file `" + name + "' holds " + std::to_string(rom.size()) +
+                " bytes; a Spectrum ROM has 16384.");
+  }
+  return rom;
 }
 
 void check_tape(std::span<const uint8_t> tape, const std::string& name) {

@@ -29,6 +29,13 @@ constexpr size_t kMaxInputFile = 16 * 1024 * 1024;
 /// it holds more.
 std::vector<uint8_t> read_input_file(const std::string& name, const std::string& what, size_t limit);
 
+/// The 16384 bytes of the ROM file `name`. Throws Error as read_input_file
+/// does, and "The ROM file `NAME' holds N bytes; a Spectrum ROM has 16384."
+/// for any other size. When `is_default` (no -R named the file) a file that
+/// cannot be read is "Couldn't read the default ROM file `NAME': install
+/// Debian's opense-basic package, which gives it, or name a ROM with -R."
+std::vector<uint8_t> read_rom_file(const std::string& name, bool is_default);
+
 /// Throws Error unless `tape` is a .TAP image holding a program header; the
 /// message begins with `name`.
 void check_tape(std::span<const uint8_t> tape, const std::string& name);

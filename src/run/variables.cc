@@ -36,10 +36,12 @@ class VariableReader {
   int pos_;
 };
 
-std::string string_text(std::span<const uint8_t> bytes) {
+std::string string_text(std::span<const uint8_t> bytes, bool utf8) {
   std::string text = "\"";
   for (const uint8_t b : bytes) {
-    if (b == '"') {
+    if (std::string unicode = utf8 ? list::utf8_text(b) : ""; !unicode.empty()) {
+      text += unicode;
+    } else if (b == '"') {
       text += "\"\"";
     } else if (b == '\\') {
       text += "\\\\";
@@ -57,7 +59,7 @@ std::string string_text(std::span<const uint8_t> bytes) {
 struct Truncated {};
 
 /// One variable at the reader's position, or throws Truncated.
-std::string one_variable(VariableReader& in, Memory memory) {
+std::string one_variable(VariableReader& in, Memory memory, bool utf8) {
   const uint8_t first = in.byte();
   std::string name(1, static_cast<char>(0x60 | (first & 0x1F)));
   const auto need = [&](int count) {
@@ -90,7 +92,7 @@ std::string one_variable(VariableReader& in, Memory memory) {
       need(length);
       const int start = in.pos();
       for (int i = 0; i < length; ++i) in.byte();
-      return name + "$ = " + string_text(memory.subspan(start, length));
+      return name + "$ = " + string_text(memory.subspan(start, length), utf8);
     }
     case 4:    // 100: numeric array
     case 6: {  // 110: character array
@@ -115,7 +117,7 @@ std::string one_variable(VariableReader& in, Memory memory) {
       if (characters) {
         need(elements);
         for (int i = 0; i < elements; i += row) {
-          text += (i == 0 ? " " : ", ") + string_text(memory.subspan(in.pos(), row));
+          text += (i == 0 ? " " : ", ") + string_text(memory.subspan(in.pos(), row), utf8);
           for (int k = 0; k < row; ++k) in.byte();
         }
       } else {
@@ -135,13 +137,13 @@ std::string one_variable(VariableReader& in, Memory memory) {
 
 }  // namespace
 
-std::string variables_text(Memory memory) {
+std::string variables_text(Memory memory, bool utf8) {
   VariableReader in(memory, word_at(memory, kVarsVariable));
   std::string text;
   while (in.has(1) && memory[in.pos()] != kEndMarker) {
     const int start = in.pos();
     try {
-      text += one_variable(in, memory) + "\n";
+      text += one_variable(in, memory, utf8) + "\n";
     } catch (const Truncated&) {
       text += "(the variables area is damaged at " + std::to_string(start) + ")\n";
       return text;

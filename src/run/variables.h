@@ -26,7 +26,9 @@
 //
 // Numbers are shown as PRINT shows them. In a string, a quote is doubled
 // (as in a BASIC string literal), a backslash is "\\", graphics are the
-// converter's escapes and any other byte outside 32 to 126 is "\{N}". A
+// converter's escapes and any other byte outside 32 to 126 is "\{N}"; with
+// `utf8` the characters Unicode has too (the pound sign, the up arrow, the
+// copyright sign, the block graphics but the empty one) are their UTF-8. A
 // character array shows each row of its last dimension as one string.
 
 #ifndef TAPELOOM_RUN_VARIABLES_H_
@@ -40,7 +42,7 @@ namespace tapeloom::run {
 
 /// The variables, one a line, each ended by '\n'. A variable that runs past
 /// the top of memory ends the text with a line saying so.
-std::string variables_text(Memory memory);
+std::string variables_text(Memory memory, bool utf8 = false);
 
 }  // namespace tapeloom::run
 

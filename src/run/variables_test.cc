@@ -44,6 +44,15 @@ TEST(Variables, EveryKind) {
             "b$(2,2) = \"ab\", \"c\\{16}\"\n");
 }
 
+TEST(Variables, StringsInUtfEight) {
+  // s$: pound sign, up arrow, copyright sign, block graphics 0x81 and the
+  // empty 0x80, UDG a, a quote.
+  const TestMemory m = with_variables({0x53, 0x07, 0x00, 0x60, 0x5E, 0x7F, 0x81, 0x80, 0x90, '"', 0x80});
+  EXPECT_EQ(variables_text(m.memory()), "s$ = \"`^\\*\\ '\\  \\a\"\"\"\n");
+  EXPECT_EQ(variables_text(m.memory(), true),
+            "s$ = \"\xC2\xA3\xE2\x86\x91\xC2\xA9\xE2\x96\x9D\\  \\a\"\"\"\n");
+}
+
 TEST(Variables, EmptyAreaAndDamagedAreas) {
   EXPECT_EQ(variables_text(with_variables({0x80}).memory()), "");
   // A kind that does not exist (bits 000) ends the reading.

@@ -1,0 +1,25 @@
+// The keys of -k as the machine types them.
+//
+// The text is read as UTF-8: each character the Spectrum has beyond ASCII
+// (translate/charset.h: the pound sign, the up arrow, the copyright sign and
+// the quadrant blocks) becomes its one-byte Spectrum code, which the
+// machine types with the keys of the 48K (the pound sign as Symbol Shift
+// and X, the copyright sign in Extended mode, a block graphic in Graphics
+// mode). ASCII and bytes that are not well-formed UTF-8 stay as they are,
+// for the machine to type or refuse.
+
+#ifndef TAPELOOM_RUN_KEY_CODES_H_
+#define TAPELOOM_RUN_KEY_CODES_H_
+
+#include <string>
+
+namespace tapeloom::run {
+
+/// `keys` (the -k text, its escapes decoded) with each UTF-8 character the
+/// Spectrum has replaced by its Spectrum code. Throws Error "no key types
+/// the character U+XXXX" for a UTF-8 character the Spectrum does not have.
+std::string key_codes(const std::string& keys);
+
+}  // namespace tapeloom::run
+
+#endif  // TAPELOOM_RUN_KEY_CODES_H_
