@@ -137,10 +137,10 @@ class Spectrum {
   /// Queues `text` for typing: letters (capitals with Caps Shift), digits,
   /// blank, '\n' for ENTER, '\b' for DELETE, the symbols of Symbol Shift
   /// (with a letter key as the ROM's own key table has them, so OpenSE's
-  /// layout on OpenSE) and of the 48K's Extended mode (the pound sign is
-  /// its code 0x60, the up arrow 0x5E, the copyright sign 0x7F), and the
-  /// block graphics 0x80 to 0x8F in Graphics mode. Throws Error for a
-  /// character that has no key.
+  /// layout on OpenSE) and of the 48K's Extended mode, and the block
+  /// graphics 0x80 to 0x8F in Graphics mode; characters are Spectrum codes
+  /// (the pound sign 0x60, the up arrow 0x5E, the copyright sign 0x7F).
+  /// Throws Error for a character that has no key.
   void type(std::string_view text);
   /// True while keys wait to be typed or one is still down or settling.
   bool typing() const { return key_pos_ < keys_.size() || key_phase_ != KeyPhase::idle; }
