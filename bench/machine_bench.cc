@@ -18,7 +18,7 @@
 
 #include "alloc_counter.h"
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "machine/editor.h"
 #include "machine/session.h"
 #include "machine/spectrum.h"

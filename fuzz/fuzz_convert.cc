@@ -50,7 +50,7 @@
 #include <vector>
 
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "driver/options.h"
 #include "tape/loader_check.h"
 #include "tape/tape.h"

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "driver/options.h"
 #include "list/lister.h"
 #include "list/test_bytes.h"

@@ -5,9 +5,9 @@
 
 #include "driver/blocks.h"
 #include "driver/convert.h"
-#include "driver/files.h"
+#include "cli/files.h"
 #include "driver/options.h"
-#include "driver/program_main.h"
+#include "cli/program_main.h"
 #include "tape/tape.h"
 
 int main(int argc, char* argv[]) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 
 namespace tapeloom {
 namespace {

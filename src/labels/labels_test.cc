@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 
 namespace tapeloom {
 namespace {

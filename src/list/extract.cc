@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "driver/files.h"
+#include "cli/files.h"
 #include "list/shell_word.h"
 #include "tape/tap_format.h"
 #include "tapeloom.h"

@@ -18,8 +18,8 @@
 
 #include <sys/stat.h>
 
-#include "driver/files.h"
-#include "driver/program_main.h"
+#include "cli/files.h"
+#include "cli/program_main.h"
 #include "list/extract.h"
 #include "list/list_options.h"
 #include "list/lister.h"

@@ -4,7 +4,7 @@
 
 #include "list/byte_text.h"
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 
 namespace tapeloom::list {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "driver/blocks.h"
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "machine/session.h"
 #include "machine/test_roms.h"
 #include "tape/tape.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "tape/tap_format.h"
 #include "tape/tape.h"
 #include "tapeloom.h"

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "machine/test_roms.h"
 #include "machine/test_tapes.h"
 #include "tape/tap_format.h"

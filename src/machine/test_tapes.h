@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "tape/tape.h"
 #include "tapeloom.h"
 

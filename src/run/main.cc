@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/files.h"
-#include "driver/program_main.h"
+#include "cli/files.h"
+#include "cli/program_main.h"
 #include "run/run_options.h"
 #include "run/run_tape.h"
 #include "tapeloom.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "driver/files.h"
+#include "cli/files.h"
 #include "machine/spectrum.h"
 #include "tape/tap_format.h"
 #include "tapeloom.h"

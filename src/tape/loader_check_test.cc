@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "tape/tape.h"
 
 namespace tapeloom {

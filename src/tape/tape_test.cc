@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 
 namespace tapeloom {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "tapeloom.h"
 
 namespace tapeloom::testutil {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "machine/editor.h"
 #include "machine/session.h"
 #include "machine/spectrum.h"

@@ -1,4 +1,4 @@
-#include "driver/temp_cleanup.h"
+#include "cli/temp_cleanup.h"
 
 #include <unistd.h>
 

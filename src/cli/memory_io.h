@@ -1,7 +1,7 @@
 // In-memory input and output, for tests, the fuzzer and the lister.
 
-#ifndef TAPELOOM_DRIVER_MEMORY_IO_H_
-#define TAPELOOM_DRIVER_MEMORY_IO_H_
+#ifndef TAPELOOM_CLI_MEMORY_IO_H_
+#define TAPELOOM_CLI_MEMORY_IO_H_
 
 #include <algorithm>
 #include <cstring>
@@ -53,4 +53,4 @@ class MemorySink : public Sink {
 
 }  // namespace tapeloom
 
-#endif  // TAPELOOM_DRIVER_MEMORY_IO_H_
+#endif  // TAPELOOM_CLI_MEMORY_IO_H_

@@ -1,4 +1,4 @@
-#include "driver/files.h"
+#include "cli/files.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "driver/temp_cleanup.h"
+#include "cli/temp_cleanup.h"
 
 namespace tapeloom {
 namespace {

@@ -17,11 +17,11 @@
 // Before the body runs, SIGXFSZ and SIGPIPE are ignored, so that a write past
 // a file-size limit or into a closed pipe fails and is reported as the failed
 // write it is, and SIGTERM, SIGINT and SIGHUP remove the temporary output
-// file before they end the process (see driver/temp_cleanup.h). Whatever the
+// file before they end the process (see cli/temp_cleanup.h). Whatever the
 // way out, no temporary output file stays behind.
 
-#ifndef TAPELOOM_DRIVER_PROGRAM_MAIN_H_
-#define TAPELOOM_DRIVER_PROGRAM_MAIN_H_
+#ifndef TAPELOOM_CLI_PROGRAM_MAIN_H_
+#define TAPELOOM_CLI_PROGRAM_MAIN_H_
 
 #include <functional>
 
@@ -32,4 +32,4 @@ int program_main(const std::function<int()>& body);
 
 }  // namespace tapeloom
 
-#endif  // TAPELOOM_DRIVER_PROGRAM_MAIN_H_
+#endif  // TAPELOOM_CLI_PROGRAM_MAIN_H_

@@ -1,7 +1,7 @@
 // The frame of main: what each kind of failure prints and returns, and the
 // temporary output file removed whichever way the body leaves.
 
-#include "driver/program_main.h"
+#include "cli/program_main.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/files.h"
-#include "driver/temp_cleanup.h"
+#include "cli/files.h"
+#include "cli/temp_cleanup.h"
 #include "tapeloom.h"
 
 namespace tapeloom {

@@ -18,8 +18,8 @@
 // behaves as "-" does for standard output; any other is opened. A
 // descriptor in non-blocking mode is waited on when it is full.
 
-#ifndef TAPELOOM_DRIVER_FILES_H_
-#define TAPELOOM_DRIVER_FILES_H_
+#ifndef TAPELOOM_CLI_FILES_H_
+#define TAPELOOM_CLI_FILES_H_
 
 #include <memory>
 #include <string>
@@ -77,4 +77,4 @@ class OutputFile : public Sink {
 
 }  // namespace tapeloom
 
-#endif  // TAPELOOM_DRIVER_FILES_H_
+#endif  // TAPELOOM_CLI_FILES_H_

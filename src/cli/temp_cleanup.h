@@ -1,7 +1,7 @@
 // Removing the temporary output file when a signal ends the run.
 //
 // A replaced output file is written as a temporary file beside it (see
-// driver/files.h). When SIGTERM, SIGINT or SIGHUP ends the process, that file
+// cli/files.h). When SIGTERM, SIGINT or SIGHUP ends the process, that file
 // must not stay behind: the handler unlinks it and then lets the same signal
 // end the process as it would have, so that the parent sees the signal.
 //
@@ -11,8 +11,8 @@
 // buffer changes and while the file comes and goes, so that the handler never
 // sees a half-written path nor misses a file that already exists.
 
-#ifndef TAPELOOM_DRIVER_TEMP_CLEANUP_H_
-#define TAPELOOM_DRIVER_TEMP_CLEANUP_H_
+#ifndef TAPELOOM_CLI_TEMP_CLEANUP_H_
+#define TAPELOOM_CLI_TEMP_CLEANUP_H_
 
 #include <signal.h>
 
@@ -54,4 +54,4 @@ void remove_temp_file();
 
 }  // namespace tapeloom
 
-#endif  // TAPELOOM_DRIVER_TEMP_CLEANUP_H_
+#endif  // TAPELOOM_CLI_TEMP_CLEANUP_H_

@@ -1,11 +1,11 @@
-#include "driver/program_main.h"
+#include "cli/program_main.h"
 
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
 
-#include "driver/temp_cleanup.h"
+#include "cli/temp_cleanup.h"
 #include "tapeloom.h"
 
 namespace tapeloom {
