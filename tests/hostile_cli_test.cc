@@ -349,7 +349,6 @@ TEST(HostileInput, UnusualInputConverts) {
        {"-o", "{out}", "{in}"}, kEmptyTape},
       {"10 MB comment line without a newline", "#" + std::string(kTenMegabytes, 'x'), {"-o", "{out}", "{in}"},
        kEmptyTape},
-      {"input is also the output", "10 PRINT 1\n", {"-o", "{in}", "{in}"}, kPrintOneTape, "in.bas"},
   };
   for (const Unusual& row : rows) {
     SCOPED_TRACE(row.what);

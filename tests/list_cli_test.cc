@@ -121,7 +121,7 @@ TEST_F(ListCli, LongHelpAndVersion) {
   EXPECT_EQ(version.err, "");
   const Outcome unknown = run_program({TAPELOOM_LIST_BINARY, "--verbose"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "Option `-' not recognised.\n");
+  EXPECT_EQ(unknown.err, "Option `--verbose' not recognised.\n");
 }
 
 TEST_F(ListCli, LinesThatDoNotComeBack) {

@@ -222,4 +222,12 @@ void OutputFile::commit() {
   }
 }
 
+void refuse_same_file(const std::string& input, const std::string& output) {
+  if (input == "-" || output == "-") return;
+  struct stat in {}, out {};
+  if (stat(input.c_str(), &in) != 0 || !S_ISREG(in.st_mode)) return;
+  if (stat(output.c_str(), &out) != 0) return;
+  if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) throw Error(kSameFileMessage);
+}
+
 }  // namespace tapeloom

@@ -49,6 +49,15 @@ class FdSource : public Source {
 /// Throws Error("Couldn't open input file.") when it cannot be opened.
 std::unique_ptr<Source> open_input(const std::string& name);
 
+/// The message of a run whose output would replace its input.
+inline constexpr const char* kSameFileMessage = "Output file is the input file.";
+
+/// Throws Error(kSameFileMessage) when the output `output` is the input file
+/// `input` under any name: both names, their symbolic links followed, lead
+/// to the same regular file (device and inode). "-", and an output that
+/// does not exist yet, are never the input.
+void refuse_same_file(const std::string& input, const std::string& output);
+
 /// The output file, or standard output for "-".
 class OutputFile : public Sink {
  public:

@@ -3,18 +3,21 @@
 
 #include <memory>
 
+#include "cli/files.h"
+#include "cli/program_main.h"
 #include "driver/blocks.h"
 #include "driver/convert.h"
-#include "cli/files.h"
 #include "driver/options.h"
-#include "cli/program_main.h"
+#include "driver/source_head.h"
 #include "tape/tape.h"
 
 int main(int argc, char* argv[]) {
   using namespace tapeloom;
   return program_main([&] {
     auto conv = std::make_unique<Conversion>();
-    const OptionsResult asked = parse_options(conv->settings, argc, argv);
+    Settings& settings = conv->settings;
+    GivenOptions given;
+    const OptionsResult asked = parse_options(settings, argc, argv, &given);
     if (asked == OptionsResult::version) {
       std::fputs(version_text().c_str(), stdout);
       return 0;
@@ -23,13 +26,19 @@ int main(int argc, char* argv[]) {
       usage_help();
       return asked == OptionsResult::help ? 0 : 1;
     }
+    // The source and the block files are read whole before the output is
+    // written, which would put the tape in their place.
+    refuse_same_file(settings.infile, settings.outfile);
+    for (const BlockRequest& block : settings.blocks) refuse_same_file(block.file, settings.outfile);
     {
-      std::unique_ptr<Source> input = open_input(conv->settings.infile);
-      convert(*conv, *input);
+      std::unique_ptr<Source> input = open_input(settings.infile);
+      HeadSource head(*input, is_options_line);
+      if (!head.line().empty()) apply_options_line(settings, head.line(), head.line_number(), given);
+      convert(*conv, head);
     }
-    add_blocks(conv->settings, conv->program, conv->warn);
-    OutputFile output(conv->settings.outfile);
-    write_output(conv->settings, conv->program, output);
+    add_blocks(settings, conv->program, conv->warn);
+    OutputFile output(settings.outfile);
+    write_output(settings, conv->program, output);
     output.commit();
     return 0;
   });

@@ -1,42 +1,50 @@
 #include "driver/options.h"
 
+#include <array>
 #include <cstdio>
-#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "cli/options.h"
 #include "tape/tap_format.h"
-#include "version.h"
 
 namespace tapeloom {
 namespace {
 
-constexpr const char* kOptionString = "a:b:cehi:ln:o:rS:s:";
+using cli::Option;
 
-/// Reads a number as the options take it: white space, an optional sign,
-/// then digits up to the first other character; no digits reads as 0. The
-/// value saturates far outside every range, so a long number stays refused.
-long read_number(const char* word) {
-  const auto* p = reinterpret_cast<const uint8_t*>(word);
-  while (is_space(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  long value = 0;
-  for (; is_digit(*p); ++p) {
-    if (value < 1000000000L) value = value * 10 + (*p - '0');
-  }
-  return negative ? -value : value;
-}
+/// The codes of the long names that have no letter.
+constexpr int kHelp = 256, kVersion = 257;
 
-const char* missing_argument_message(int letter) {
-  switch (letter) {
-    case 'a': return "The `a' option takes a line number arg.";
-    case 'b': return "The `b' option takes a file@address arg.";
-    case 'i': return "The `i' option takes a line incr. arg.";
-    case 'n': return "The `n' option takes a Spectrum filename arg.";
-    case 'o': return "The `o' option takes a filename arg.";
-    case 'S': return "The `S' option takes a screen filename arg.";
-    default: return "The `s' option takes a line number arg.";
-  }
-}
+/// Every option of the converter, in the order of the usage text.
+constexpr std::array<Option, 14> kOptions = {{
+    {'a', 'a', "autostart", "line", "set auto-start line of basic file (default none).",
+     "The `a' option takes a line number arg."},
+    {'b', 'b', "block", "file@addr", "add a CODE block from a file, loading at addr (repeatable).",
+     "The `b' option takes a file@address arg."},
+    {'c', 'c', "check", "", "check each line's syntax as the 48K Spectrum's editor does.", ""},
+    {'e', 'e', "rom-numbers", "", "store numbers as the 48K ROM's editor does (default exact).", ""},
+    {'h', 'h', "", "", "give this usage help.", ""},
+    {'i', 'i', "increment", "incr", "in labels mode, set line number incr. (default 2).",
+     "The `i' option takes a line incr. arg."},
+    {'l', 'l', "labels", "", "use labels rather than line numbers.", ""},
+    {'n', 'n', "name", "speccy_filename", "set Spectrum filename (to be given in tape header).",
+     "The `n' option takes a Spectrum filename arg."},
+    {'o', 'o', "output", "output_file", "specify output file (default `out.tap').",
+     "The `o' option takes a filename arg."},
+    {'r', 'r', "raw", "", "output raw headerless file (default is .tap file).", ""},
+    {'S', 'S', "screen", "screen_file", "add a SCREEN$ block from a 6912-byte file (repeatable).",
+     "The `S' option takes a screen filename arg."},
+    {'s', 's', "start", "line", "in labels mode, set starting line number (default 10).",
+     "The `s' option takes a line number arg."},
+    {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""},
+    {kVersion, '\0', "version", "", "give the name and version.", ""},
+}};
+
+/// The letters an options line may set: none names a path, none changes the
+/// kind of output.
+constexpr std::string_view kFromSource = "nalsie";
 
 /// The value of a digit of base `base`, or -1.
 int digit_value(uint8_t c, int base) {
@@ -44,6 +52,115 @@ int digit_value(uint8_t c, int base) {
   if (is_digit(c)) value = c - '0';
   else if (is_letter(c)) value = to_lower(c) - 'a' + 10;
   return value < base ? value : -1;
+}
+
+/// Puts the option `id` with argument `arg` into `settings`; an option that
+/// ends the reading gives what it asks for.
+std::optional<OptionsResult> apply_option(Settings& settings, int id, const char* arg) {
+  switch (id) {
+    case 'a':
+      if (arg[0] == '@') {
+        if (std::string_view(arg + 1).size() > kMaxLabelName) throw Error("Auto-start label too long");
+        settings.startlabel = arg + 1;
+      } else {
+        settings.startline = static_cast<uint16_t>(
+            cli::whole_number(arg, 0, 9999, "Auto-start line must be in the range 0 to 9999."));
+      }
+      break;
+    case 'b':
+      settings.blocks.push_back(parse_code_block(arg));
+      break;
+    case 'c':
+      settings.syntax_check = true;
+      break;
+    case 'e':
+      settings.rom_numbers = true;
+      break;
+    case 'h':
+      return OptionsResult::usage;
+    case 'i':
+      settings.autoincr = static_cast<int16_t>(
+          cli::whole_number(arg, 1, 1000, "Label line incr. must be in the range 1 to 1000."));
+      break;
+    case 'l':
+      settings.use_labels = true;
+      break;
+    case 'n':
+      settings.speccy_filename = std::string(arg).substr(0, kMaxSpeccyName);
+      break;
+    case 'o':
+      settings.outfile = arg;
+      break;
+    case 'r':
+      settings.output_tap = false;
+      break;
+    case 'S': {
+      BlockRequest screen;
+      screen.screen = true;
+      screen.file = arg;
+      screen.address = kScreenAddress;
+      settings.blocks.push_back(screen);
+      break;
+    }
+    case 's':
+      settings.autostart = static_cast<int16_t>(
+          cli::whole_number(arg, 0, 9999, "Label start line must be in the range 0 to 9999."));
+      break;
+    case kHelp:
+      return OptionsResult::help;
+    case kVersion:
+      return OptionsResult::version;
+  }
+  return std::nullopt;
+}
+
+/// The words of `text` as a shell splits them: blanks and tabs part them,
+/// single quotes keep everything up to the next one, double quotes keep
+/// everything but a backslash before '"', '\\', '$' or '`', and a backslash
+/// outside quotes keeps the next character. Nothing when a quote is left
+/// open or a backslash ends the text.
+std::optional<std::vector<std::string>> shell_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t') {
+      if (in_word) words.push_back(std::exchange(word, {}));
+      in_word = false;
+      continue;
+    }
+    in_word = true;
+    if (c == '\'') {
+      const size_t end = text.find('\'', i + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      word += text.substr(i + 1, end - i - 1);
+      i = end;
+    } else if (c == '"') {
+      for (++i;; ++i) {
+        if (i >= text.size()) return std::nullopt;
+        if (text[i] == '"') break;
+        if (text[i] == '\\' && i + 1 < text.size() && std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos) ++i;
+        word += text[i];
+      }
+    } else if (c == '\\') {
+      if (++i >= text.size()) return std::nullopt;
+      word += text[i];
+    } else {
+      word += c;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+/// The words of an options line as an argument vector, "tapeloom" first;
+/// nothing when `line` is not "# tapeloom" and words.
+std::optional<std::vector<std::string>> options_line_words(std::string_view line) {
+  constexpr std::string_view kHead = "# tapeloom";
+  if (line.substr(0, kHead.size()) != kHead) return std::nullopt;
+  if (line.size() > kHead.size() && line[kHead.size()] != ' ' && line[kHead.size()] != '\t') return std::nullopt;
+  return shell_words(line.substr(2));
 }
 
 }  // namespace
@@ -73,149 +190,60 @@ BlockRequest parse_code_block(const std::string& word) {
   return block;
 }
 
-int OptionScanner::getopt(int argc, const char* const argv[], const char* optstring) {
-  if (optind >= argc) return -1;
-  const char* word = argv[optind];
-  if (word[0] != '-' || word[1] == '\0') return -1;
-  const char c = word[optpos];
-  const char* entry = c == ':' ? nullptr : std::strchr(optstring, c);
-  optopt = static_cast<unsigned char>(c);
-  if (entry == nullptr || c == '\0') return '?';
-  if (entry[1] == ':') {
-    if (optind == argc - 1) return ':';
-    optarg = argv[optind + 1];
-    optpos = 1;
-    optind += 2;
-    return c;
-  }
-  if (word[++optpos] == '\0') {
-    optpos = 1;
-    ++optind;
-  }
-  return c;
-}
-
-LongOption long_option(const OptionScanner& scan, int argc, const char* const argv[]) {
-  if (scan.optind >= argc || scan.optpos != 1) return LongOption::none;
-  const char* word = argv[scan.optind];
-  if (std::strcmp(word, "--help") == 0) return LongOption::help;
-  if (std::strcmp(word, "--version") == 0) return LongOption::version;
-  return LongOption::none;
-}
-
-OptionsResult parse_options(Settings& settings, int argc, const char* const argv[]) {
-  OptionScanner scan;
+OptionsResult parse_options(Settings& settings, int argc, const char* const argv[], GivenOptions* given) {
+  cli::OptionScanner scan(kOptions, argc, argv);
   settings.startlabel.clear();
   settings.blocks.clear();
-  for (;;) {
-    switch (long_option(scan, argc, argv)) {
-      case LongOption::help: return OptionsResult::help;
-      case LongOption::version: return OptionsResult::version;
-      case LongOption::none: break;
-    }
-    const int option = scan.getopt(argc, argv, kOptionString);
-    if (option == -1) break;
-    switch (option) {
-      case 'a':
-        if (scan.optarg[0] == '@') {
-          if (std::strlen(scan.optarg + 1) > kMaxLabelName) throw Error("Auto-start label too long");
-          settings.startlabel = scan.optarg + 1;
-        } else {
-          const long line = read_number(scan.optarg);
-          if (line < 0 || line > 9999) throw Error("Auto-start line must be in the range 0 to 9999.");
-          settings.startline = static_cast<uint16_t>(line);
-        }
-        break;
-      case 'c':
-        settings.syntax_check = true;
-        break;
-      case 'e':
-        settings.rom_numbers = true;
-        break;
-      case 'b':
-        settings.blocks.push_back(parse_code_block(scan.optarg));
-        break;
-      case 'S': {
-        BlockRequest screen;
-        screen.screen = true;
-        screen.file = scan.optarg;
-        screen.address = kScreenAddress;
-        settings.blocks.push_back(screen);
-        break;
-      }
-      case 'h':
-        return OptionsResult::usage;
-      case 'i': {
-        const long incr = read_number(scan.optarg);
-        if (incr < 1 || incr > 1000) throw Error("Label line incr. must be in the range 1 to 1000.");
-        settings.autoincr = static_cast<int16_t>(incr);
-        break;
-      }
-      case 'l':
-        settings.use_labels = true;
-        break;
-      case 'n':
-        settings.speccy_filename = std::string(scan.optarg).substr(0, kMaxSpeccyName);
-        break;
-      case 'o':
-        settings.outfile = scan.optarg;
-        break;
-      case 'r':
-        settings.output_tap = false;
-        break;
-      case 's': {
-        const long start = read_number(scan.optarg);
-        if (start < 0 || start > 9999) throw Error("Label start line must be in the range 0 to 9999.");
-        settings.autostart = static_cast<int16_t>(start);
-        break;
-      }
-      case ':':
-        throw Error(missing_argument_message(scan.optopt));
-      default:
-        throw Error(unrecognised_option(scan.optopt));
-    }
+  while (const Option* option = scan.next()) {
+    if (given != nullptr && option->letter != '\0') given->set(static_cast<unsigned char>(option->letter));
+    if (const auto asked = apply_option(settings, option->id, scan.arg())) return *asked;
   }
-  if (scan.optind < argc - 1) return OptionsResult::usage;
+  if (scan.operand() < argc - 1) return OptionsResult::usage;
   if (!settings.output_tap && !settings.blocks.empty()) {
     throw Error("The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold.");
   }
-  if (scan.optind == argc - 1) settings.infile = argv[scan.optind];
+  if (scan.operand() == argc - 1) settings.infile = argv[scan.operand()];
   return OptionsResult::convert;
 }
 
-std::string unrecognised_option(int c) {
-  std::string message = "Option `";
-  message += static_cast<char>(c);
-  message += "' not recognised.";
-  return message;
+bool is_options_line(std::string_view line) {
+  const auto words = options_line_words(line);
+  if (!words) return false;
+  std::vector<const char*> argv;
+  for (const std::string& word : *words) argv.push_back(word.c_str());
+  cli::OptionScanner scan(kOptions, static_cast<int>(argv.size()), argv.data());
+  try {
+    while (scan.next() != nullptr) {
+    }
+  } catch (const Error&) {
+    return false;  // an option the converter does not have, or no argument
+  }
+  return scan.operand() == static_cast<int>(argv.size());
+}
+
+void apply_options_line(Settings& settings, std::string_view line, int srcline, const GivenOptions& given) {
+  const auto words = options_line_words(line);
+  if (!words) return;
+  std::vector<const char*> argv;
+  for (const std::string& word : *words) argv.push_back(word.c_str());
+  cli::OptionScanner scan(kOptions, static_cast<int>(argv.size()), argv.data());
+  try {
+    while (const Option* option = scan.next()) {
+      const auto letter = static_cast<unsigned char>(option->letter);
+      if (letter == 0 || kFromSource.find(option->letter) == std::string_view::npos || given.test(letter)) continue;
+      apply_option(settings, option->id, scan.arg());
+    }
+  } catch (const Error& error) {
+    throw Error("line " + std::to_string(srcline) + ": " + error.what());
+  }
 }
 
 std::string usage_text() {
-  std::string text = "tapeloom " TAPELOOM_VERSION
-                     " - converts ZX Spectrum BASIC text to a .TAP tape image\n\n";
-  text +=
-      "usage: tapeloom [-cehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]\n"
-      "                [-o output_file] [-S screen_file] [-s line] [input_file]\n"
-      "       tapeloom --help | --version\n"
-      "\n"
-      "        -a      set auto-start line of basic file (default none).\n"
-      "        -b      add a CODE block from a file, loading at addr (repeatable).\n"
-      "        -c      check each line's syntax as the 48K Spectrum's editor does.\n"
-      "        -e      store numbers as the 48K ROM's editor does (default exact).\n"
-      "        -h      give this usage help.\n"
-      "        -i      in labels mode, set line number incr. (default 2).\n"
-      "        -l      use labels rather than line numbers.\n"
-      "        -n      set Spectrum filename (to be given in tape header).\n"
-      "        -o      specify output file (default `out.tap').\n"
-      "        -r      output raw headerless file (default is .tap file).\n"
-      "        -S      add a SCREEN$ block from a 6912-byte file (repeatable).\n"
-      "        -s      in labels mode, set starting line number (default 10).\n"
-      "        --help     give this usage help (exit status 0).\n"
-      "        --version  give the name and version.\n";
-  return text;
+  return cli::usage_text("tapeloom", "converts ZX Spectrum BASIC text to a .TAP tape image", kOptions,
+                         "[input_file]");
 }
 
-std::string version_text() { return "tapeloom " TAPELOOM_VERSION "\n"; }
+std::string version_text() { return cli::version_text("tapeloom"); }
 
 void usage_help() {
   const std::string text = usage_text();

@@ -76,14 +76,27 @@ const AcceptCase kAccepted[] = {
     {{"-a", "100"}, [](Settings& s) { s.startline = 100; }},
     {{"-a", "0"}, [](Settings& s) { s.startline = 0; }},
     {{"-a", "9999"}, [](Settings& s) { s.startline = 9999; }},
-    {{"-a", "x"}, [](Settings& s) { s.startline = 0; }},
-    {{"-a", " \t+7z"}, [](Settings& s) { s.startline = 7; }},
+    {{"-a", "+7"}, [](Settings& s) { s.startline = 7; }},
     {{"-a", "5", "-a", "7"}, [](Settings& s) { s.startline = 7; }},
-    {{"-al", "100"}, [](Settings& s) { s.startline = 100; }},
     {{"-la", "100"}, [](Settings& s) { s.use_labels = true; s.startline = 100; }},
     {{"-la", "100", "-rl"},
      [](Settings& s) { s.use_labels = true; s.startline = 100; s.output_tap = false; }},
-    {{"-a10", "prog.bas"}, [](Settings& s) { s.startline = 0; }},
+    // An argument attached to its letter, or after '=' to a long name.
+    {{"-a10", "prog.bas"}, [](Settings& s) { s.startline = 10; s.infile = "prog.bas"; }},
+    {{"-ovictim.tap", "victim.bas"}, [](Settings& s) { s.outfile = "victim.tap"; s.infile = "victim.bas"; }},
+    {{"-lra@x"}, [](Settings& s) { s.use_labels = true; s.output_tap = false; s.startlabel = "x"; }},
+    {{"-n-r"}, [](Settings& s) { s.speccy_filename = "-r"; }},
+    {{"--output=x.tap", "--name", "game", "--autostart=@go"},
+     [](Settings& s) { s.outfile = "x.tap"; s.speccy_filename = "game"; s.startlabel = "go"; }},
+    {{"--output=", "--start=0", "--increment", "7"}, [](Settings& s) { s.outfile = ""; s.autostart = 0; s.autoincr = 7; }},
+    {{"--output=a=b"}, [](Settings& s) { s.outfile = "a=b"; }},
+    {{"--labels", "--raw", "--rom-numbers", "--check"},
+     [](Settings& s) { s.use_labels = true; s.output_tap = false; s.rom_numbers = true; s.syntax_check = true; }},
+    // "--" ends the options; a lone "-" is standard input.
+    {{"--"}, [](Settings&) {}},
+    {{"-l", "--", "-r"}, [](Settings& s) { s.use_labels = true; s.infile = "-r"; }},
+    {{"--", "--help"}, [](Settings& s) { s.infile = "--help"; }},
+    {{"-o", "--"}, [](Settings& s) { s.outfile = "--"; }},
     {{"-a", "@start"}, [](Settings& s) { s.startlabel = "start"; }},
     {{"-a", "@"}, [](Settings&) {}},
     {{"-a", "@abcdefghijklmnop"}, [](Settings& s) { s.startlabel = "abcdefghijklmnop"; }},
@@ -95,7 +108,6 @@ const AcceptCase kAccepted[] = {
     {{"-i", "1000"}, [](Settings& s) { s.autoincr = 1000; }},
     {{"-s", "0"}, [](Settings& s) { s.autostart = 0; }},
     {{"-s", "9999"}, [](Settings& s) { s.autostart = 9999; }},
-    {{"-s", "20abc"}, [](Settings& s) { s.autostart = 20; }},
     {{"-n", "HeLLo"}, [](Settings& s) { s.speccy_filename = "HeLLo"; }},
     {{"-n", "ABCDEFGHIJ"}, [](Settings& s) { s.speccy_filename = "ABCDEFGHIJ"; }},
     {{"-n", "ABCDEFGHIJKL"}, [](Settings& s) { s.speccy_filename = "ABCDEFGHIJ"; }},
@@ -156,13 +168,28 @@ const RefuseCase kRefused[] = {
     {{"-x"}, "Option `x' not recognised."},
     {{"-a", "10", "-x"}, "Option `x' not recognised."},
     {{"-rx"}, "Option `x' not recognised."},
-    {{"--"}, "Option `-' not recognised."},
-    {{"--", "prog.bas"}, "Option `-' not recognised."},
     {{"-:"}, "Option `:' not recognised."},
     {{"-H"}, "Option `H' not recognised."},
-    // Only the two whole words are long options.
-    {{"--helpx"}, "Option `-' not recognised."},
-    {{"--HELP"}, "Option `-' not recognised."},
+    // Long names are whole and exact.
+    {{"--helpx"}, "Option `--helpx' not recognised."},
+    {{"--HELP"}, "Option `--HELP' not recognised."},
+    {{"--out=x.tap"}, "Option `--out' not recognised."},
+    {{"--raw=1"}, "The `--raw' option takes no arg."},
+    {{"--output"}, "The `o' option takes a filename arg."},
+    {{"-l", "--start"}, "The `s' option takes a line number arg."},
+    // A number is the whole word: no junk, no blanks, not empty.
+    {{"-a", "ten"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-a", "x"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-a", "20abc"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-a", " 7"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-a", ""}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-a", "+"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-al", "100"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"--autostart=1e3"}, "Auto-start line must be in the range 0 to 9999."},
+    {{"-s", "20abc"}, "Label start line must be in the range 0 to 9999."},
+    {{"-s", ""}, "Label start line must be in the range 0 to 9999."},
+    {{"-i", "5x"}, "Label line incr. must be in the range 1 to 1000."},
+    {{"-i2.5"}, "Label line incr. must be in the range 1 to 1000."},
     {{"-l--help"}, "Option `-' not recognised."},
     {{"-x", "--help"}, "Option `x' not recognised."},
     // The first faulty option decides.
@@ -268,79 +295,76 @@ TEST(ParseOptions, HelpAndVersion) {
   EXPECT_EQ(version_text(), "tapeloom " + std::string(TAPELOOM_VERSION) + "\n");
 }
 
-TEST(OptionScanner, ReturnsLettersInOrderAndStopsAtTheFirstOtherWord) {
-  struct Step {
-    int result;
-    std::string optarg;  ///< checked when the letter takes an argument
+TEST(OptionsLine, TheFormIsTapeloomAndOptionsOnly) {
+  const struct {
+    const char* line;
+    bool is_options_line;
+  } cases[] = {
+      {"# tapeloom -n hello -a 10", true},
+      {"# tapeloom -n 'it'\\''s' -a 10 -e", true},  // as the lister quotes a name
+      {"# tapeloom -n \"my game\" -l -s 100 -i 5", true},
+      {"# tapeloom\t-o x.tap -r -b a@1 -S s.scr", true},  // taken or not, every word is an option
+      {"# tapeloom --name=hello --autostart 10", true},
+      {"# tapeloom -a ten", true},  // the form is right; the value is refused when taken
+      {"# tapeloom", true},
+      {"# tapeloom -n hello game.bas", false},  // an operand
+      {"# tapeloom -n hello -- -a 10", false},
+      {"# tapeloom -q", false},
+      {"# tapeloom --frames 10", false},
+      {"# tapeloom -a", false},  // no argument
+      {"# tapeloom -n 'hello", false},
+      {"# tapeloom -n hello\\", false},
+      {"# tapeloom-list -o x.bas", false},
+      {"#tapeloom -a 10", false},
+      {"#  tapeloom -a 10", false},
+      {"# Tapeloom -a 10", false},
+      {"# made with tapeloom -a 10", false},
   };
-  struct Case {
-    std::vector<std::string> words;
-    std::vector<Step> steps;  ///< the results before -1
-    int optind_at_end;
-  };
-  const Case cases[] = {
-      {{}, {}, 1},
-      {{"-lr", "-a", "5", "file", "-r"}, {{'l', ""}, {'r', ""}, {'a', "5"}}, 4},
-      {{"-la", "-x"}, {{'l', ""}, {'a', "-x"}}, 3},
-      {{"-la", "5", "-r"}, {{'l', ""}, {'a', "5"}, {'r', ""}}, 4},
-      {{"-al", "100"}, {{'a', "100"}}, 3},
-      {{"-a10", "prog.bas"}, {{'a', "prog.bas"}}, 3},
-      {{"-", "-r"}, {}, 1},
-      {{"-r", "-"}, {{'r', ""}}, 2},
-      {{"file", "-r"}, {}, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(words_of(c.words));
-    Args args(c.words);
-    OptionScanner scan;
-    for (const Step& step : c.steps) {
-      ASSERT_EQ(scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:"), step.result);
-      EXPECT_EQ(scan.optopt, step.result);
-      if (!step.optarg.empty()) {
-        ASSERT_NE(scan.optarg, nullptr);
-        EXPECT_EQ(std::string(scan.optarg), step.optarg);
-      }
-    }
-    EXPECT_EQ(scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:"), -1);
-    EXPECT_EQ(scan.optind, c.optind_at_end);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(is_options_line(c.line), c.is_options_line);
   }
 }
 
-TEST(OptionScanner, ArgumentIsTheWordItself) {
-  Args args({"-o", "name"});
-  OptionScanner scan;
-  ASSERT_EQ(scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:"), 'o');
-  EXPECT_EQ(scan.optarg, args.argv()[2]);
-}
+TEST(OptionsLine, TakesOnlyTheSourcesOptionsAndYieldsToTheCommandLine) {
+  Settings s;
+  apply_options_line(s, "# tapeloom -n 'it'\\''s game' -a @go -l -s 100 -i 5 -e -c -r -o x.tap -b b@1 -S s.scr",
+                     2, {});
+  Settings expected;
+  expected.speccy_filename = "it's game";
+  expected.startlabel = "go";
+  expected.use_labels = true;
+  expected.autostart = 100;
+  expected.autoincr = 5;
+  expected.rom_numbers = true;
+  EXPECT_TRUE(fields(s) == fields(expected)) << describe(s);
+  EXPECT_FALSE(s.syntax_check);
+  EXPECT_TRUE(s.blocks.empty());
 
-TEST(OptionScanner, FaultsAdvanceNothing) {
-  struct Case {
-    std::vector<std::string> words;
-    int result;
-    int optopt;
-    int optind;
-  };
-  const Case cases[] = {
-      {{"-r", "-x", "-l"}, '?', 'x', 2},
-      {{"-rx"}, '?', 'x', 1},
-      {{"--"}, '?', '-', 1},
-      {{"-:"}, '?', ':', 1},
-      {{"-r", "-o"}, ':', 'o', 2},
-      {{"-ls"}, ':', 's', 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(words_of(c.words));
-    Args args(c.words);
-    OptionScanner scan;
-    int result = 0;
-    while ((result = scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:")) != c.result) {
-      ASSERT_NE(result, -1) << "options ended before the fault";
+  // The command line gave -a and -n: the line's are not even read.
+  Settings cli;
+  GivenOptions given;
+  Args args({"-a", "20", "-n", "mine", "in.bas"});
+  ASSERT_EQ(parse_options(cli, args.argc(), args.argv(), &given), OptionsResult::convert);
+  apply_options_line(cli, "# tapeloom -n hello -a @x -a 99999 -s 30", 2, given);
+  EXPECT_EQ(cli.startline, 20);
+  EXPECT_EQ(cli.startlabel, "");
+  EXPECT_EQ(cli.speccy_filename, "mine");
+  EXPECT_EQ(cli.autostart, 30);
+
+  // A value the line's option refuses names the line.
+  for (const auto& [line, message] : std::vector<std::pair<std::string, std::string>>{
+           {"# tapeloom -a ten", "line 3: Auto-start line must be in the range 0 to 9999."},
+           {"# tapeloom -l -i 0", "line 3: Label line incr. must be in the range 1 to 1000."},
+           {"# tapeloom -a @abcdefghijklmnopq", "line 3: Auto-start label too long"},
+       }) {
+    Settings t;
+    try {
+      apply_options_line(t, line, 3, {});
+      ADD_FAILURE() << "accepted " << line;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), message);
     }
-    EXPECT_EQ(scan.optopt, c.optopt);
-    EXPECT_EQ(scan.optind, c.optind);
-    // Asked again, the scanner stands on the same fault.
-    EXPECT_EQ(scan.getopt(args.argc(), args.argv(), "a:hi:ln:o:rs:"), c.result);
-    EXPECT_EQ(scan.optind, c.optind);
   }
 }
 
@@ -362,20 +386,20 @@ TEST(UsageText, ExactLines) {
       "                [-o output_file] [-S screen_file] [-s line] [input_file]",
       "       tapeloom --help | --version",
       "",
-      "        -a      set auto-start line of basic file (default none).",
-      "        -b      add a CODE block from a file, loading at addr (repeatable).",
-      "        -c      check each line's syntax as the 48K Spectrum's editor does.",
-      "        -e      store numbers as the 48K ROM's editor does (default exact).",
-      "        -h      give this usage help.",
-      "        -i      in labels mode, set line number incr. (default 2).",
-      "        -l      use labels rather than line numbers.",
-      "        -n      set Spectrum filename (to be given in tape header).",
-      "        -o      specify output file (default `out.tap').",
-      "        -r      output raw headerless file (default is .tap file).",
-      "        -S      add a SCREEN$ block from a 6912-byte file (repeatable).",
-      "        -s      in labels mode, set starting line number (default 10).",
-      "        --help     give this usage help (exit status 0).",
-      "        --version  give the name and version.",
+      "  -a, --autostart    set auto-start line of basic file (default none).",
+      "  -b, --block        add a CODE block from a file, loading at addr (repeatable).",
+      "  -c, --check        check each line's syntax as the 48K Spectrum's editor does.",
+      "  -e, --rom-numbers  store numbers as the 48K ROM's editor does (default exact).",
+      "  -h                 give this usage help.",
+      "  -i, --increment    in labels mode, set line number incr. (default 2).",
+      "  -l, --labels       use labels rather than line numbers.",
+      "  -n, --name         set Spectrum filename (to be given in tape header).",
+      "  -o, --output       specify output file (default `out.tap').",
+      "  -r, --raw          output raw headerless file (default is .tap file).",
+      "  -S, --screen       add a SCREEN$ block from a 6912-byte file (repeatable).",
+      "  -s, --start        in labels mode, set starting line number (default 10).",
+      "      --help         give this usage help (exit status 0).",
+      "      --version      give the name and version.",
   };
   ASSERT_EQ(lines.size(), after_banner.size() + 1);
   EXPECT_NE(lines[0].find("tapeloom"), std::string::npos) << "the banner names the program";

@@ -2,9 +2,8 @@
 //
 //   usage: tapeloom-list [-hru] [-o output_file] [-x folder] [input_file]
 //
-// Read by the converter's own option scanner, with the same narrow rules: an
-// option's argument is always the next word, and scanning stops at the first
-// word that is no option.
+// Read by the option scanner of every program (cli/options.h) from the one
+// table in list_options.cc, which gives the usage text too.
 
 #ifndef TAPELOOM_LIST_LIST_OPTIONS_H_
 #define TAPELOOM_LIST_LIST_OPTIONS_H_

@@ -75,6 +75,7 @@ int main(int argc, char* argv[]) {
       std::fwrite(usage.data(), 1, usage.size(), stdout);
       return asked == ListCommand::help ? 0 : 1;
     }
+    refuse_same_file(settings.infile, settings.outfile);
     const bool extracting = !settings.extract_dir.empty();
     if (extracting) {
       if (settings.raw) throw Error("The `x' option takes a tape apart, which a raw program (-r) is not.");
@@ -100,6 +101,7 @@ int main(int argc, char* argv[]) {
       return listing.exact ? 0 : kInexact;
     }
     const Extraction extraction = plan_extraction(listing.tape, text(listing.text), settings.extract_dir);
+    for (const ExtractedFile& file : extraction.files) refuse_same_file(settings.infile, file.path);
     // Every file is in place before the command is written, and a failure
     // anywhere takes away the files this run made.
     ExtractionWriter writer;

@@ -28,6 +28,10 @@ int main(int argc, char* argv[]) {
       std::fputs(run_usage_text().c_str(), stdout);
       return asked == RunCommand::help ? 0 : 1;
     }
+    if (!settings.png.empty()) {
+      refuse_same_file(settings.tape, settings.png);
+      refuse_same_file(settings.rom, settings.png);
+    }
     const RunResult result = run_tape(settings);
     if (!settings.png.empty()) {
       OutputFile file(settings.png);

@@ -4,77 +4,33 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/options.h"
+#include "cli/options.h"
 #include "tapeloom.h"
-#include "version.h"
 
 namespace tapeloom::run {
 namespace {
 
-constexpr const char* kOptionString = "f:hk:p:rR:uv";
+using cli::Option;
 
-/// The long name of each option letter.
-struct LongOption {
-  std::string_view name;
-  char letter;
-  bool takes_argument;
-};
-/// What --help and --version give back in place of a letter.
-constexpr char kHelp = 1, kVersion = 2;
-constexpr std::array<LongOption, 9> kLongOptions = {{
-    {"--frames", 'f', true},
-    {"--help", kHelp, false},
-    {"--keys", 'k', true},
-    {"--png", 'p', true},
-    {"--raw", 'r', false},
-    {"--rom", 'R', true},
-    {"--utf8", 'u', false},
-    {"--vars", 'v', false},
-    {"--version", kVersion, false},
+/// The codes of the long names that have no letter.
+constexpr int kHelp = 256, kVersion = 257;
+
+/// Every option of tapeloom-run, in the order of the usage text.
+constexpr std::array<Option, 10> kOptions = {{
+    {'f', 'f', "frames", "frames", "stop after this many frames (default 500, 10 s).",
+     "The `f' option takes a frame count arg."},
+    {'h', 'h', "", "", "give this usage help.", ""},
+    {'k', 'k', "keys", "keys", "keys to type, in UTF-8; \\n is ENTER, \\\\ a backslash.", "The `k' option takes a keys arg."},
+    {'p', 'p', "png", "png_file", "write the screen as a PNG file.", "The `p' option takes a filename arg."},
+    {'r', 'r', "raw", "", "read a raw headerless program (default is .tap file).", ""},
+    {'R', 'R', "rom", "rom_file", "the 16384-byte ROM to run (default OpenSE BASIC).",
+     "The `R' option takes a filename arg."},
+    {'u', 'u', "utf8", "",
+     "write the pound sign, copyright sign, up arrow and block\ngraphics in UTF-8 (default ASCII and escapes).", ""},
+    {'v', 'v', "vars", "", "print the variables too.", ""},
+    {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""},
+    {kVersion, '\0', "version", "", "give the name and version.", ""},
 }};
-
-const char* missing_argument_message(int letter) {
-  switch (letter) {
-    case 'f': return "The `f' option takes a frame count arg.";
-    case 'k': return "The `k' option takes a keys arg.";
-    case 'p': return "The `p' option takes a filename arg.";
-    default: return "The `R' option takes a filename arg.";
-  }
-}
-
-/// The frame count of -f: digits only, 1 to kMaxFrames.
-int read_frames(const char* word) {
-  long value = 0;
-  const char* p = word;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (value <= kMaxFrames) value = value * 10 + (*p - '0');
-  }
-  if (p == word || *p != '\0' || value < 1 || value > kMaxFrames) {
-    throw Error("Frame count must be in the range 1 to " + std::to_string(kMaxFrames) + ".");
-  }
-  return static_cast<int>(value);
-}
-
-/// Reads a long option at word `scan.optind`, as getopt reads a letter:
-/// the option letter, ':' when its argument is missing, or '?' for a long
-/// name that is not known (its word is then in `unknown`).
-int long_option(OptionScanner& scan, int argc, const char* const argv[], std::string& unknown) {
-  const std::string_view word = argv[scan.optind];
-  for (const LongOption& option : kLongOptions) {
-    if (word != option.name) continue;
-    scan.optopt = option.letter;
-    if (option.takes_argument) {
-      if (scan.optind == argc - 1) return ':';
-      scan.optarg = argv[scan.optind + 1];
-      scan.optind += 2;
-    } else {
-      ++scan.optind;
-    }
-    return option.letter;
-  }
-  unknown = word;
-  return '?';
-}
 
 }  // namespace
 
@@ -100,20 +56,12 @@ std::string decode_keys(const std::string& text) {
 
 RunCommand parse_run_options(RunSettings& settings, int argc, const char* const argv[]) {
   settings.rom = TAPELOOM_DEFAULT_ROM;
-  OptionScanner scan;
-  for (;;) {
-    std::string unknown;
-    int option;
-    if (scan.optpos == 1 && scan.optind < argc && std::strncmp(argv[scan.optind], "--", 2) == 0 &&
-        argv[scan.optind][2] != '\0') {
-      option = long_option(scan, argc, argv, unknown);
-    } else {
-      option = scan.getopt(argc, argv, kOptionString);
-    }
-    if (option == -1) break;
-    switch (option) {
+  cli::OptionScanner scan(kOptions, argc, argv);
+  while (const Option* option = scan.next()) {
+    switch (option->id) {
       case 'f':
-        settings.frames = read_frames(scan.optarg);
+        settings.frames = static_cast<int>(cli::whole_number(
+            scan.arg(), 1, kMaxFrames, "Frame count must be in the range 1 to " + std::to_string(kMaxFrames) + "."));
         break;
       case 'h':
         return RunCommand::usage;
@@ -122,17 +70,17 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
       case kVersion:
         return RunCommand::version;
       case 'k':
-        settings.keys = decode_keys(scan.optarg);
+        settings.keys = decode_keys(scan.arg());
         break;
       case 'p':
-        settings.png = scan.optarg;
+        settings.png = scan.arg();
         if (settings.png.empty()) throw Error("The `p' option takes a filename arg.");
         break;
       case 'r':
         settings.raw = true;
         break;
       case 'R':
-        settings.rom = scan.optarg;
+        settings.rom = scan.arg();
         break;
       case 'u':
         settings.utf8 = true;
@@ -140,38 +88,18 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
       case 'v':
         settings.vars = true;
         break;
-      case ':':
-        throw Error(missing_argument_message(scan.optopt));
-      default:
-        if (!unknown.empty()) throw Error("Option `" + unknown + "' not recognised.");
-        throw Error(unrecognised_option(scan.optopt));
     }
   }
-  if (scan.optind != argc - 1) return RunCommand::usage;
-  settings.tape = argv[scan.optind];
+  if (scan.operand() != argc - 1) return RunCommand::usage;
+  settings.tape = argv[scan.operand()];
   return RunCommand::run;
 }
 
 std::string run_usage_text() {
-  return "tapeloom-run " TAPELOOM_VERSION
-         " - runs a .TAP tape's BASIC program on a Spectrum ROM, headless\n"
-         "\n"
-         "usage: tapeloom-run [-hruv] [-f frames] [-k keys] [-p png_file]\n"
-         "                    [-R rom_file] tape_file\n"
-         "       tapeloom-run --help | --version\n"
-         "\n"
-         "        -f, --frames  stop after this many frames (default 500, 10 s).\n"
-         "        -h, --help    give this usage help.\n"
-         "        -k, --keys    keys to type, in UTF-8; \\n is ENTER, \\\\ a backslash.\n"
-         "        -p, --png     write the screen as a PNG file.\n"
-         "        -r, --raw     read a raw headerless program (default is .tap file).\n"
-         "        -R, --rom     the 16384-byte ROM to run (default OpenSE BASIC).\n"
-         "        -u, --utf8    write the pound sign, copyright sign, up arrow and block\n"
-         "                      graphics in UTF-8 (default ASCII and escapes).\n"
-         "        -v, --vars    print the variables too.\n"
-         "        --version     give the name and version.\n";
+  return cli::usage_text("tapeloom-run", "runs a .TAP tape's BASIC program on a Spectrum ROM, headless", kOptions,
+                         "tape_file");
 }
 
-std::string run_version_text() { return "tapeloom-run " TAPELOOM_VERSION "\n"; }
+std::string run_version_text() { return cli::version_text("tapeloom-run"); }
 
 }  // namespace tapeloom::run

@@ -3,11 +3,9 @@
 //   usage: tapeloom-run [-hruv] [-f frames] [-k keys] [-p png_file]
 //                       [-R rom_file] tape_file
 //
-// Read by the converter's own option scanner, with its narrow rules: an
-// option's argument is always the next word, and scanning stops at the
-// first word that is no option. Each option letter also has a long name
-// ("--frames 100"), a word of its own that takes its argument from the
-// next word as well.
+// Read by the option scanner of every program (cli/options.h) from the one
+// table in run_options.cc, which gives the usage text too. Each option
+// letter but -h also has a long name ("--frames 100", "--frames=100").
 
 #ifndef TAPELOOM_RUN_RUN_OPTIONS_H_
 #define TAPELOOM_RUN_RUN_OPTIONS_H_
