@@ -173,6 +173,38 @@ TEST(RunCli, UsageAndExitStatuses) {
   EXPECT_EQ(raw.out.substr(0, 15), "0 OK, 10:1\nraw\n");
 }
 
+TEST(RunCli, AttachedArgumentsLongOptionsAndTheSameFile) {
+  proc::TempDir work;
+  const std::string tap = convert(work, "loop", "10 GO TO 10\n");
+  const std::string tape = proc::read_file(tap);
+  // --frames=100 and -f100 are -f 100.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--frames=100", tap}, {"-f100", tap}, {"--frames", "100", tap}, {"-vf100", "--", tap}}) {
+    SCOPED_TRACE(args.front());
+    const proc::Outcome r = run_tool(args);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out.rfind("(still running after 100 frames)", 0), 0u) << r.out;
+  }
+  const proc::Outcome junk = run_tool({"-f", "100x", tap});
+  EXPECT_EQ(junk.status, 1);
+  EXPECT_EQ(junk.err, "Frame count must be in the range 1 to 1000000.\n");
+  // A picture written over the tape or the ROM is refused, through any name.
+  const std::string rom = work.file("my.rom");
+  const std::string rom_bytes = proc::read_file(TAPELOOM_DEFAULT_ROM);
+  proc::write_file(rom, rom_bytes);
+  ASSERT_EQ(symlink(tap.c_str(), work.file("link.tap").c_str()), 0);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-p", tap, tap}, {"-p" + tap, tap}, {"--png=" + work.file("link.tap"), tap}, {"-p", rom, "-R", rom, tap}}) {
+    SCOPED_TRACE(args.front());
+    const proc::Outcome r = run_tool(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Output file is the input file.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(proc::read_file(tap), tape);
+    EXPECT_EQ(proc::read_file(rom), rom_bytes);
+  }
+}
+
 TEST(RunCli, PngOfAnExample) {
   proc::TempDir work;
   const std::string tap =

@@ -40,6 +40,15 @@ TEST(RunOptions, ShortAndLongFormsAndDefaults) {
   EXPECT_EQ(l.keys, "\\");
   EXPECT_EQ(l.png, "b.png");
   EXPECT_EQ(l.rom, "r");
+
+  RunSettings attached;
+  ASSERT_EQ(parse(attached, {"-vf20", "--keys=a", "-pc.png", "--rom=x=y", "--", "-t"}), RunCommand::run);
+  EXPECT_TRUE(attached.vars);
+  EXPECT_EQ(attached.frames, 20);
+  EXPECT_EQ(attached.keys, "a");
+  EXPECT_EQ(attached.png, "c.png");
+  EXPECT_EQ(attached.rom, "x=y");
+  EXPECT_EQ(attached.tape, "-t");
 }
 
 TEST(RunOptions, UsageAndFaults) {
@@ -62,6 +71,10 @@ TEST(RunOptions, UsageAndFaults) {
       {{"-f", "1000001", "t"}, "Frame count must be in the range 1 to 1000000."},
       {{"-f", "12x", "t"}, "Frame count must be in the range 1 to 1000000."},
       {{"-f", "-5", "t"}, "Frame count must be in the range 1 to 1000000."},
+      {{"--frames=", "t"}, "Frame count must be in the range 1 to 1000000."},
+      {{"-f1e3", "t"}, "Frame count must be in the range 1 to 1000000."},
+      {{"--png=", "t"}, "The `p' option takes a filename arg."},
+      {{"--vars=1", "t"}, "The `--vars' option takes no arg."},
       {{"-k", "a\\tb", "t"}, "Unknown escape in the keys: only \\n (ENTER) and \\\\ (a backslash) are known."},
       {{"-k", "a\\", "t"}, "Unknown escape in the keys: only \\n (ENTER) and \\\\ (a backslash) are known."},
   };
