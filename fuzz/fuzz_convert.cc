@@ -52,6 +52,7 @@
 #include "driver/convert.h"
 #include "cli/memory_io.h"
 #include "driver/options.h"
+#include "driver/source_head.h"
 #include "tape/loader_check.h"
 #include "tape/tape.h"
 #include "tapeloom.h"
@@ -123,8 +124,10 @@ struct Outcome {
   int warnings = 0;
 };
 
-/// Parses the plan's options as a command line and converts its source.
-Outcome convert(const Plan& plan, size_t chunk) {
+/// Parses the plan's options as a command line and converts its source,
+/// with `through_head` as the program does: its head read first by a
+/// HeadSource (which keeps no options line here).
+Outcome convert(const Plan& plan, size_t chunk, bool through_head = false) {
   std::vector<std::string> words = {"tapeloom"};
   const auto add = [&](const char* option, const std::string& arg) {
     words.emplace_back(option);
@@ -151,7 +154,12 @@ Outcome convert(const Plan& plan, size_t chunk) {
     const auto result = tapeloom::parse_options(conv->settings, static_cast<int>(words.size()), argv.data());
     require(result == tapeloom::OptionsResult::convert, "the generated command line asks for the usage text");
     tapeloom::MemorySource source(plan.source, plan.seekable, chunk);
-    tapeloom::convert(*conv, source);
+    if (through_head) {
+      tapeloom::HeadSource head(source, [](std::string_view) { return false; });
+      tapeloom::convert(*conv, head);
+    } else {
+      tapeloom::convert(*conv, source);
+    }
     tapeloom::write_output(conv->settings, conv->program, sink);
     outcome.ok = true;
     outcome.image.assign(conv->program.image().begin(), conv->program.image().end());
@@ -252,11 +260,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check_tape(plan, out);
     }
   }
-  // Where the reads end changes nothing.
-  const Outcome again = convert(plan, plan.chunk == 1 ? 4096 : 1);
+  // Where the reads end changes nothing, nor reading the head first.
+  const Outcome again = convert(plan, plan.chunk == 1 ? 4096 : 1, true);
   require(again.ok == out.ok && again.written == out.written && again.message == out.message &&
               again.warnings == out.warnings,
-          "the outcome does not depend on the size of the reads");
+          "the outcome does not depend on the size of the reads, nor on the head read first");
   if (plan.check) {
     Plan unchecked = plan;
     unchecked.check = false;

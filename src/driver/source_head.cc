@@ -34,6 +34,11 @@ HeadSource::HeadSource(Source& input, const std::function<bool(std::string_view)
   if (len_ >= kByteOrderMark.size() && std::memcmp(buf_.data(), kByteOrderMark.data(), kByteOrderMark.size()) == 0) {
     front_ = kByteOrderMark;
     pos_ = kByteOrderMark.size();
+  } else {
+    // The carriage returns that the reader drops are not handed on, so the
+    // bytes of a program line after them could pass for a mark at the
+    // start: one carriage return first keeps them from it.
+    front_ = "\r";
   }
   int srcline = 0;
   std::string text;  // the comment line being read, kept once for all of them

@@ -8,7 +8,10 @@
 // the input has them, in constant memory: a comment line only counts as a
 // line for the reader (its text never reaches the program), so it comes
 // back as an empty line; one with a NUL as '#' and the NUL, which the reader
-// refuses at that line; a Ctrl-Z, which ends the input, comes back too.
+// refuses at that line; a Ctrl-Z, which ends the input, comes back too;
+// carriage returns, which the reader drops, do not, but a byte-order mark
+// at the start does, and a carriage return stands first where there is
+// none, so that no program line after dropped carriage returns passes for one.
 // After that the input follows as it stands. Rewound, it is the input
 // itself from its first byte.
 
@@ -53,7 +56,7 @@ class HeadSource : public Source {
   size_t pos_ = 0, len_ = 0;
   bool ended_ = false;           ///< the input has no more bytes
   bool passthrough_ = false;     ///< rewound: the input alone
-  std::string front_;            ///< handed out first: a byte-order mark
+  std::string front_;            ///< handed out first: the byte-order mark, or a CR
   uint64_t empty_lines_ = 0;     ///< then this many line feeds
   std::string rest_;             ///< then these bytes, then the input
   size_t front_pos_ = 0, rest_pos_ = 0;

@@ -45,20 +45,22 @@ TEST(HeadSource, KeepsTheLineAndHandsOnTheSameLines) {
     int number;
     std::string handed_on;
   } cases[] = {
-      {"# program \"x\"\n# tapeloom -a 10\n\n10 PRINT 1\n", "# tapeloom -a 10", 2, "\n\n\n10 PRINT 1\n"},
+      {"# program \"x\"\n# tapeloom -a 10\n\n10 PRINT 1\n", "# tapeloom -a 10", 2, "\r\n\n\n10 PRINT 1\n"},
       {"\xEF\xBB\xBF# tapeloom -a 10\r\n10 PRINT\r\n", "# tapeloom -a 10", 1, "\xEF\xBB\xBF\n10 PRINT\r\n"},
-      {"# tap\reloom -a 1\n", "# tapeloom -a 1", 1, "\n"},
-      {"# tapeloom -a 1\n# tapeloom -a 2\n", "# tapeloom -a 1", 1, "\n\n"},
-      {"10 PRINT\n# tapeloom -a 10\n", "", 0, "10 PRINT\n# tapeloom -a 10\n"},
-      {" # tapeloom -a 10\n", "", 0, " # tapeloom -a 10\n"},
-      {"# tapeloom -a 10", "# tapeloom -a 10", 1, "#"},
-      {"# tapeloom " + big + "\n# tapeloom -a 3\n", "# tapeloom -a 3", 2, "\n\n"},
+      {"# tap\reloom -a 1\n", "# tapeloom -a 1", 1, "\r\n"},
+      {"# tapeloom -a 1\n# tapeloom -a 2\n", "# tapeloom -a 1", 1, "\r\n\n"},
+      {"10 PRINT\n# tapeloom -a 10\n", "", 0, "\r10 PRINT\n# tapeloom -a 10\n"},
+      {" # tapeloom -a 10\n", "", 0, "\r # tapeloom -a 10\n"},
+      {"# tapeloom -a 10", "# tapeloom -a 10", 1, "\r#"},
+      {"# tapeloom " + big + "\n# tapeloom -a 3\n", "# tapeloom -a 3", 2, "\r\n\n"},
       // A NUL, refused by the reader, and a Ctrl-Z, which ends the input,
       // come back on their line.
-      {"#\n# tapeloom\0x\n# tapeloom -a 1\n"s, "", 0, "\n#\0x\n# tapeloom -a 1\n"s},
-      {"# a\n# tape\x1Aloom\n10 PRINT\n", "", 0, "\n#\x1A" "loom\n10 PRINT\n"},
-      {"\n\x1A# tapeloom -a 1\n", "", 0, "\n\x1A# tapeloom -a 1\n"},
-      {"", "", 0, ""},
+      {"#\n# tapeloom\0x\n# tapeloom -a 1\n"s, "", 0, "\r\n#\0x\n# tapeloom -a 1\n"s},
+      {"# a\n# tape\x1Aloom\n10 PRINT\n", "", 0, "\r\n#\x1A" "loom\n10 PRINT\n"},
+      {"\n\x1A# tapeloom -a 1\n", "", 0, "\r\n\x1A# tapeloom -a 1\n"},
+      {"", "", 0, "\r"},
+      // No mark at the start: none after the carriage returns dropped either.
+      {"\r\r\xEF\xBB\xBF" "10 PRINT\n", "", 0, "\r\xEF\xBB\xBF" "10 PRINT\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -83,6 +85,8 @@ TEST(HeadSource, TheConversionSeesTheSameSource) {
       "# a\n# b\x1A\n10 PRINT 1\n",
       "\xEF\xBB\xBF\xEF\xBB\xBF# x\n10 PRINT 1\n",
       "# x\n\n\n10 PRINT 1\n20 PRINT \"\n",
+      "\r\r\xEF\xBB\xBF" "10 PRINT 1\n",
+      "\r\n\xEF\xBB\xBF" "10 PRINT 1\n",
   };
   for (const std::string& source : sources) {
     SCOPED_TRACE(source);
