@@ -34,10 +34,14 @@
 //   - the loader checks read every program image that converts, as the
 //     loader of a SCREEN$ and a CODE block, and give only well-formed
 //     warnings;
-//   - with -c: as many warnings as the conversion without -c gives; a success
-//     gives the very bytes of that conversion; one that fails without -c fails
-//     with its message last; one refused only by the check has one
-//     "line N: Spectrum line ..." message a line.
+//   - the warnings about a line begin "line N: ", those about the whole
+//     program (given after a successful conversion) "warning: ";
+//   - with -c: as many warnings about lines as the conversion without -c
+//     gives; a success gives the very bytes and warnings of that conversion;
+//     one that fails without -c fails with its message last; one refused only
+//     by the check has one "line N: Spectrum line ..." message a line, and
+//     the conversion without -c counts exactly those lines, the first named,
+//     in its first warning.
 
 #include <algorithm>
 #include <cstddef>
@@ -51,6 +55,7 @@
 
 #include "driver/convert.h"
 #include "cli/memory_io.h"
+#include "driver/run_warnings.h"
 #include "driver/options.h"
 #include "driver/source_head.h"
 #include "tape/loader_check.h"
@@ -121,7 +126,8 @@ struct Outcome {
   std::vector<uint8_t> image;    ///< the program image (success only)
   uint16_t startline = 0;
   std::string message;           ///< the error (failure only)
-  int warnings = 0;
+  int warnings = 0;              ///< about a line
+  std::vector<std::string> program_warnings;  ///< about the whole program, in order
 };
 
 /// Parses the plan's options as a command line and converts its source,
@@ -148,7 +154,15 @@ Outcome convert(const Plan& plan, size_t chunk, bool through_head = false) {
 
   Outcome outcome;
   auto conv = std::make_unique<Conversion>();
-  conv->warn = [&outcome](const std::string&) { ++outcome.warnings; };
+  conv->warn = [&outcome](const std::string& w) {
+    if (w.starts_with("warning: ")) {
+      outcome.program_warnings.push_back(w);
+    } else {
+      require(w.starts_with("line "), "a warning names its line or is about the whole program");
+      require(outcome.program_warnings.empty(), "the warnings about the program come after those about lines");
+      ++outcome.warnings;
+    }
+  };
   tapeloom::MemorySink sink;
   try {
     const auto result = tapeloom::parse_options(conv->settings, static_cast<int>(words.size()), argv.data());
@@ -263,15 +277,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Where the reads end changes nothing, nor reading the head first.
   const Outcome again = convert(plan, plan.chunk == 1 ? 4096 : 1, true);
   require(again.ok == out.ok && again.written == out.written && again.message == out.message &&
-              again.warnings == out.warnings,
+              again.warnings == out.warnings && again.program_warnings == out.program_warnings,
           "the outcome does not depend on the size of the reads, nor on the head read first");
   if (plan.check) {
     Plan unchecked = plan;
     unchecked.check = false;
     const Outcome plain = convert(unchecked, plan.chunk);
-    require(plain.warnings == out.warnings, "-c neither adds nor drops a warning");
+    require(plain.warnings == out.warnings, "-c neither adds nor drops a warning about a line");
     if (out.ok) {
       require(plain.ok && plain.written == out.written, "an accepted program is the same with and without -c");
+      require(plain.program_warnings == out.program_warnings, "an accepted program warns alike with and without -c");
     } else if (!plain.ok) {
       require(out.message.size() >= plain.message.size() &&
                   out.message.compare(out.message.size() - plain.message.size(), plain.message.size(),
@@ -279,6 +294,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               "with -c an error that ends the conversion comes last");
     } else {
       size_t from = 0;
+      int refused = 0;
+      int first = 0;
       while (from < out.message.size()) {
         size_t end = out.message.find('\n', from);
         if (end == std::string::npos) end = out.message.size();
@@ -286,8 +303,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(line.rfind("line ", 0) == 0 && line.find(": Spectrum line ") != std::string::npos &&
                     line.find(", statement ") != std::string::npos && line.find(", column ") != std::string::npos,
                 "a refusal names the line, the Spectrum line, the statement and the column");
+        if (refused++ == 0) first = std::stoi(line.substr(5));
         from = end + 1;
       }
+      require(!plain.program_warnings.empty() &&
+                  plain.program_warnings[0] == tapeloom::refused_lines_warning(refused, first),
+              "without -c the refused lines are counted, the first named");
     }
   }
   return 0;

@@ -229,6 +229,10 @@ struct Conversion {
   /// With -c: the messages of the lines refused so far, each followed by a
   /// newline.
   std::string refusals;
+  /// Without -c: how many lines the 48K's editor would refuse, and the
+  /// source line of the first of them, for the one warning after the run.
+  int refused_lines = 0;
+  int first_refused_line = 0;
 
   /// Receives every warning (an unknown escape, a UTF-8 character with no
   /// Spectrum code, the loader checks of tape/loader_check.h); the default

@@ -58,9 +58,11 @@ TEST(CheckCli, TheIssuesExamplesAreRefusedOneMessageEach) {
             "no keywords on the 48K, but graphics characters)\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.tap")));
 
+  // Without -c the tape is written, and one warning counts the lines.
   const Outcome unchecked = convert_text(dir, source, {});
   EXPECT_EQ(unchecked.status, 0);
-  EXPECT_EQ(unchecked.err, "");
+  EXPECT_EQ(unchecked.err, "warning: 8 lines would be refused by the 48K's editor, the first at line 2; -c lists them\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("out.tap")));
 }
 
 TEST(CheckCli, ColumnsFollowTheSourceText) {

@@ -222,7 +222,9 @@ TEST_F(CliTest, LabelsModeNeedsInputThatRewinds) {
   put("in.bas", "# nothing but a comment\n");
   const Result file = shell("tapeloom -l -o - <in.bas");
   EXPECT_EQ(file.status, 0);
-  EXPECT_EQ(file.err, "");
+  EXPECT_EQ(file.err,
+            "warning: the program is empty: the 48K's LOAD \"\" stops at its empty data block with R Tape loading "
+            "error\n");
   EXPECT_EQ(file.out, kEmptyTape);
   const Result pipe = shell("cat in.bas | tapeloom -l -o -");
   EXPECT_EQ(pipe.status, 1);

@@ -315,7 +315,12 @@ struct Unusual {
   std::vector<std::string> args;  ///< the input is {in}, the output {out}
   std::string output;              ///< what the output file must hold
   const char* written = "out.tap";  ///< the output file in the work folder
+  std::string err = "";             ///< the warnings on standard error
 };
+
+/// The warning after a run whose program has no lines.
+const std::string kEmptyWarning =
+    "warning: the program is empty: the 48K's LOAD \"\" stops at its empty data block with R Tape loading error\n";
 
 /// The raw image of line 10, PRINT and a string of the bytes 0x80 to 0xFF,
 /// and line 20, the same bytes bare: they are no letters, digits or blanks,
@@ -341,14 +346,16 @@ TEST(HostileInput, UnusualInputConverts) {
       {"Ctrl-Z ends the input", "10 PRINT 1\n\x1A" "5 \0garbage\n"s, {"-o", "{out}", "{in}"}, kPrintOneTape},
       {"Ctrl-Z ends both passes in labels mode", "PRINT 1\n\x1A@x:\nGO TO @y\n", {"-l", "-o", "{out}", "{in}"},
        kPrintOneTape},
+      // Line 20, bare graphics and keyword codes, is no statement the 48K takes.
       {"bytes 0x80 to 0xFF", "10 PRINT \"" + high + "\"\n20 " + high + "\n", {"-r", "-o", "{out}", "{in}"},
-       high_bytes_image()},
+       high_bytes_image(), "out.tap",
+       "warning: 1 line would be refused by the 48K's editor: line 2; -c shows where and why\n"},
       {"a million empty lines, then a program line", std::string(kMillion, '\n') + "10 PRINT 1\n",
        {"-o", "{out}", "{in}"}, kPrintOneTape},
       {"a million comment lines", lines(kMillion, [](int i) { return "# " + std::to_string(i) + "\n"; }),
-       {"-o", "{out}", "{in}"}, kEmptyTape},
+       {"-o", "{out}", "{in}"}, kEmptyTape, "out.tap", kEmptyWarning},
       {"10 MB comment line without a newline", "#" + std::string(kTenMegabytes, 'x'), {"-o", "{out}", "{in}"},
-       kEmptyTape},
+       kEmptyTape, "out.tap", kEmptyWarning},
   };
   for (const Unusual& row : rows) {
     SCOPED_TRACE(row.what);
@@ -356,7 +363,7 @@ TEST(HostileInput, UnusualInputConverts) {
     proc::write_file(work.file("in.bas"), row.source);
     const proc::Outcome r = proc::run_program(command(work, row.args));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, row.err);
     EXPECT_EQ(proc::read_file(work.file(row.written)), row.output);
     EXPECT_EQ(listing(work.path()), (std::set<std::string>{"in.bas", row.written}));
   }

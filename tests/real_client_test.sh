@@ -228,8 +228,12 @@ for src in "$examples"/*.bas "$examples"/*.lbas; do
     fail "$name: tapeloom ${args[*]} failed: $(cat "$tmp/err")"
     continue
   fi
-  if [ -s "$tmp/err" ]; then
-    fail "$name: tapeloom warned: $(cat "$tmp/err")"
+  # Two examples show forms that tapeloom stores but the plain 48K's editor
+  # refuses (BIN 0x, the Interface 1 words), and say so in the one warning
+  # that counts such lines; the command-line tests hold each example to its
+  # exact warnings. Any other warning fails here.
+  if grep -v "^warning: [0-9]* lines\{0,1\} would be refused by the 48K's editor" "$tmp/err" >"$tmp/other"; then
+    fail "$name: tapeloom warned: $(cat "$tmp/other")"
   fi
 
   # tzxlist: two blocks, both checksums PASS.

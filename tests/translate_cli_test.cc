@@ -76,7 +76,8 @@ TEST(TranslateCli, RawImageOfAProgram) {
                                   "40 PRINT \\a;\\::;BIN 101\n",
                                   {"-r"}, output);
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "");
+  // Graphics characters are no PRINT items on the 48K.
+  EXPECT_EQ(outcome.err, "warning: 1 line would be refused by the 48K's editor: line 5; -c shows where and why\n");
   EXPECT_EQ(hex_of(output),
             "00 0A 06 00 EA 64 65 6D 6F 0D "
             "00 14 19 00 F1 61 3D 2D 31 2E 35 0E 81 40 00 00 00 3A F5 22 41 20 42 22 3B 61 31 32 0D "
@@ -107,7 +108,8 @@ TEST(TranslateCli, NumbersAndKeywords) {
                                   "2 LET x=VAL$ \"1\"+1e5: RANDOMISE USR BIN 0x1F\n",
                                   {"-r"}, output);
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.err, "");
+  // The 48K's editor takes neither a string added to a number nor BIN 0x.
+  EXPECT_EQ(outcome.err, "warning: 1 line would be refused by the 48K's editor: line 2; -c shows where and why\n");
   EXPECT_EQ(hex_of(output),
             // IF a<>b THEN GO SUB 2e-39 (stored as 2^-128)
             "00 01 12 00 FA 61 C9 62 CB ED 32 65 2D 33 39 0E 01 00 00 00 00 0D "

@@ -31,4 +31,10 @@ LineVerdict check_line(std::span<const uint8_t> stored) {
   return result;
 }
 
+bool line_accepted(std::span<const uint8_t> stored) {
+  TypedLine typed;
+  make_typed_line(stored, typed);
+  return check_syntax(typed.bytes.data()).accepted;
+}
+
 }  // namespace tapeloom::check

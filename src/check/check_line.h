@@ -24,6 +24,10 @@ struct LineVerdict {
 /// included, closed by 0x0D), as the 48K ROM checks a typed line.
 LineVerdict check_line(std::span<const uint8_t> stored);
 
+/// Whether the 48K ROM accepts `stored`, the verdict of check_line without
+/// the place and the reason of a refusal.
+bool line_accepted(std::span<const uint8_t> stored);
+
 }  // namespace tapeloom::check
 
 #endif  // TAPELOOM_CHECK_CHECK_LINE_H_

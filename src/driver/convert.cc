@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "check/check_line.h"
+#include "driver/run_warnings.h"
 #include "driver/source.h"
 #include "labels/labels.h"
 #include "tape/line_record.h"
@@ -55,6 +56,14 @@ void check_encoded_line(LineBuffers& lines, const Settings& settings, std::strin
   refusals += '\n';
 }
 
+/// Without -c: counts the encoded line of `n` bytes when the 48K's editor
+/// would refuse it, noting the source line of the first. Only the verdict is
+/// asked for: where and why are -c's to tell.
+void count_refused_line(Conversion& conv, size_t n) {
+  if (check::line_accepted({conv.lines.outbuf.data(), n})) return;
+  if (conv.refused_lines++ == 0) conv.first_refused_line = conv.lines.srcline;
+}
+
 /// Runs the passes and resolves the auto-start label.
 void run_passes(Conversion& conv) {
   const int passes = conv.settings.use_labels ? 2 : 1;
@@ -67,6 +76,12 @@ void run_passes(Conversion& conv) {
   resolve_startlabel(conv.settings, conv.labels);
 }
 
+/// The warnings about the whole program, once it has been converted.
+void warn_about_program(Conversion& conv) {
+  if (conv.refused_lines > 0) conv.warn(refused_lines_warning(conv.refused_lines, conv.first_refused_line));
+  if (const auto start = start_warning(conv.program.image(), conv.settings)) conv.warn(*start);
+}
+
 }  // namespace
 
 void convert(Conversion& conv, Source& source) {
@@ -77,8 +92,10 @@ void convert(Conversion& conv, Source& source) {
   conv.labels.label_hash.fill(0);
   conv.labels.label_lengths = 0;
   conv.refusals.clear();
+  conv.refused_lines = 0;
   if (!conv.settings.syntax_check) {
     run_passes(conv);
+    warn_about_program(conv);
     return;
   }
   // Every refused line is reported, in source order, in the one error that
@@ -93,6 +110,7 @@ void convert(Conversion& conv, Source& source) {
     conv.refusals.pop_back();  // main adds the last newline
     throw Error(conv.refusals);
   }
+  warn_about_program(conv);
 }
 
 void convert_line(Conversion& conv) {
@@ -119,7 +137,11 @@ void convert_line(Conversion& conv) {
   }
   restore_rem(conv.lines);
   const size_t n = encode_line(conv.lines, body, conv.warn, conv.settings.rom_numbers);
-  if (conv.settings.syntax_check) check_encoded_line(conv.lines, conv.settings, conv.refusals, body, n);
+  if (conv.settings.syntax_check) {
+    check_encoded_line(conv.lines, conv.settings, conv.refusals, body, n);
+  } else {
+    count_refused_line(conv, n);
+  }
   append_line_record(conv.lines, conv.program, n);
 }
 

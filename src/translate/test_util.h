@@ -74,14 +74,21 @@ inline std::unique_ptr<tapeloom::Conversion> make_conversion(std::vector<std::st
 struct Converted {
   Bytes image;                        ///< the program image (empty on error)
   std::string error;                  ///< the error message, or empty
-  std::vector<std::string> warnings;  ///< the warnings given
+  std::vector<std::string> warnings;  ///< the warnings about a line ("line N: ...")
+  /// The warnings about the whole program, given after the conversion
+  /// ("warning: ..."): the tests of single stages convert fragments that the
+  /// 48K's editor would refuse, which these count.
+  std::vector<std::string> program_warnings;
 };
 
 /// Converts a whole source (numbered mode unless `labels`; the ROM's
 /// reading of numbers with `rom_numbers`).
 inline Converted convert_source(std::string_view source, bool labels = false, bool rom_numbers = false) {
   Converted result;
-  auto conv = make_conversion(&result.warnings);
+  auto conv = make_conversion();
+  conv->warn = [&result](const std::string& message) {
+    (message.starts_with("warning: ") ? result.program_warnings : result.warnings).push_back(message);
+  };
   conv->settings.use_labels = labels;
   conv->settings.rom_numbers = rom_numbers;
   MemorySource input(source);

@@ -1,0 +1,49 @@
+#include "driver/run_warnings.h"
+
+#include "tape/line_record.h"
+
+namespace tapeloom {
+
+namespace {
+
+/// The number of the first line of `image` numbered `start` or more, or -1.
+int first_line_from(std::span<const uint8_t> image, unsigned start) {
+  for (size_t at = 0; at + kRecordHead <= image.size();) {
+    const unsigned number = static_cast<unsigned>(image[at] << 8 | image[at + 1]);
+    if (number >= start) return static_cast<int>(number);
+    at += kRecordHead + static_cast<size_t>(image[at + 2] | image[at + 3] << 8);
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string refused_lines_warning(int count, int first) {
+  const std::string line = "line " + std::to_string(first);
+  if (count == 1) return "warning: 1 line would be refused by the 48K's editor: " + line + "; -c shows where and why";
+  return "warning: " + std::to_string(count) + " lines would be refused by the 48K's editor, the first at " + line +
+         "; -c lists them";
+}
+
+std::optional<std::string> start_warning(std::span<const uint8_t> image, const Settings& settings) {
+  if (image.empty()) {
+    // The ROM's LD-BYTES takes a block of no bytes as a fault.
+    if (settings.output_tap)
+      return "warning: the program is empty: the 48K's LOAD \"\" stops at its empty data block with R Tape loading error";
+    return "warning: the program is empty: it does nothing";
+  }
+  if (settings.startline == kNoAutostart) return std::nullopt;
+  const int first = first_line_from(image, settings.startline);
+  if (first == settings.startline) return std::nullopt;
+  std::string option = "-a ";
+  if (settings.startlabel.empty()) {
+    option += std::to_string(settings.startline);
+  } else {
+    option += "@" + settings.startlabel + " (line " + std::to_string(settings.startline) + ")";
+  }
+  if (first < 0) return "warning: " + option + " names no line of the program, and no line follows it: the program does nothing";
+  return "warning: " + option + " names no line of the program: the Spectrum starts at the next line, " +
+         std::to_string(first);
+}
+
+}  // namespace tapeloom
