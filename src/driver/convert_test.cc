@@ -155,6 +155,34 @@ TEST(Convert, NumberedLinesBecomeRecords) {
   }
 }
 
+TEST(Convert, ProgramWarningsFollowTheConversionAndStartAfreshWithIt) {
+  std::vector<std::string> warnings;
+  auto conv = std::make_unique<tapeloom::Conversion>();
+  conv->warn = [&warnings](const std::string& w) { warnings.push_back(w); };
+  const auto convert_text = [&](const std::string& text) {
+    warnings.clear();
+    return convert_error(*conv, text);
+  };
+  // A line's own warning comes while it is converted, the count after all.
+  ASSERT_EQ(convert_text("10 LET len=1\n20 PRINT \"\\v\"\n30 LET play=1\n"), "");
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "line 2: warning: unknown escape `v', inserting literally",
+                          "warning: 2 lines would be refused by the 48K's editor, the first at line 1; -c lists them",
+                      }));
+  // The same Conversion, a clean program: nothing is left of the last count.
+  ASSERT_EQ(convert_text("10 PRINT 1\n"), "");
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  // A conversion that fails gives the error alone.
+  EXPECT_EQ(convert_text("10 LET len=1\n5 PRINT 1\n"), "line 2: line no. not greater than previous one");
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  conv->settings.startline = 5;
+  EXPECT_EQ(convert_text("10 LET len=1\n20 PRINT 1\n"), "");
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "warning: 1 line would be refused by the 48K's editor: line 1; -c shows where and why",
+                          "warning: -a 5 names no line of the program: the Spectrum starts at the next line, 10",
+                      }));
+}
+
 TEST(Convert, ImageOfExactlyTheLimitIsAccepted) {
   const std::string text = source_of_size(32767);
   auto conv = std::make_unique<tapeloom::Conversion>();

@@ -159,6 +159,66 @@ TEST_P(RomTable, NegativeControls) {
   EXPECT_EQ(r.status, 2);
 }
 
+// What tapeloom's warnings about the start say, the ROM does: an auto-start
+// line that names no line starts the program at the next line, one with no
+// line after it runs nothing, and the tape of an empty program does not load.
+TEST_P(RomTable, StartsAsTheWarningsSay) {
+  TAPELOOM_NEED_ROM(GetParam());
+  struct Case {
+    const char* name;
+    const char* source;
+    std::vector<std::string> options;
+    const char* warning;  ///< tapeloom's standard error
+    const char* report;   ///< the first output line of the run
+    std::vector<std::string> screen;  ///< its top rows; none: nothing ran
+  };
+  const Case cases[] = {
+      {"next_line", "10 PRINT \"ten\"\n1000 CLS: PRINT \"thousand\"\n1010 PRINT \"ten-ten\"\n", {"-a", "999"},
+       "warning: -a 999 names no line of the program: the Spectrum starts at the next line, 1000\n", "0 OK, 1010:1",
+       {"thousand", "ten-ten", ""}},
+      {"before_the_first", "10 CLS: PRINT \"ten\"\n", {"-a", "0"},
+       "warning: -a 0 names no line of the program: the Spectrum starts at the next line, 10\n", "0 OK, 10:2", {"ten", ""}},
+      {"after_the_last", "10 PRINT \"ten\"\n20 PRINT \"twenty\"\n", {"-a", "21"},
+       "warning: -a 21 names no line of the program, and no line follows it: the program does nothing\n",
+       "0 OK, 0:1", {}},
+      {"label_after_the_last", "PRINT \"ten\"\n@end:\n", {"-l", "-a", "@end"},
+       "warning: -a @end (line 12) names no line of the program, and no line follows it: the program does "
+       "nothing\n",
+       "0 OK, 0:1", {}},
+      {"empty", "# nothing\n", {"-a", "10"},
+       "warning: the program is empty: the 48K's LOAD \"\" stops at its empty data block with R Tape loading "
+       "error\n",
+       "R Tape loading error, 0:1", {}},
+  };
+  proc::TempDir work;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bas = work.file(std::string(c.name) + ".bas");
+    const std::string tap = work.file(std::string(c.name) + ".tap");
+    proc::write_file(bas, c.source);
+    std::vector<std::string> argv = {TAPELOOM_BINARY};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"-o", tap, bas});
+    const proc::Outcome made = proc::run_program(argv);
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.err, c.warning);
+    const proc::Outcome r = run_tool({"-R", rom_path(GetParam()), tap});
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 25u) << r.out << r.err;
+    EXPECT_EQ(lines[0], c.report);
+    for (size_t i = 0; i < c.screen.size(); ++i) EXPECT_EQ(lines[1 + i], c.screen[i]) << "row " << i << "\n" << r.out;
+    if (c.screen.empty()) {
+      // Nothing ran: the upper screen holds only the line LOAD printed, on
+      // its second row ("Program:" on the 48K, "Basic:" on OpenSE).
+      for (size_t row = 0; row < 22; ++row) {
+        if (row != 1) {
+          EXPECT_EQ(lines[1 + row], "") << "row " << row << "\n" << r.out;
+        }
+      }
+    }
+  }
+}
+
 // The variables as -v shows them against the same values PRINTed by the
 // ROM: our own number printing must agree with the Spectrum's. 22 values,
 // one a row of the upper screen, which would ask "scroll?" after that.
