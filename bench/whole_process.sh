@@ -133,7 +133,7 @@ else
     t1=$EPOCHREALTIME
     "$tapeloom" $mode_flag -o "$output" "$program"
     t2=$EPOCHREALTIME
-    "$tapeloom" $mode_flag -o "$work/empty.tap" "$empty"
+    "$tapeloom" $mode_flag -o "$work/empty.tap" "$empty" 2>/dev/null  # its warning: an empty program
     t3=$EPOCHREALTIME
     if [ "$with_check" -eq 1 ]; then $check_cmd; fi
     t4=$EPOCHREALTIME
