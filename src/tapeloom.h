@@ -233,6 +233,9 @@ struct Conversion {
   /// source line of the first of them, for the one warning after the run.
   int refused_lines = 0;
   int first_refused_line = 0;
+  /// Whether lines are counted so without -c; a caller that drops every
+  /// warning (the lister's round trip) saves the check by turning it off.
+  bool count_refused = true;
 
   /// Receives every warning (an unknown escape, a UTF-8 character with no
   /// Spectrum code, the loader checks of tape/loader_check.h); the default

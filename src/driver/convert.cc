@@ -139,7 +139,7 @@ void convert_line(Conversion& conv) {
   const size_t n = encode_line(conv.lines, body, conv.warn, conv.settings.rom_numbers);
   if (conv.settings.syntax_check) {
     check_encoded_line(conv.lines, conv.settings, conv.refusals, body, n);
-  } else {
+  } else if (conv.count_refused) {
     count_refused_line(conv, n);
   }
   append_line_record(conv.lines, conv.program, n);

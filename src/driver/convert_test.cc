@@ -172,6 +172,11 @@ TEST(Convert, ProgramWarningsFollowTheConversionAndStartAfreshWithIt) {
   // The same Conversion, a clean program: nothing is left of the last count.
   ASSERT_EQ(convert_text("10 PRINT 1\n"), "");
   EXPECT_EQ(warnings, std::vector<std::string>{});
+  // Turned off, the count gives no warning.
+  conv->count_refused = false;
+  ASSERT_EQ(convert_text("10 LET len=1\n"), "");
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  conv->count_refused = true;
   // A conversion that fails gives the error alone.
   EXPECT_EQ(convert_text("10 LET len=1\n5 PRINT 1\n"), "line 2: line no. not greater than previous one");
   EXPECT_EQ(warnings, std::vector<std::string>{});

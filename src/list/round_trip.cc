@@ -37,6 +37,7 @@ std::string first_difference(std::span<const uint8_t> wanted, std::span<const ui
 
 Reconverter::Reconverter() : conv_(std::make_unique<Conversion>()) {
   conv_->warn = [](const std::string&) {};
+  conv_->count_refused = false;  // the count would only be a warning
 }
 
 std::vector<uint8_t> Reconverter::convert(std::string_view source) {
