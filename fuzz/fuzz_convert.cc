@@ -55,8 +55,8 @@
 
 #include "driver/convert.h"
 #include "cli/memory_io.h"
-#include "driver/run_warnings.h"
 #include "driver/options.h"
+#include "driver/program_warnings.h"
 #include "driver/source_head.h"
 #include "tape/loader_check.h"
 #include "tape/tape.h"

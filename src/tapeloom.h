@@ -230,7 +230,8 @@ struct Conversion {
   /// newline.
   std::string refusals;
   /// Without -c: how many lines the 48K's editor would refuse, and the
-  /// source line of the first of them, for the one warning after the run.
+  /// source line of the first of them, for the one warning after the
+  /// conversion.
   int refused_lines = 0;
   int first_refused_line = 0;
   /// Whether lines are counted so without -c; a caller that drops every
@@ -238,8 +239,9 @@ struct Conversion {
   bool count_refused = true;
 
   /// Receives every warning (an unknown escape, a UTF-8 character with no
-  /// Spectrum code, the loader checks of tape/loader_check.h); the default
-  /// prints it on standard error followed by a newline.
+  /// Spectrum code, those about the whole program of
+  /// driver/program_warnings.h, the loader checks of tape/loader_check.h);
+  /// the default prints it on standard error followed by a newline.
   Warn warn;
 
   Conversion();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "check/check_line.h"
-#include "driver/run_warnings.h"
+#include "driver/program_warnings.h"
 #include "driver/source.h"
 #include "labels/labels.h"
 #include "tape/line_record.h"

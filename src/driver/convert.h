@@ -23,7 +23,7 @@ namespace tapeloom {
 /// Runs every pass over `source` and then resolves the auto-start label, so
 /// that on return the image in `filebuf` is ready to be written. Throws Error
 /// at the first fault. Once the program is converted, its warnings go to
-/// `warn` (driver/run_warnings.h): without -c, how many lines the 48K's
+/// `warn` (driver/program_warnings.h): without -c, how many lines the 48K's
 /// editor would refuse; an empty program; an auto-start line that names no
 /// line. The image and the label table start empty, so one Conversion may
 /// convert one source after another.

@@ -1,4 +1,4 @@
-#include "driver/run_warnings.h"
+#include "driver/program_warnings.h"
 
 #include "tape/line_record.h"
 

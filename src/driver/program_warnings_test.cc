@@ -1,7 +1,7 @@
 // The start warning's search of the image for the line the Spectrum starts
 // at, on images built record by record, and the two forms of the count.
 
-#include "driver/run_warnings.h"
+#include "driver/program_warnings.h"
 
 #include <gtest/gtest.h>
 

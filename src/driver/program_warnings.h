@@ -3,8 +3,8 @@
 // is not given), and a start that does not do what it seems to: an empty
 // program, or an auto-start line that names no line of the program.
 
-#ifndef TAPELOOM_DRIVER_RUN_WARNINGS_H_
-#define TAPELOOM_DRIVER_RUN_WARNINGS_H_
+#ifndef TAPELOOM_DRIVER_PROGRAM_WARNINGS_H_
+#define TAPELOOM_DRIVER_PROGRAM_WARNINGS_H_
 
 #include <cstdint>
 #include <optional>
@@ -27,4 +27,4 @@ std::optional<std::string> start_warning(std::span<const uint8_t> image, const S
 
 }  // namespace tapeloom
 
-#endif  // TAPELOOM_DRIVER_RUN_WARNINGS_H_
+#endif  // TAPELOOM_DRIVER_PROGRAM_WARNINGS_H_
