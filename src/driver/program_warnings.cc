@@ -28,9 +28,9 @@ std::string refused_lines_warning(int count, int first) {
 std::optional<std::string> start_warning(std::span<const uint8_t> image, const Settings& settings) {
   if (image.empty()) {
     // The ROM's LD-BYTES takes a block of no bytes as a fault.
-    if (settings.output_tap)
-      return "warning: the program is empty: the 48K's LOAD \"\" stops at its empty data block with R Tape loading error";
-    return "warning: the program is empty: it does nothing";
+    if (!settings.output_tap) return "warning: the program is empty: it does nothing";
+    return "warning: the program is empty: the 48K's LOAD \"\" stops at its empty data block with R Tape "
+           "loading error";
   }
   if (settings.startline == kNoAutostart) return std::nullopt;
   const int first = first_line_from(image, settings.startline);
@@ -41,7 +41,9 @@ std::optional<std::string> start_warning(std::span<const uint8_t> image, const S
   } else {
     option += "@" + settings.startlabel + " (line " + std::to_string(settings.startline) + ")";
   }
-  if (first < 0) return "warning: " + option + " names no line of the program, and no line follows it: the program does nothing";
+  if (first < 0) {
+    return "warning: " + option + " names no line of the program, and no line follows it: the program does nothing";
+  }
   return "warning: " + option + " names no line of the program: the Spectrum starts at the next line, " +
          std::to_string(first);
 }

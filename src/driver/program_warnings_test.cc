@@ -69,9 +69,11 @@ TEST(StartWarning, ALabelAndAnEmptyProgram) {
   settings.startlabel = "end";
   settings.startline = 14;
   EXPECT_EQ(start_warning(image_of({10, 12}), settings),
-            "warning: -a @end (line 14) names no line of the program, and no line follows it: the program does nothing");
+            "warning: -a @end (line 14) names no line of the program, and no line follows it: the program does "
+            "nothing");
   EXPECT_EQ(start_warning({}, settings),
-            "warning: the program is empty: the 48K's LOAD \"\" stops at its empty data block with R Tape loading error");
+            "warning: the program is empty: the 48K's LOAD \"\" stops at its empty data block with R Tape loading "
+            "error");
   settings.output_tap = false;
   EXPECT_EQ(start_warning({}, settings), "warning: the program is empty: it does nothing");
 }

@@ -127,7 +127,9 @@ TEST_P(RomTable, ProgramsGiveTheirReportAndScreen) {
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 25u) << r.out << r.err;
     EXPECT_EQ(lines[0], c.report) << r.out;
-    for (size_t i = 0; i < c.screen.size(); ++i) EXPECT_EQ(lines[1 + i], c.screen[i]) << "row " << i << "\n" << r.out;
+    for (size_t i = 0; i < c.screen.size(); ++i) {
+      EXPECT_EQ(lines[1 + i], c.screen[i]) << "row " << i << "\n" << r.out;
+    }
   }
 }
 
@@ -206,7 +208,9 @@ TEST_P(RomTable, StartsAsTheWarningsSay) {
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 25u) << r.out << r.err;
     EXPECT_EQ(lines[0], c.report);
-    for (size_t i = 0; i < c.screen.size(); ++i) EXPECT_EQ(lines[1 + i], c.screen[i]) << "row " << i << "\n" << r.out;
+    for (size_t i = 0; i < c.screen.size(); ++i) {
+      EXPECT_EQ(lines[1 + i], c.screen[i]) << "row " << i << "\n" << r.out;
+    }
     if (c.screen.empty()) {
       // Nothing ran: the upper screen holds only the line LOAD printed, on
       // its second row ("Program:" on the 48K, "Basic:" on OpenSE).
