@@ -199,7 +199,7 @@ std::string list_file(const TapeFile& file, bool files_written, Listing& out) {
   std::string line = "# " + title;
   if (file.is_screen()) line += " (SCREEN$)";
   if (file.has_data) line += ", " + std::to_string(file.data.size()) + " bytes";
-  if (file.has_header && file.type == 3) line += " at " + std::to_string(file.param1);
+  if (file.has_header && file.type == kCodeType) line += " at " + std::to_string(file.param1);
   if (!file.has_data) line += ", a header without its data block";
   out.text += line + "\n";
   const std::string where = title + " (" + file_blocks(file) + "): ";

@@ -10,7 +10,6 @@
 namespace tapeloom::list {
 namespace {
 
-constexpr size_t kHeaderLength = kHeaderSize;
 /// Skipped blocks named one by one; the rest are counted in one note, so
 /// that a file of many tiny blocks gives a short message and holds no note
 /// per block.
@@ -44,11 +43,6 @@ std::string trimmed_name(std::span<const uint8_t> name) {
   return shown_bytes(name);
 }
 
-/// A header block: flag 0x00 and the 17 bytes of a header.
-bool is_header(const TapBlock& block) {
-  return block.length >= 2 && block.flag == kHeaderFlag && block.content.size() == kHeaderLength;
-}
-
 /// A data block: flag 0xFF.
 bool is_data(const TapBlock& block) { return block.length >= 2 && block.flag == kDataFlag; }
 
@@ -74,7 +68,7 @@ std::string skip_note(const TapBlock& block) {
   }
   if (block.flag == kHeaderFlag) {
     return head + "a header block of " + std::to_string(block.content.size()) + " bytes, not " +
-           std::to_string(kHeaderLength);
+           std::to_string(kHeaderSize);
   }
   return head + "flag " + hex2(block.flag) + ", neither a header nor a data block";
 }
@@ -117,14 +111,15 @@ TapeContents read_tape(std::span<const uint8_t> file) {
       tape.files.push_back(headerless);
       continue;
     }
-    if (!is_header(block)) {
+    if (!is_header_block(block)) {
       skip([&] { return skip_note(block); });
       continue;
     }
-    const uint8_t type = block.content[0];
-    const std::string title = file_kind(type) + " \"" + trimmed_name(block.content.subspan(1, 10)) + "\"";
+    const TapeHeader header = header_of(block);
+    const uint8_t type = header.type;
+    const std::string title = file_kind(type) + " \"" + trimmed_name(header.name) + "\"";
     const bool has_data = next && is_data(*next);
-    if (type != 0 && tape.files.size() >= kMaxFiles) {
+    if (type != kProgramType && tape.files.size() >= kMaxFiles) {
       skip([&] { return "skipping " + block_name(block) + ": header of " + title; });
       if (has_data) {
         skip([&] { return "skipping " + block_name(*next) + ": data of " + title; });
@@ -132,14 +127,14 @@ TapeContents read_tape(std::span<const uint8_t> file) {
       }
       continue;
     }
-    if (type != 0) {
+    if (type != kProgramType) {
       TapeFile other;
       other.has_header = true;
       other.type = type;
-      std::copy_n(block.content.begin() + 1, other.name.size(), other.name.begin());
-      other.data_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderDataLength]));
-      other.param1 = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam1]));
-      other.param2 = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam2]));
+      other.name = header.name;
+      other.data_length = header.data_length;
+      other.param1 = header.param1;
+      other.param2 = header.param2;
       other.first_block = block.number;
       other.after_programs = tape.programs.size();
       if (auto bad = checksum_note(block, "header of " + title)) {
@@ -162,10 +157,10 @@ TapeContents read_tape(std::span<const uint8_t> file) {
     const TapBlock data = *next;
     next = next_tap_block(file, at, number++);
     TapeProgram program;
-    std::copy_n(block.content.begin() + 1, program.name.size(), program.name.begin());
-    program.data_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderDataLength]));
-    program.autostart = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam1]));
-    program.program_length = static_cast<uint16_t>(get_le16(&block.content[kHeaderParam2]));
+    program.name = header.name;
+    program.data_length = header.data_length;
+    program.autostart = header.param1;
+    program.program_length = header.param2;
     program.data = data.content;
     program.header_block = block.number;
     program.data_block = data.number;

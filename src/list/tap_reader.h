@@ -25,9 +25,9 @@ namespace tapeloom::list {
 
 /// A program found on a tape, its header fields as stored.
 struct TapeProgram {
-  std::array<uint8_t, 10> name{};  ///< the header's name field, blanks and all
+  std::array<uint8_t, kMaxSpeccyName> name{};  ///< the header's name field, blanks and all
   uint16_t data_length = 0;        ///< header field: length of the data block
-  uint16_t autostart = 0x8000;     ///< header field: auto-start line
+  uint16_t autostart = kNoAutostart;     ///< header field: auto-start line
   uint16_t program_length = 0;     ///< header field: program without variables
   std::span<const uint8_t> data;   ///< the content of the data block
   size_t header_block = 0;         ///< block number of the header
@@ -49,7 +49,7 @@ struct TapeFile {
   bool has_header = false;         ///< false for a headerless data block
   bool has_data = false;           ///< false for a header without its data
   uint8_t type = 0;                ///< header field: file type (3 code)
-  std::array<uint8_t, 10> name{};  ///< header field: the name, blanks and all
+  std::array<uint8_t, kMaxSpeccyName> name{};  ///< header field: the name, blanks and all
   uint16_t data_length = 0;        ///< header field: length of the data block
   uint16_t param1 = 0;             ///< header field: the address of code
   uint16_t param2 = 0;             ///< header field: 32768 as SAVE leaves it
@@ -59,9 +59,9 @@ struct TapeFile {
   size_t after_programs = 0;       ///< programs before it on the tape
 
   /// A code block as SAVE ... CODE writes it: header, data of its length.
-  bool is_code() const { return has_header && has_data && type == 3 && data.size() == data_length; }
+  bool is_code() const { return has_header && has_data && type == kCodeType && data.size() == data_length; }
   /// A code block of 6912 bytes at 16384, what SAVE ... SCREEN$ writes.
-  bool is_screen() const { return is_code() && param1 == 16384 && data_length == 6912; }
+  bool is_screen() const { return is_code() && param1 == kScreenAddress && data_length == kScreenLength; }
 };
 
 /// The name field of `file` without its trailing blanks, shown for a reader.

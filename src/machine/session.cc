@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "cli/memory_io.h"
 #include "tape/tap_format.h"
@@ -34,9 +35,13 @@ std::vector<std::span<const uint8_t>> tape_blocks(std::span<const uint8_t> file)
   return blocks;
 }
 
-/// A program header: flag 0x00, file type 0, 17 bytes of content.
-bool is_program_header(std::span<const uint8_t> block) {
-  return block.size() == 19 && block[0] == 0x00 && block[1] == 0x00;
+/// The header of a program in `block` (flag, content, parity byte), or
+/// nothing when the block holds none.
+std::optional<TapeHeader> program_header(std::span<const uint8_t> block) {
+  if (block.size() != kHeaderSize + 2 || block[0] != kHeaderFlag) return std::nullopt;
+  const TapeHeader header = decode_header(block.subspan(1).first<kHeaderSize>());
+  if (header.type != kProgramType) return std::nullopt;
+  return header;
 }
 
 /// The 48K report index of an ERR_NR value (see session.h).
@@ -179,11 +184,12 @@ Outcome Session::run() {
       // finds no signal and comes back here.
       if (m_.key_in_progress()) continue;
       if (!start_block()) return finish(Ending::waiting_for_tape);
-      if (!header_seen_ && is_program_header(block_)) {
+      const std::optional<TapeHeader> header = header_seen_ ? std::nullopt : program_header(block_);
+      if (header) {
         // LOAD "" takes the first program header; the ROM runs the program
         // itself, once loaded, when its auto-start field is below 32768.
         header_seen_ = true;
-        autostart_ = block_[15] < 0x80;
+        autostart_ = header->param1 < kNoAutostart;
       } else if (autostart_ && phase_ == Phase::loading) {
         start_program();
       }

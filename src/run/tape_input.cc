@@ -55,7 +55,7 @@ void check_tape(std::span<const uint8_t> tape, const std::string& name) {
   // A program's header: flag 00, 17 bytes of content, file type 0. What
   // follows it is for the ROM's LOAD to judge.
   const bool has_program = std::any_of(blocks.begin(), blocks.end(), [](const TapBlock& block) {
-    return block.length == 2 + 17 && block.flag == 0x00 && block.content[0] == 0x00;
+    return is_header_block(block) && header_of(block).type == kProgramType;
   });
   if (!has_program) throw Error(name + ": the tape holds no BASIC program");
 }

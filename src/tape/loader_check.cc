@@ -128,7 +128,8 @@ std::vector<Event> read_events(std::span<const uint8_t> image) {
 
 /// A block's name from its header, trailing blanks dropped.
 std::string name_of(const AddedBlock& block) {
-  std::string name(block.header.begin() + kHeaderName, block.header.begin() + kHeaderName + kMaxSpeccyName);
+  const TapeHeader header = decode_header(block.header);
+  std::string name(header.name.begin(), header.name.end());
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
 }
@@ -144,7 +145,7 @@ std::vector<std::string> loader_warnings(std::span<const uint8_t> image, std::sp
 
   // Where each block lands: where its LOAD puts it, else where it was saved.
   std::vector<unsigned> lands(blocks.size());
-  for (size_t k = 0; k < blocks.size(); ++k) lands[k] = get_le16(&blocks[k].header[kHeaderParam1]);
+  for (size_t k = 0; k < blocks.size(); ++k) lands[k] = decode_header(blocks[k].header).param1;
   size_t loads = 0;
   for (const Event& e : events) {
     if (e.kind != Event::load) continue;
@@ -174,9 +175,9 @@ std::vector<std::string> loader_warnings(std::span<const uint8_t> image, std::sp
           break;
         }
         const std::string name = "CODE block \"" + name_of(blocks[k]) + "\"";
-        const unsigned saved = get_le16(&blocks[k].header[kHeaderParam1]);
+        const unsigned saved = decode_header(blocks[k].header).param1;
         if (lands[k] != saved) {
-          const std::string what = e.screen ? load + " (address 16384)" : load + " " + std::to_string(*e.value);
+          const std::string what = e.screen ? load + " (address " + std::to_string(kScreenAddress) + ")" : load + " " + std::to_string(*e.value);
           warnings.push_back(warning(e.line, what + " disagrees with " + name + ", saved for address " +
                                                  std::to_string(saved)));
         }

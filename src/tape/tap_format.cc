@@ -4,6 +4,13 @@
 
 namespace tapeloom {
 
+std::array<uint8_t, kMaxSpeccyName> name_field(std::string_view name) {
+  std::array<uint8_t, kMaxSpeccyName> field;
+  field.fill(' ');
+  std::copy_n(name.begin(), std::min(name.size(), kMaxSpeccyName), field.begin());
+  return field;
+}
+
 uint8_t xor_checksum(std::span<const uint8_t> bytes, uint8_t seed) {
   for (const uint8_t b : bytes) seed ^= b;
   return seed;

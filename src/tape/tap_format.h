@@ -30,10 +30,13 @@
 #ifndef TAPELOOM_TAPE_TAP_FORMAT_H_
 #define TAPELOOM_TAPE_TAP_FORMAT_H_
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "tapeloom.h"
@@ -73,6 +76,39 @@ inline void put_le16(uint8_t* at, unsigned value) {
 /// The 16-bit value at `at`, low byte first.
 inline unsigned get_le16(const uint8_t* at) { return at[0] | (at[1] << 8); }
 
+/// The content of a header block, field by field (the layout above).
+struct TapeHeader {
+  uint8_t type = kProgramType;                 ///< 0 program, 3 code
+  std::array<uint8_t, kMaxSpeccyName> name{};  ///< the name field, blanks and all
+  uint16_t data_length = 0;                    ///< length of the data block's content
+  uint16_t param1 = 0;                         ///< auto-start line, or the address of code
+  uint16_t param2 = 0;                         ///< program length, or kCodeParam2
+};
+
+/// The 17 bytes of `header`.
+inline std::array<uint8_t, kHeaderSize> encode_header(const TapeHeader& header) {
+  std::array<uint8_t, kHeaderSize> bytes{};
+  bytes[kHeaderType] = header.type;
+  std::copy(header.name.begin(), header.name.end(), bytes.begin() + kHeaderName);
+  put_le16(&bytes[kHeaderDataLength], header.data_length);
+  put_le16(&bytes[kHeaderParam1], header.param1);
+  put_le16(&bytes[kHeaderParam2], header.param2);
+  return bytes;
+}
+/// The fields of the 17 bytes `bytes`.
+inline TapeHeader decode_header(std::span<const uint8_t, kHeaderSize> bytes) {
+  TapeHeader header;
+  header.type = bytes[kHeaderType];
+  std::copy_n(bytes.begin() + kHeaderName, kMaxSpeccyName, header.name.begin());
+  header.data_length = static_cast<uint16_t>(get_le16(&bytes[kHeaderDataLength]));
+  header.param1 = static_cast<uint16_t>(get_le16(&bytes[kHeaderParam1]));
+  header.param2 = static_cast<uint16_t>(get_le16(&bytes[kHeaderParam2]));
+  return header;
+}
+
+/// `name` as the name field holds it: cut to 10 characters, padded with blanks.
+std::array<uint8_t, kMaxSpeccyName> name_field(std::string_view name);
+
 /// The XOR of `seed` and every byte of `bytes`.
 uint8_t xor_checksum(std::span<const uint8_t> bytes, uint8_t seed);
 
@@ -93,6 +129,13 @@ struct TapBlock {
   uint8_t checksum = 0;              ///< as stored
   uint8_t computed = 0;              ///< the XOR of the flag and the content
 };
+
+/// Whether `block` is a header block: flag 0x00 and 17 bytes of content.
+inline bool is_header_block(const TapBlock& block) {
+  return block.length >= 2 && block.flag == kHeaderFlag && block.content.size() == kHeaderSize;
+}
+/// The fields of header block `block` (is_header_block holds).
+inline TapeHeader header_of(const TapBlock& block) { return decode_header(block.content.first<kHeaderSize>()); }
 
 /// Reads the block at offset `at` of `file`, numbering it `number`, and
 /// moves `at` behind it; nothing once `at` is at the end. Throws Error as

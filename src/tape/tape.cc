@@ -1,36 +1,29 @@
 #include "tape/tape.h"
 
-#include <algorithm>
-
 #include "tape/tap_format.h"
 
 namespace tapeloom {
-namespace {
-
-/// Puts `name`, cut to 10 characters and padded with blanks, in the name field.
-void put_name(uint8_t* header, std::string_view name) {
-  std::fill_n(header + kHeaderName, kMaxSpeccyName, ' ');
-  std::copy_n(name.begin(), std::min(name.size(), kMaxSpeccyName), header + kHeaderName);
-}
-
-}  // namespace
 
 void fill_program_header(std::array<uint8_t, kHeaderSize>& header, std::string_view name, size_t length,
                          uint16_t startline) {
-  header[kHeaderType] = kProgramType;
-  put_name(header.data(), name);
-  put_le16(&header[kHeaderDataLength], static_cast<unsigned>(length));
-  put_le16(&header[kHeaderParam1], startline);
-  put_le16(&header[kHeaderParam2], static_cast<unsigned>(length));
+  TapeHeader program;
+  program.type = kProgramType;
+  program.name = name_field(name);
+  program.data_length = static_cast<uint16_t>(length);
+  program.param1 = startline;
+  program.param2 = static_cast<uint16_t>(length);
+  header = encode_header(program);
 }
 
 void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view name, size_t length,
                       unsigned address) {
-  header[kHeaderType] = kCodeType;
-  put_name(header.data(), name);
-  put_le16(&header[kHeaderDataLength], static_cast<unsigned>(length));
-  put_le16(&header[kHeaderParam1], address);
-  put_le16(&header[kHeaderParam2], kCodeParam2);
+  TapeHeader code;
+  code.type = kCodeType;
+  code.name = name_field(name);
+  code.data_length = static_cast<uint16_t>(length);
+  code.param1 = static_cast<uint16_t>(address);
+  code.param2 = kCodeParam2;
+  header = encode_header(code);
 }
 
 void write_tape(Sink& out, std::span<const uint8_t, kHeaderSize> header, std::span<const uint8_t> image,

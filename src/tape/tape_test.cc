@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cli/memory_io.h"
+#include "tape/tap_format.h"
 
 namespace tapeloom {
 namespace {
@@ -190,6 +193,20 @@ TEST_F(TapeTest, ScreenHeaderAndBlockOrder) {
             (Bytes{0x13, 0x00, 0x00, 0x03, 'b', 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
                    0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0x03 ^ 'b' ^ 0x20 ^ 0x01 ^ 0xFF ^ 0xFF ^ 0x80}));
   EXPECT_EQ(Bytes(out.end() - 5, out.end()), (Bytes{0x03, 0x00, 0xFF, 0xC9, 0xFF ^ 0xC9}));
+}
+
+// The header's reader gives back each field from its own offset, low byte
+// first, and the writer puts the fields back as they stood.
+TEST(TapeHeaderTest, DecodeReadsEachFieldAndEncodeGivesTheBytesBack) {
+  const std::array<uint8_t, kHeaderSize> bytes = {0x03, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j',
+                                                  0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
+  const TapeHeader header = decode_header(bytes);
+  EXPECT_EQ(header.type, kCodeType);
+  EXPECT_EQ(std::string(header.name.begin(), header.name.end()), "abcdefghij");
+  EXPECT_EQ(header.data_length, 0x0201);
+  EXPECT_EQ(header.param1, 0x0403);
+  EXPECT_EQ(header.param2, 0x0605);
+  EXPECT_EQ(encode_header(header), bytes);
 }
 
 }  // namespace
