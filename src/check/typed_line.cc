@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "translate/number.h"
+
 namespace tapeloom::check {
 namespace {
 
@@ -31,8 +33,8 @@ size_t walk_typed(std::span<const uint8_t> stored, Keep keep) {
     }
     if (in_string) {
       in_string = b != '"';
-    } else if (b == kNumberMarker && i + 5 < end) {
-      i += 6;
+    } else if (b == kNumberMarker && i + kNumberFormSize < end) {
+      i += kHiddenNumberSize;
       continue;
     } else if (b == '"') {
       in_string = true;

@@ -18,10 +18,6 @@ namespace {
 /// The largest body the encoder can build: 1024 bytes of `outbuf`, one of
 /// them the closing 0x0D.
 constexpr size_t kMaxBody = kOutBufSize - 1;
-/// Bytes of a number form after its marker.
-constexpr size_t kFormSize = 5;
-
-using Form = std::array<uint8_t, kFormSize>;
 
 /// After a keyword for the reader's sake, a blank unless one of these follows.
 constexpr std::string_view kNoBlankAfter = " \t):,;=<>*/^'";
@@ -273,12 +269,12 @@ class BodyLister {
   }
 
   /// Whether a number marker and its five bytes stand at `m`.
-  bool form_at(size_t m) const { return at(m) == kNumberMarker && m + 1 + kFormSize <= size_; }
+  bool form_at(size_t m) const { return at(m) == kNumberMarker && m + 1 + kNumberFormSize <= size_; }
 
   /// The five bytes after the number marker at `m`.
-  Form form_after(size_t m) const {
-    Form form;
-    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(m + 1), kFormSize, form.begin());
+  NumberForm form_after(size_t m) const {
+    NumberForm form;
+    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(m + 1), kNumberFormSize, form.begin());
     return form;
   }
 
@@ -310,14 +306,14 @@ class BodyLister {
   }
 
   /// Whether the converter's form of `value` is `form`.
-  static bool gives(double value, const Form& form) {
-    Form own;
+  static bool gives(double value, const NumberForm& form) {
+    NumberForm own;
     return number_form(value, own) && own == form;
   }
 
   /// Whether the converter's form of the decimal literal of `length`
   /// characters from `p`, in the program's reading, is `form`.
-  bool literal_gives(size_t p, size_t length, const Form& form) const {
+  bool literal_gives(size_t p, size_t length, const NumberForm& form) const {
     return decimal_gives(bytes_.data() + p, length, rom_numbers_, form);
   }
 
@@ -327,8 +323,8 @@ class BodyLister {
     piece.kind = PieceKind::literal;
     const std::string text(bytes_.begin() + static_cast<ptrdiff_t>(p),
                            bytes_.begin() + static_cast<ptrdiff_t>(p + length));
-    const Form form = form_after(p + length);
-    Form own;
+    const NumberForm form = form_after(p + length);
+    NumberForm own;
     size_t read = 0;
     if (piece.bin ? !number_form(value, own) : !decimal_form(bytes_.data() + p, rom_numbers_, read, own)) {
       problem("the number \"" + text + "\" is beyond the converter's range; it hides " + describe_form(form));
@@ -336,11 +332,11 @@ class BodyLister {
       problem("the number \"" + text + "\" hides the value " + describe_form(form) + ", but its text gives " +
               describe_form(own));
     }
-    if (piece.bin && length == 2 && p + length + 1 + kFormSize < size_) {
+    if (piece.bin && length == 2 && p + length + 1 + kNumberFormSize < size_) {
       problem("BIN \"" + text + "\" reads as 0 only at the end of a line");
     }
     add(piece, text);
-    pos_ = p + length + 1 + kFormSize;
+    pos_ = p + length + 1 + kNumberFormSize;
   }
 
   /// A numeric literal from the read position, where the start test holds.
@@ -362,7 +358,7 @@ class BodyLister {
     // Read as decimal right after BIN, a literal needs a tab between them.
     Piece at_start;
     at_start.decimal_after_bin = after_bin;
-    const Form form = form_after(m);
+    const NumberForm form = form_after(m);
     for (size_t t = s; t < m; ++t) {
       double v = 0;
       if (!literal_starts(t) || decimal_at(t, v) != m - t || !literal_gives(t, m - t, form)) continue;
@@ -444,12 +440,12 @@ class BodyLister {
   /// The value slot of DEF FN parameter `param` at the read position.
   void take_slot(const std::string& param) {
     if (!form_at(pos_)) return missing_slot(param);
-    const Form slot = form_after(pos_);
-    if (slot != Form{}) {
+    const NumberForm slot = form_after(pos_);
+    if (slot != NumberForm{}) {
       problem("the value slot of DEF FN parameter " + param + " holds " + describe_form(slot) +
               ", where the converter writes zeros");
     }
-    pos_ += 1 + kFormSize;
+    pos_ += 1 + kNumberFormSize;
   }
 
   /// Notes that `param` has no slot, which the converter would write.
@@ -475,11 +471,11 @@ class BodyLister {
       // A marker or a whole hidden number with no digits before it: byte
       // escapes store them, and the converter adds no number after them.
       if (!form_at(pos_ - 1)) return add_code(b);
-      const Form form = form_after(pos_ - 1);
+      const NumberForm form = form_after(pos_ - 1);
       std::string text = code_text(b);
       for (const uint8_t f : form) text += code_text(f);
       add(Piece{PieceKind::code}, text);
-      pos_ += kFormSize;
+      pos_ += kNumberFormSize;
       return;
     }
     if (b < 0x20) return add_code(b);

@@ -16,9 +16,6 @@
 namespace tapeloom::list {
 namespace {
 
-/// Bytes of a number form after its marker.
-constexpr size_t kFormSize = 5;
-
 /// What a stored byte is, as far as the encoder's own writing goes.
 enum class Role : uint8_t {
   plain,     ///< a byte the source gives itself
@@ -207,16 +204,16 @@ class ExactLister {
   // --- what the encoder wrote itself -----------------------------------
 
   /// The five bytes after the marker at `m`.
-  std::array<uint8_t, kFormSize> form_after(size_t m) const {
-    std::array<uint8_t, kFormSize> form;
-    std::copy_n(s_.begin() + static_cast<ptrdiff_t>(m + 1), kFormSize, form.begin());
+  NumberForm form_after(size_t m) const {
+    NumberForm form;
+    std::copy_n(s_.begin() + static_cast<ptrdiff_t>(m + 1), kNumberFormSize, form.begin());
     return form;
   }
 
   /// Whether a marker and five zeros, a value slot, stand at `m`.
   bool slot_at(size_t m) const {
-    return m + 1 + kFormSize <= n_ && s_[m] == kNumberMarker && role_[m] == Role::plain &&
-           std::all_of(s_.begin() + static_cast<ptrdiff_t>(m + 1), s_.begin() + static_cast<ptrdiff_t>(m + 6),
+    return m + 1 + kNumberFormSize <= n_ && s_[m] == kNumberMarker && role_[m] == Role::plain &&
+           std::all_of(s_.begin() + static_cast<ptrdiff_t>(m + 1), s_.begin() + static_cast<ptrdiff_t>(m + kHiddenNumberSize),
                        [](uint8_t b) { return b == 0; });
   }
 
@@ -261,9 +258,9 @@ class ExactLister {
   /// exactly that text with the form after `m`. At the end of the body
   /// nothing follows it; elsewhere a tab.
   bool bin_gives(size_t t, size_t m) {
-    const bool at_end = m + 1 + kFormSize == n_;
+    const bool at_end = m + 1 + kNumberFormSize == n_;
     const std::optional<BinRead> read = read_bin(t, m, at_end ? "" : "\t");
-    std::array<uint8_t, kFormSize> form;
+    NumberForm form;
     return read && read->length == m - t && number_form(static_cast<double>(read->value), form) && form == form_after(m);
   }
 
@@ -282,16 +279,16 @@ class ExactLister {
     literal.marker = m;
     literal.bin = bin;
     std::fill(role_.begin() + static_cast<ptrdiff_t>(t), role_.begin() + static_cast<ptrdiff_t>(m), Role::literal);
-    std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kFormSize),
+    std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize),
               Role::form);
     starts_.push_back(t);
   }
 
   /// Finds, before every number marker, a literal whose text gives its form.
   void find_literals() {
-    literals_.reserve(n_ / (1 + kFormSize) + 1);
+    literals_.reserve(n_ / (1 + kNumberFormSize) + 1);
     size_t from = 0;  // nothing before this belongs to a later literal
-    for (size_t m = 0; m + 1 + kFormSize <= n_; ++m) {
+    for (size_t m = 0; m + 1 + kNumberFormSize <= n_; ++m) {
       if (s_[m] != kNumberMarker || m == from) continue;
       // No literal a source line can hold is longer than the line.
       const size_t floor = std::max(from, m > kMaxLineText ? m - kMaxLineText : 0);
@@ -321,7 +318,7 @@ class ExactLister {
         }
       }
       if (role_[m] == Role::form) {
-        from = m + 1 + kFormSize;
+        from = m + 1 + kNumberFormSize;
         m = from - 1;
       }
     }
@@ -348,7 +345,7 @@ class ExactLister {
           if (b == '$') {
             if (!slot_at(j + 1)) return false;
             slots.push_back(j + 1);
-            j += 1 + 1 + kFormSize;
+            j += 1 + 1 + kNumberFormSize;
             head = Head::after_dollar;
             continue;
           }
@@ -368,7 +365,7 @@ class ExactLister {
     }
     head_slots_[c] = !slots.empty();
     for (const size_t m : slots) {
-      std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kFormSize),
+      std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize),
                 Role::slot);
     }
     return true;
@@ -581,7 +578,7 @@ class ExactLister {
   /// source gives and no hidden number after it holds: the marker's own
   /// number, which nothing writes.
   bool untyped_after(size_t m) const {
-    for (size_t k = m + 1; k < m + 1 + kFormSize && k < n_; ++k) {
+    for (size_t k = m + 1; k < m + 1 + kNumberFormSize && k < n_; ++k) {
       if (role_[k] == Role::plain && never_typed(s_[k])) return true;
     }
     return false;
@@ -597,11 +594,11 @@ class ExactLister {
   /// Fails at the hidden number whose marker is at or before `i`.
   ExactBody fail_number(size_t i, const std::string& where) const {
     size_t m = i;
-    while (m > 0 && !(s_[m] == kNumberMarker && m + 1 + kFormSize <= n_ && m + 5 >= i)) --m;
-    if (s_[m] != kNumberMarker || m + 1 + kFormSize > n_) {
+    while (m > 0 && !(s_[m] == kNumberMarker && m + 1 + kNumberFormSize <= n_ && m + kNumberFormSize >= i)) --m;
+    if (s_[m] != kNumberMarker || m + 1 + kNumberFormSize > n_) {
       return fail("byte " + std::to_string(i) + " of the line holds " + std::to_string(s_[i]) + where);
     }
-    const std::array<uint8_t, kFormSize> form = form_after(m);
+    const NumberForm form = form_after(m);
     return fail("the hidden number " + describe_form(form) + " at byte " + std::to_string(m) + " of the line" + where);
   }
 
@@ -661,7 +658,7 @@ class ExactLister {
       }
     }
     text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(literal.marker));
-    i = literal.marker + 1 + kFormSize;
+    i = literal.marker + 1 + kNumberFormSize;
     // And from what would go on with it, another literal among them. A
     // plain digit after it is written "\5".
     if (i < n_ && (role_[i] == Role::plain || role_[i] == Role::literal)) {
@@ -727,7 +724,7 @@ class ExactLister {
       const bool after_raw_bin = last_raw_bin_ || after_bin_text_;
       last_raw_bin_ = after_bin_text_ = false;
       if (mode == Mode::outside && role_[i] == Role::slot) {
-        i += 1 + kFormSize;  // the encoder writes it after the parameter
+        i += 1 + kNumberFormSize;  // the encoder writes it after the parameter
         continue;
       }
       if (mode == Mode::outside && role_[i] == Role::literal && literal_at_[i] != nullptr) {

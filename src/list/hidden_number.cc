@@ -11,7 +11,7 @@
 
 namespace tapeloom::list {
 
-std::string describe_form(std::span<const uint8_t, 5> form) {
+std::string describe_form(std::span<const uint8_t, kNumberFormSize> form) {
   const std::optional<double> value = form_value(form);
   std::string text = "no readable number";
   if (value) {
@@ -22,25 +22,25 @@ std::string describe_form(std::span<const uint8_t, 5> form) {
   return text + " (" + hex_bytes(form) + ")";
 }
 
-bool decimal_form(const uint8_t* text, bool rom, size_t& length, std::array<uint8_t, 5>& form) {
+bool decimal_form(const uint8_t* text, bool rom, size_t& length, NumberForm& form) {
   if (rom) return rom_number_form(text, length, form);
   return number_form(read_decimal(text, length), form);
 }
 
-bool decimal_gives(const uint8_t* text, size_t length, bool rom, std::span<const uint8_t, 5> hidden) {
+bool decimal_gives(const uint8_t* text, size_t length, bool rom, std::span<const uint8_t, kNumberFormSize> hidden) {
   if (rom) return decimal_readings(text, length, hidden).rom;
   size_t read = 0;
   const double value = read_decimal(text, read);
-  std::array<uint8_t, 5> form;
+  NumberForm form;
   return read == length && number_form(value, form) && std::equal(form.begin(), form.end(), hidden.begin());
 }
 
-Readings decimal_readings(const uint8_t* text, size_t length, std::span<const uint8_t, 5> hidden) {
+Readings decimal_readings(const uint8_t* text, size_t length, std::span<const uint8_t, kNumberFormSize> hidden) {
   Readings readings;
   size_t read = 0;
   const double value = read_decimal(text, read);
   if (read != length) return readings;
-  std::array<uint8_t, 5> form{};
+  NumberForm form{};
   readings.exact = number_form(value, form) && std::equal(form.begin(), form.end(), hidden.begin());
   // Digits alone whose value has the short form: every step of the ROM's
   // reading stays a short integer, so it gives the same form.

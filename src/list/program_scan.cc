@@ -9,8 +9,6 @@
 namespace tapeloom::list {
 namespace {
 
-/// Bytes of a number form after its marker.
-constexpr size_t kFormSize = 5;
 /// No literal a source line holds is longer than the line.
 constexpr size_t kLongestLiteral = kMaxLineText;
 
@@ -37,9 +35,9 @@ class BodyScan {
         ++i;
       } else if (b == kRemCode) {
         return;
-      } else if (b == kNumberMarker && i + 1 + kFormSize <= n_) {
+      } else if (b == kNumberMarker && i + 1 + kNumberFormSize <= n_) {
         count_literal(from, i);
-        i += 1 + kFormSize;
+        i += 1 + kNumberFormSize;
         from = i;
       } else if (b == kDefFnCode) {
         i = take_head(i + 1);
@@ -79,8 +77,8 @@ class BodyScan {
         break;
       }
     }
-    std::array<uint8_t, kFormSize> hidden;
-    std::copy_n(s_ + m + 1, kFormSize, hidden.begin());
+    NumberForm hidden;
+    std::copy_n(s_ + m + 1, kNumberFormSize, hidden.begin());
     bool exact = false;
     bool rom = false;
     for (size_t t = low; t < m && !(exact && rom); ++t) {
@@ -121,7 +119,7 @@ class BodyScan {
             head = Head::after_slot;
             continue;
           }
-          if (slot_at(i) && i + 1 + kFormSize < n_ && (s_[i + 6] == ',' || s_[i + 6] == ')')) {
+          if (slot_at(i) && i + 1 + kNumberFormSize < n_ && (s_[i + 6] == ',' || s_[i + 6] == ')')) {
             i = take_slot(i, param);
             head = Head::after_slot;
             continue;
@@ -137,17 +135,17 @@ class BodyScan {
   }
 
   /// Whether a marker and five bytes stand at `m`.
-  bool slot_at(size_t m) const { return m + 1 + kFormSize <= n_ && s_[m] == kNumberMarker; }
+  bool slot_at(size_t m) const { return m + 1 + kNumberFormSize <= n_ && s_[m] == kNumberMarker; }
 
   /// Notes and clears the slot of `param` at `m`; returns where it ends.
   size_t take_slot(size_t m, const std::string& param) {
     FilledSlot slot{line_, param, {}};
-    std::copy_n(s_ + m + 1, kFormSize, slot.form.begin());
-    if (slot.form != std::array<uint8_t, kFormSize>{}) {
+    std::copy_n(s_ + m + 1, kNumberFormSize, slot.form.begin());
+    if (slot.form != NumberForm{}) {
       scan_.slots.push_back(slot);
-      std::fill_n(s_ + m + 1, kFormSize, 0);
+      std::fill_n(s_ + m + 1, kNumberFormSize, 0);
     }
-    return m + 1 + kFormSize;
+    return m + 1 + kNumberFormSize;
   }
 
   uint8_t* s_;         ///< the body, in the cleared image

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "translate/number.h"
+
 namespace tapeloom::list {
 
 /// Which reading of decimal literals a program's hidden numbers follow.
@@ -42,7 +44,7 @@ enum class NumberReading {
 struct FilledSlot {
   unsigned line = 0;                ///< the line number
   std::string param;                ///< the parameter name, e.g. "x" or "a$"
-  std::array<uint8_t, 5> form{};    ///< the five bytes it held
+  NumberForm form{};    ///< the five bytes it held
 };
 
 /// Literals of a program counted by the readings they agree with.

@@ -17,7 +17,7 @@ using namespace test_bytes;
 
 /// A literal's text and the form the 48K ROM's editor stores for it.
 Bytes rom_lit(const std::string& text) {
-  std::array<uint8_t, 5> f{};
+  NumberForm f{};
   size_t length = 0;
   rom_number_form(reinterpret_cast<const uint8_t*>(text.c_str()), length, f);
   return cat({b(text), {0x0E, f[0], f[1], f[2], f[3], f[4]}});

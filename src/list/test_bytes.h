@@ -36,7 +36,7 @@ inline Bytes k(std::string_view text) {
 
 /// A number marker and the converter's form of `value`.
 inline Bytes form(double value) {
-  std::array<uint8_t, 5> f{};
+  NumberForm f{};
   number_form(value, f);
   return {0x0E, f[0], f[1], f[2], f[3], f[4]};
 }

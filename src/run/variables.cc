@@ -25,8 +25,8 @@ class VariableReader {
     return low | (byte() << 8);
   }
   std::string number() {
-    const std::span<const uint8_t, 5> form(memory_.data() + pos_, 5);
-    pos_ += 5;
+    const std::span<const uint8_t, kNumberFormSize> form(memory_.data() + pos_, kNumberFormSize);
+    pos_ += kNumberFormSize;
     const std::optional<double> value = form_value(form);
     return value ? spectrum_number(*value) : "(no number: " + list::hex_bytes(form) + ")";
   }
@@ -67,7 +67,7 @@ std::string one_variable(VariableReader& in, Memory memory, bool utf8) {
   };
   switch (first >> 5) {
     case 3:  // 011: number, one letter
-      need(5);
+      need(kNumberFormSize);
       return name + " = " + in.number();
     case 5:  // 101: number, longer name
       for (;;) {
@@ -76,10 +76,10 @@ std::string one_variable(VariableReader& in, Memory memory, bool utf8) {
         name += static_cast<char>(c & 0x7F);
         if (c & 0x80) break;
       }
-      need(5);
+      need(kNumberFormSize);
       return name + " = " + in.number();
     case 7: {  // 111: FOR control variable
-      need(18);
+      need(3 * kNumberFormSize + 3);  // value, limit, step, the line and the statement
       std::string text = name + " = " + in.number();
       text += " (FOR, TO " + in.number();
       text += " STEP " + in.number();
@@ -121,7 +121,7 @@ std::string one_variable(VariableReader& in, Memory memory, bool utf8) {
           for (int k = 0; k < row; ++k) in.byte();
         }
       } else {
-        need(5 * elements);
+        need(static_cast<int>(kNumberFormSize) * elements);
         for (int i = 0; i < elements; ++i) text += (i == 0 ? " " : ", ") + in.number();
       }
       // The length field, not the element count, says where the next

@@ -36,7 +36,7 @@ size_t skip_string(std::span<const uint8_t> body, size_t at) {
 /// Index past the byte or the whole string or number form at `at`.
 size_t skip_item(std::span<const uint8_t> body, size_t at) {
   if (body[at] == '"') return skip_string(body, at);
-  if (body[at] == kNumberMarker) return at + 6;
+  if (body[at] == kNumberMarker) return at + kHiddenNumberSize;
   return at + 1;
 }
 
@@ -65,9 +65,9 @@ std::optional<unsigned> literal_address(std::span<const uint8_t> body, size_t& a
       while (i < body.size() && is_digit(body[i])) ++i;
     }
   }
-  if (i == text || i + 6 > body.size() || body[i] != kNumberMarker) return std::nullopt;
-  const std::optional<double> value = form_value(std::span<const uint8_t, 5>(&body[i + 1], 5));
-  i += 6;
+  if (i == text || i + kHiddenNumberSize > body.size() || body[i] != kNumberMarker) return std::nullopt;
+  const std::optional<double> value = form_value(body.subspan(i + 1).first<kNumberFormSize>());
+  i += kHiddenNumberSize;
   if (!value || !follows(i)) return std::nullopt;
   const double whole = std::floor(*value + 0.5);
   if (!(whole >= 0 && whole <= 0xFFFF)) return std::nullopt;

@@ -88,7 +88,7 @@ class LineEncoder {
   void literal() {
     const size_t start = read_;
     head_ = Head::none;
-    std::array<uint8_t, 5> form;
+    NumberForm form;
     const bool bin = line_[start - 1] == kBinCode;
     if (bin || !short_integer(form)) {
       bool in_range;
@@ -118,7 +118,7 @@ class LineEncoder {
   /// number_form give for it, and what the ROM's reading gives too (every
   /// step of it stays a short integer). Moves the read position behind the literal and
   /// returns true; returns false, moving nothing, for any other literal.
-  bool short_integer(std::array<uint8_t, 5>& form) {
+  bool short_integer(NumberForm& form) {
     size_t p = read_;
     if (line_[p] == '+' || line_[p] == '-') ++p;
     const size_t digits = p;

@@ -8,7 +8,7 @@
 
 namespace tapeloom {
 
-std::optional<double> form_value(std::span<const uint8_t, 5> form) {
+std::optional<double> form_value(std::span<const uint8_t, kNumberFormSize> form) {
   if (form[0] == 0) {
     const int magnitude = form[2] | (form[3] << 8);
     if (form[1] == 0x00) return magnitude;
@@ -60,7 +60,7 @@ bool dbl2spec(double x, int& exponent, uint32_t& mantissa) {
   return true;
 }
 
-bool number_form(double x, std::array<uint8_t, 5>& form) {
+bool number_form(double x, NumberForm& form) {
   int exponent;
   uint32_t mantissa;
   if (!dbl2spec(x, exponent, mantissa)) return false;

@@ -22,6 +22,7 @@
 #define TAPELOOM_TRANSLATE_NUMBER_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,18 +31,25 @@
 
 namespace tapeloom {
 
+/// Bytes of the number form, behind its marker.
+constexpr size_t kNumberFormSize = 5;
+/// Bytes a hidden number takes in a stored line: the marker and the form.
+constexpr size_t kHiddenNumberSize = 1 + kNumberFormSize;
+/// The number form.
+using NumberForm = std::array<uint8_t, kNumberFormSize>;
+
 /// Converts `x` to the number form. Returns false when its exponent is out
 /// of range (magnitude 2^127 or more, or non-zero and below 2^-129).
 bool dbl2spec(double x, int& exponent, uint32_t& mantissa);
 
 /// The 5 bytes of the form of `x`, or false as for dbl2spec.
-bool number_form(double x, std::array<uint8_t, 5>& form);
+bool number_form(double x, NumberForm& form);
 
 /// The value a form holds as the Spectrum reads it back: a short form's
 /// sign byte FF makes it negative, a floating form's bit 7 of byte 1 is the
 /// sign under the implied leading one. Nothing for a short form whose sign
 /// byte is neither 00 nor FF.
-std::optional<double> form_value(std::span<const uint8_t, 5> form);
+std::optional<double> form_value(std::span<const uint8_t, kNumberFormSize> form);
 
 /// Reads a BIN literal from `pos` in the text of `line` and leaves `pos`
 /// behind it. Throws "line N: bad BIN number" when it starts with no binary

@@ -21,7 +21,7 @@ using testutil::hex_of;
 
 /// The 5 bytes of the form of `x` as hexadecimal, or "fails".
 std::string form_of(double x) {
-  std::array<uint8_t, 5> form{};
+  NumberForm form{};
   if (!number_form(x, form)) return "fails";
   return hex_of(testutil::Bytes(form.begin(), form.end()));
 }
@@ -144,16 +144,16 @@ TEST(FormValue, ReadsBackWhatNumberFormWrites) {
   // The form keeps 32 binary digits, so a value with fewer comes back exactly.
   for (double x : {0.0, 1.0, 65535.0, 65536.0, 0.5, 1e-38, 1.5e38, 123.456, 2.5e-3}) {
     SCOPED_TRACE(x);
-    std::array<uint8_t, 5> form{};
+    NumberForm form{};
     ASSERT_TRUE(number_form(x, form));
     const std::optional<double> back = form_value(form);
     ASSERT_TRUE(back);
     EXPECT_NEAR(*back, x, x * 0x1p-31);
   }
   // Signed forms, which the converter never writes but the Spectrum reads.
-  const std::array<uint8_t, 5> minus_one{0x00, 0xFF, 0xFF, 0xFF, 0x00};
-  const std::array<uint8_t, 5> minus_half{0x80, 0x80, 0x00, 0x00, 0x00};
-  const std::array<uint8_t, 5> bad_sign{0x00, 0x01, 0x05, 0x00, 0x00};
+  const NumberForm minus_one{0x00, 0xFF, 0xFF, 0xFF, 0x00};
+  const NumberForm minus_half{0x80, 0x80, 0x00, 0x00, 0x00};
+  const NumberForm bad_sign{0x00, 0x01, 0x05, 0x00, 0x00};
   EXPECT_EQ(form_value(minus_one), -1.0);
   EXPECT_EQ(form_value(minus_half), -0.5);
   EXPECT_FALSE(form_value(bad_sign));

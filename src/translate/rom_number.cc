@@ -53,7 +53,7 @@ constexpr Value kZero{true, 0, 0, 0};
 constexpr Value kSmallest{false, 0, 1, 0x80000000u};
 
 /// The five bytes of a non-negative value.
-std::array<uint8_t, 5> bytes_of(const Value& v) {
+NumberForm bytes_of(const Value& v) {
   if (v.is_short) return {0, 0, static_cast<uint8_t>(v.integer), static_cast<uint8_t>(v.integer >> 8), 0};
   if (v.exponent == 0) return {0, 0, 0, 0, 0};
   return {static_cast<uint8_t>(v.exponent), static_cast<uint8_t>((v.mantissa >> 24) & 0x7F),
@@ -194,7 +194,7 @@ Value digit_value(uint8_t c) { return Value{true, static_cast<uint16_t>(c - '0')
 
 }  // namespace
 
-bool rom_number_form(const uint8_t* text, size_t& length, std::array<uint8_t, 5>& form) {
+bool rom_number_form(const uint8_t* text, size_t& length, NumberForm& form) {
   Calculator calc;
   size_t p = 0;
   if (text[p] == '+' || text[p] == '-') ++p;

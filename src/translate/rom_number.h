@@ -31,6 +31,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "translate/number.h"
+
 namespace tapeloom {
 
 /// Reads the decimal literal starting at `text` with the shape read_decimal
@@ -40,7 +42,7 @@ namespace tapeloom {
 /// false where the ROM gives "Number too big": a value of 2^127 or more at
 /// any step, or an exponent beyond 127 either way. An 'e' with no digit
 /// after it adds nothing to the value.
-bool rom_number_form(const uint8_t* text, size_t& length, std::array<uint8_t, 5>& form);
+bool rom_number_form(const uint8_t* text, size_t& length, NumberForm& form);
 
 }  // namespace tapeloom
 

@@ -19,7 +19,7 @@ using testutil::hex_of;
 
 /// The ROM's form of `text` as hexadecimal, or "too big".
 std::string rom_form_of(const std::string& text) {
-  std::array<uint8_t, 5> form{};
+  NumberForm form{};
   size_t length = 0;
   if (!rom_number_form(reinterpret_cast<const uint8_t*>(text.c_str()), length, form)) return "too big";
   return hex_of(testutil::Bytes(form.begin(), form.end()));
@@ -81,7 +81,7 @@ TEST(RomNumber, TakesTheLengthReadDecimalTakes) {
     size_t exact_length = 0;
     read_decimal(bytes, exact_length);
     size_t rom_length = 0;
-    std::array<uint8_t, 5> form{};
+    NumberForm form{};
     rom_number_form(bytes, rom_length, form);
     EXPECT_EQ(rom_length, exact_length) << text;
   }
