@@ -9,6 +9,7 @@
 #include "list/hidden_number.h"
 #include "list/keyword_guard.h"
 #include "list/rendering.h"
+#include "translate/def_fn_head.h"
 #include "translate/keywords.h"
 #include "translate/number.h"
 
@@ -381,71 +382,45 @@ class BodyLister {
 
   // --- DEF FN ------------------------------------------------------------
 
-  /// Where the head of a DEF FN statement stands.
-  enum class Head { name, name_dollar, open, param, after_param, after_slot, after_dollar, done };
-
-  /// The head after DEF FN: name, '(', parameters with their value slots,
-  /// ')'. The encoder writes a slot after each parameter name (after its
-  /// '$' if it has one) where a ',' or ')' follows; the slots are dropped
-  /// here and must hold zeros to come back. The first byte that leaves the
-  /// shape is left to the main loop.
+  /// The head after DEF FN (the code stands before the read position):
+  /// name, '(', parameters with their value slots, ')', read as the encoder
+  /// gives slots (translate/def_fn_head.h). The slots are dropped here and
+  /// must hold zeros to come back; a parameter the encoder gives a slot
+  /// that has none is noted. The first byte that leaves the shape, and the
+  /// closing ')', are left to the main loop.
   void take_def_fn_head() {
-    Head head = Head::name;
-    std::string param;
-    while (pos_ < size_) {
+    std::vector<size_t> slots;
+    const size_t end = read_def_fn_head(
+        std::span<const uint8_t>(bytes_.data(), size_), pos_ - 1, true, [](size_t) { return true; },
+        [&](const DefFnParam& p) {
+          std::string param(1, static_cast<char>(bytes_[p.letter]));
+          if (p.string) param += '$';
+          if (!p.has_slot) {
+            missing_slot(param);
+            return true;
+          }
+          if (const NumberForm slot = form_after(p.slot); slot != NumberForm{}) {
+            problem("the value slot of DEF FN parameter " + param + " holds " + describe_form(slot) +
+                    ", where the converter writes zeros");
+          }
+          slots.push_back(p.slot);
+          return true;
+        });
+    size_t next = 0;
+    while (pos_ < end) {
+      if (next < slots.size() && slots[next] == pos_) {
+        pos_ += kHiddenNumberSize;
+        ++next;
+        continue;
+      }
       const uint8_t b = bytes_[pos_];
       if (b == ' ') {  // dropped by the encoder, so the head goes on over it
         take_other(b);
-        continue;
+      } else {
+        add_plain(b);
+        ++pos_;
       }
-      Head next = Head::done;
-      switch (head) {
-        case Head::name:
-          if (is_letter(b)) next = Head::name_dollar;
-          break;
-        case Head::name_dollar:
-          next = b == '$' ? Head::open : b == '(' ? Head::param : Head::done;
-          break;
-        case Head::open:
-          if (b == '(') next = Head::param;
-          break;
-        case Head::param:
-          if (is_letter(b)) next = Head::after_param;
-          param = std::string(1, static_cast<char>(b));
-          break;
-        case Head::after_param:
-          if (b == kNumberMarker && form_at(pos_) && (at(pos_ + 6) == ',' || at(pos_ + 6) == ')')) {
-            take_slot(param);
-            head = Head::after_slot;
-            continue;
-          }
-          if (b == ',' || b == ')') missing_slot(param);
-          next = b == '$' ? Head::after_dollar : b == ',' ? Head::param : Head::done;
-          break;
-        case Head::after_slot:
-        case Head::after_dollar:
-          if (b == ',') next = Head::param;
-          break;
-        case Head::done:
-          break;
-      }
-      if (next == Head::done) return;
-      add_plain(b);
-      ++pos_;
-      if (next == Head::after_dollar) take_slot(param + '$');
-      head = next;
     }
-  }
-
-  /// The value slot of DEF FN parameter `param` at the read position.
-  void take_slot(const std::string& param) {
-    if (!form_at(pos_)) return missing_slot(param);
-    const NumberForm slot = form_after(pos_);
-    if (slot != NumberForm{}) {
-      problem("the value slot of DEF FN parameter " + param + " holds " + describe_form(slot) +
-              ", where the converter writes zeros");
-    }
-    pos_ += 1 + kNumberFormSize;
   }
 
   /// Notes that `param` has no slot, which the converter would write.

@@ -9,6 +9,7 @@
 
 #include "list/byte_text.h"
 #include "list/hidden_number.h"
+#include "translate/def_fn_head.h"
 #include "translate/escapes.h"
 #include "translate/keywords.h"
 #include "translate/number.h"
@@ -330,40 +331,21 @@ class ExactLister {
   /// Whether a raw DEF FN code at `c` makes the encoder write exactly the
   /// value slots that follow it; marks them if so.
   bool head_matches(size_t c) {
-    enum class Head { name, name_dollar, open, param, after_param, after_dollar, done };
-    Head head = Head::name;
     std::vector<size_t> slots;
-    size_t j = c + 1;
-    while (j < n_ && head != Head::done && role_[j] == Role::plain) {
-      const uint8_t b = s_[j];
-      switch (head) {
-        case Head::name: head = is_letter(b) ? Head::name_dollar : Head::done; break;
-        case Head::name_dollar: head = b == '$' ? Head::open : b == '(' ? Head::param : Head::done; break;
-        case Head::open: head = b == '(' ? Head::param : Head::done; break;
-        case Head::param: head = is_letter(b) ? Head::after_param : Head::done; break;
-        case Head::after_param:
-          if (b == '$') {
-            if (!slot_at(j + 1)) return false;
-            slots.push_back(j + 1);
-            j += 1 + 1 + kNumberFormSize;
-            head = Head::after_dollar;
-            continue;
+    bool matches = true;
+    read_def_fn_head(
+        s_, c, false, [&](size_t j) { return role_[j] == Role::plain; },
+        [&](const DefFnParam& p) {
+          if (p.has_slot && slot_at(p.slot)) {
+            slots.push_back(p.slot);
+            return true;
           }
-          if (b == kNumberMarker && slot_at(j) && j + 6 < n_ && (s_[j + 6] == ',' || s_[j + 6] == ')')) {
-            slots.push_back(j);
-            head = s_[j + 6] == ',' ? Head::param : Head::done;
-            j += 7;
-            continue;
-          }
-          if (b == ',' || b == ')') return false;  // the encoder would add a slot here
-          head = Head::done;
-          break;
-        case Head::after_dollar: head = b == ',' ? Head::param : Head::done; break;
-        case Head::done: break;
-      }
-      ++j;
-    }
-    head_slots_[c] = !slots.empty();
+          // A slot that holds something ends the head; after a '$', or
+          // where none stands, the encoder would write one of its own.
+          matches = !p.string && p.has_slot;
+          return false;
+        });
+    if (!matches) return false;
     for (const size_t m : slots) {
       std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize),
                 Role::slot);
@@ -375,7 +357,6 @@ class ExactLister {
   /// follows its head) or escaped (it does not).
   void find_heads() {
     raw_def_fn_.assign(n_, false);
-    head_slots_.assign(n_, false);
     for (size_t c = 0; c < n_; ++c) {
       if (s_[c] == kDefFnCode && role_[c] == Role::plain) raw_def_fn_[c] = head_matches(c);
     }
@@ -869,7 +850,6 @@ class ExactLister {
   std::vector<size_t> starts_;               ///< per literal: its first byte
   std::vector<const Literal*> literal_at_;   ///< per literal start: its literal
   std::vector<bool> raw_def_fn_;             ///< per DEF FN code: typed raw
-  std::vector<bool> head_slots_;             ///< per raw DEF FN code: its head has value slots
   size_t comment_ = 0;                       ///< the REM code that starts the comment, or n_
   std::vector<bool> real_;                   ///< per quote: typed as one, else escaped
   std::string text_;                         ///< the text so far

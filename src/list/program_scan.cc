@@ -4,6 +4,7 @@
 
 #include "list/hidden_number.h"
 #include "tape/line_record.h"
+#include "translate/def_fn_head.h"
 #include "tapeloom.h"
 
 namespace tapeloom::list {
@@ -40,7 +41,7 @@ class BodyScan {
         i += 1 + kNumberFormSize;
         from = i;
       } else if (b == kDefFnCode) {
-        i = take_head(i + 1);
+        i = take_head(i);
         from = i;
       } else {
         ++i;
@@ -92,60 +93,29 @@ class BodyScan {
     ++(exact ? (rom ? count.both : count.exact_only) : (rom ? count.rom_only : count.neither));
   }
 
-  /// The head after a DEF FN code at `i`, in the shape the encoder gives
-  /// slots to (detokenise.cc reads it the same way); returns where it ends.
-  size_t take_head(size_t i) {
-    enum class Head { name, name_dollar, open, param, after_param, after_slot, done };
-    Head head = Head::name;
-    std::string param;
-    while (i < n_ && head != Head::done) {
-      const uint8_t b = s_[i];
-      if (b == ' ') {  // dropped by the encoder, so the head goes on over it
-        ++i;
-        continue;
-      }
-      switch (head) {
-        case Head::name: head = is_letter(b) ? Head::name_dollar : Head::done; break;
-        case Head::name_dollar: head = b == '$' ? Head::open : b == '(' ? Head::param : Head::done; break;
-        case Head::open: head = b == '(' ? Head::param : Head::done; break;
-        case Head::param:
-          head = is_letter(b) ? Head::after_param : Head::done;
-          param = std::string(1, static_cast<char>(b));
-          break;
-        case Head::after_param:
-          if (b == '$') {
-            ++i;
-            if (slot_at(i)) i = take_slot(i, param + '$');
-            head = Head::after_slot;
-            continue;
-          }
-          if (slot_at(i) && i + 1 + kNumberFormSize < n_ && (s_[i + 6] == ',' || s_[i + 6] == ')')) {
-            i = take_slot(i, param);
-            head = Head::after_slot;
-            continue;
-          }
-          head = Head::done;
-          break;
-        case Head::after_slot: head = b == ',' ? Head::param : Head::done; break;
-        case Head::done: break;
-      }
-      if (head != Head::done) ++i;
-    }
-    return i;
+  /// The head of the DEF FN whose code is at `code`, read as the encoder
+  /// gives it slots (translate/def_fn_head.h), blanks passed over; each
+  /// slot is noted and cleared, and the head ends at a parameter without
+  /// the slot behind its letter. Returns where the head ends.
+  size_t take_head(size_t code) {
+    return read_def_fn_head(
+        {s_, n_}, code, true, [](size_t) { return true; },
+        [&](const DefFnParam& p) {
+          std::string param(1, static_cast<char>(s_[p.letter]));
+          if (p.string) param += '$';
+          if (p.has_slot) take_slot(p.slot, param);
+          return p.has_slot || p.string;
+        });
   }
 
-  /// Whether a marker and five bytes stand at `m`.
-  bool slot_at(size_t m) const { return m + 1 + kNumberFormSize <= n_ && s_[m] == kNumberMarker; }
-
-  /// Notes and clears the slot of `param` at `m`; returns where it ends.
-  size_t take_slot(size_t m, const std::string& param) {
+  /// Notes and clears the slot of `param` at `m`.
+  void take_slot(size_t m, const std::string& param) {
     FilledSlot slot{line_, param, {}};
     std::copy_n(s_ + m + 1, kNumberFormSize, slot.form.begin());
     if (slot.form != NumberForm{}) {
       scan_.slots.push_back(slot);
       std::fill_n(s_ + m + 1, kNumberFormSize, 0);
     }
-    return m + 1 + kNumberFormSize;
   }
 
   uint8_t* s_;         ///< the body, in the cleared image

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "translate/def_fn_head.h"
 #include "translate/escapes.h"
 #include "translate/number.h"
 #include "translate/rom_number.h"
@@ -10,19 +11,8 @@
 namespace tapeloom {
 namespace {
 
-/// Where the encoder stands in the head of a DEF FN statement.
-enum class Head {
-  none,          ///< not in a head
-  name,          ///< after DEF FN: the function's letter
-  name_dollar,   ///< after it: '$' or '('
-  open,          ///< after the '$': '('
-  first_param,   ///< after '(': a parameter's letter or ')'
-  param,         ///< after ',': a parameter's letter
-  after_param,   ///< after a parameter's letter: '$', ',' or ')'
-  after_dollar,  ///< after a parameter's '$': ',' or ')'
-};
-
-constexpr std::array<uint8_t, 6> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
+/// The value slot behind a DEF FN parameter (translate/def_fn_head.h).
+constexpr std::array<uint8_t, kHiddenNumberSize> kValueSlot = {kNumberMarker, 0, 0, 0, 0, 0};
 
 /// Encodes one body. With `kColumns` it also notes where each output byte
 /// came from; a template parameter, so that the ordinary encoding pays
@@ -66,7 +56,7 @@ class LineEncoder {
     }
     if (b == kDefFnCode && !in_rem_ && !in_string_) {
       emit(&b, 1, read_);
-      head_ = Head::name;
+      head_ = DefFnHead::name;
     } else {
       put(b);
     }
@@ -87,7 +77,7 @@ class LineEncoder {
 
   void literal() {
     const size_t start = read_;
-    head_ = Head::none;
+    head_ = DefFnHead::none;
     NumberForm form;
     const bool bin = line_[start - 1] == kBinCode;
     if (bin || !short_integer(form)) {
@@ -136,37 +126,11 @@ class LineEncoder {
 
   /// Writes one byte of the body, following the head of a DEF FN statement.
   void put(uint8_t b) {
-    switch (head_) {
-      case Head::none:
-        break;
-      case Head::name:
-        head_ = is_letter(b) ? Head::name_dollar : Head::none;
-        break;
-      case Head::name_dollar:
-        head_ = b == '$' ? Head::open : b == '(' ? Head::first_param : Head::none;
-        break;
-      case Head::open:
-        head_ = b == '(' ? Head::first_param : Head::none;
-        break;
-      case Head::first_param:
-      case Head::param:
-        head_ = is_letter(b) ? Head::after_param : Head::none;
-        break;
-      case Head::after_param:
-        if (b == '$') {
-          emit(&b, 1, read_);
-          emit(kValueSlot.data(), kValueSlot.size(), read_);
-          head_ = Head::after_dollar;
-          return;
-        }
-        if (b == ',' || b == ')') emit(kValueSlot.data(), kValueSlot.size(), read_);
-        head_ = b == ',' ? Head::param : Head::none;
-        break;
-      case Head::after_dollar:
-        head_ = b == ',' ? Head::param : Head::none;
-        break;
-    }
+    const DefFnStep step = def_fn_step(head_, b);
+    if (step.slot_before) emit(kValueSlot.data(), kValueSlot.size(), read_);
     emit(&b, 1, read_);
+    if (step.slot_after) emit(kValueSlot.data(), kValueSlot.size(), read_);
+    head_ = step.next;
   }
 
   /// Copies bytes into the output, leaving room for the closing 0x0D. When
@@ -191,7 +155,7 @@ class LineEncoder {
   size_t written_ = 0;
   bool in_string_ = false;
   bool in_rem_ = false;
-  Head head_ = Head::none;
+  DefFnHead head_ = DefFnHead::none;
 };
 
 }  // namespace
