@@ -58,9 +58,6 @@ constexpr uint16_t kNoAutostart = 0x8000;
 constexpr uint8_t kFiller = 0x01;       ///< written over consumed characters
 constexpr uint8_t kNumberMarker = 0x0E; ///< precedes the 5-byte number form
 constexpr uint8_t kLineEnd = 0x0D;      ///< closes every line record
-constexpr uint8_t kRemCode = 0xEA;      ///< REM: the rest of the line is comment
-constexpr uint8_t kBinCode = 0xC4;      ///< BIN: directly before a binary literal
-constexpr uint8_t kDefFnCode = 0xCE;    ///< DEF FN: parameters get value slots
 
 /// A block the command line adds to the tape after the program.
 struct BlockRequest {

@@ -4,12 +4,13 @@
 
 #include "check/syntax.h"
 #include "check/typed_line.h"
+#include "translate/keywords.h"
 
 namespace tapeloom::check {
 namespace {
 
 /// The codes of the 128K's SPECTRUM and PLAY, graphics characters on the 48K.
-bool is_128k_keyword(uint8_t c) { return c == 0xA3 || c == 0xA4; }
+bool is_128k_keyword(uint8_t c) { return c == kSpectrumCode || c == kPlayCode; }
 
 }  // namespace
 

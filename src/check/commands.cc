@@ -7,8 +7,8 @@ using S = Step;
 
 constexpr CommandStep ch(uint8_t what) { return {S::character, what}; }
 
-/// Indexed by code - 0xCE.
-constexpr std::array<Command, 50> kCommands = {{
+/// Indexed by code - kFirstCommand.
+constexpr std::array<Command, kCopyCode - kFirstCommand + 1> kCommands = {{
     {{{{S::own_syntax}}}, 1},                                  // DEF FN
     {{{{S::done}}}, 1},                                        // CAT
     {{{{S::string}, {S::done}}}, 2},                           // FORMAT
@@ -38,7 +38,7 @@ constexpr std::array<Command, 50> kCommands = {{
     {{{{S::done}}}, 1},                                        // CONTINUE
     {{{{S::own_syntax}}}, 1},                                  // DIM
     {{{{S::own_syntax}}}, 1},                                  // REM
-    {{{{S::loop_variable}, ch('='), {S::number}, ch(0xCC), {S::number}, {S::own_syntax}}}, 6},  // FOR
+    {{{{S::loop_variable}, ch('='), {S::number}, ch(kToCode), {S::number}, {S::own_syntax}}}, 6},  // FOR
     {{{{S::number}, {S::done}}}, 2},                           // GO TO
     {{{{S::number}, {S::done}}}, 2},                           // GO SUB
     {{{{S::own_syntax}}}, 1},                                  // INPUT
@@ -53,7 +53,7 @@ constexpr std::array<Command, 50> kCommands = {{
     {{{{S::optional_number}}}, 1},                             // RUN
     {{{{S::tape}}}, 1},                                        // SAVE
     {{{{S::optional_number}}}, 1},                             // RANDOMIZE
-    {{{{S::number}, ch(0xCB), {S::own_syntax}}}, 3},           // IF
+    {{{{S::number}, ch(kThenCode), {S::own_syntax}}}, 3},           // IF
     {{{{S::done}}}, 1},                                        // CLS
     {{{{S::plot_like}, {S::own_syntax}}}, 2},                  // DRAW
     {{{{S::optional_number}}}, 1},                             // CLEAR

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "translate/keywords.h"
+
 namespace tapeloom::check {
 
 /// One step of a command's operands.
@@ -51,9 +53,9 @@ struct Command {
 };
 
 /// The first command code.
-constexpr uint8_t kFirstCommand = 0xCE;
+constexpr uint8_t kFirstCommand = kDefFnCode;
 
-/// The steps of command `code` (kFirstCommand to 0xFF).
+/// The steps of command `code` (kFirstCommand to kCopyCode).
 const Command& command_steps(uint8_t code);
 
 }  // namespace tapeloom::check

@@ -9,12 +9,6 @@
 namespace tapeloom::check {
 namespace {
 
-// Keyword codes the check looks for by name.
-constexpr uint8_t kRnd = 0xA5, kInkey = 0xA6, kPi = 0xA7, kFn = 0xA8, kPoint = 0xA9, kScreen = 0xAA,
-                  kAttr = 0xAB, kAt = 0xAC, kTab = 0xAD, kValString = 0xAE, kCode = 0xAF, kNot = 0xC3,
-                  kBin = 0xC4, kLine = 0xCA, kTo = 0xCC, kStep = 0xCD, kInk = 0xD9,
-                  kOver = 0xDE, kData = 0xE4, kRem = 0xEA, kInput = 0xEE;
-
 /// A pending operation of an expression: its priority and its code. The
 /// code's bit 6 says the operand it waits for is a number, bit 7 that its
 /// result is one.
@@ -37,11 +31,11 @@ constexpr uint8_t operator_code(uint8_t b) {
     case '=': return 0xCE;
     case '>': return 0xCC;
     case '<': return 0xCD;
-    case 0xC7: return 0xC9;  // <=
-    case 0xC8: return 0xCA;  // >=
-    case 0xC9: return 0xCB;  // <>
-    case 0xC5: return 0xC7;  // OR
-    case 0xC6: return 0xC8;  // AND
+    case kLessEqualCode: return 0xC9;
+    case kGreaterEqualCode: return 0xCA;
+    case kNotEqualCode: return 0xCB;
+    case kOrCode: return 0xC7;
+    case kAndCode: return 0xC8;
     default: return 0;
   }
 }
@@ -213,32 +207,32 @@ class Checker {
   Outcome own_syntax(uint8_t code) {
     bool ok = true;
     switch (code) {
-      case 0xCE: ok = def_fn(); break;
-      case 0xD8:  // CIRCLE: a comma and the radius
+      case kDefFnCode: ok = def_fn(); break;
+      case kCircleCode:  // a comma and the radius
         if (cur() != ',') return fail(Fault::expected_byte, ','), Outcome::failed;
         next();
         ok = number();
         break;
-      case 0xFC:  // DRAW: an optional comma and angle
+      case kDrawCode:  // an optional comma and angle
         if (cur() == ',') {
           next();
           ok = number();
         }
         break;
-      case 0xE0: case 0xF5: ok = print_items(); break;
-      case 0xE1: case 0xF0: ok = list(); break;
-      case 0xE3: ok = read(); break;
-      case 0xE4: ok = data(); break;
-      case 0xE9: ok = dim(); break;
-      case kRem: return Outcome::line_accepted;
-      case 0xEB:  // FOR: an optional STEP
-        if (cur() == kStep) {
+      case kLprintCode: case kPrintCode: ok = print_items(); break;
+      case kLlistCode: case kListCode: ok = list(); break;
+      case kReadCode: ok = read(); break;
+      case kDataCode: ok = data(); break;
+      case kDimCode: ok = dim(); break;
+      case kRemCode: return Outcome::line_accepted;
+      case kForCode:  // an optional STEP
+        if (cur() == kStepCode) {
           next();
           ok = number();
         }
         break;
-      case kInput: ok = input_items(); break;
-      case 0xFA: return Outcome::next_statement;  // IF: the statement after THEN
+      case kInputCode: ok = input_items(); break;
+      case kIfCode: return Outcome::next_statement;  // the statement after THEN
       default: break;
     }
     return ok ? Outcome::statement_end : Outcome::failed;
@@ -333,7 +327,7 @@ class Checker {
       if (is_string) {
         const uint8_t c = cur();
         if (c == ')') return string_tail();
-        if (c == kTo) return slice_at_to();
+        if (c == kToCode) return slice_at_to();
       }
       if (!number()) return false;
       if (--count == 0) return fail(Fault::too_many_subscripts);
@@ -346,7 +340,7 @@ class Checker {
         return true;
       }
       if (c == ')') return string_tail();
-      if (c == kTo) return slice_at_to();
+      if (c == kToCode) return slice_at_to();
       return fail(Fault::expected_byte, ')');
     }
   }
@@ -373,10 +367,10 @@ class Checker {
   bool slice() {
     uint8_t c = next();
     if (c == ')') return true;
-    if (c != kTo) {
+    if (c != kToCode) {
       if (!number()) return false;
       c = cur();
-      if (c != kTo) {
+      if (c != kToCode) {
         numeric_ = false;
         return c == ')' || fail(Fault::expected_byte, ')');
       }
@@ -414,20 +408,20 @@ class Checker {
           if (cur() != ')') return fail(Fault::expected_byte, ')');
           next();
           operand_done = true;
-        } else if (c == '.' || c == kBin || is_digit(c)) {
+        } else if (c == '.' || c == kBinCode || is_digit(c)) {
           if (!number_literal(c)) return false;
           numeric_ = true;
           operand_done = true;
         } else if (c == '+') {
           c = next();
-        } else if (c == kFn) {
+        } else if (c == kFnCode) {
           if (!fn_call()) return false;
           operand_done = true;
-        } else if (c == kRnd || c == kPi) {
+        } else if (c == kRndCode || c == kPiCode) {
           next();
           numeric_ = true;
           operand_done = true;
-        } else if (c == kInkey) {
+        } else if (c == kInkeyCode) {
           c = next();
           if (c == '#') {
             if (!push({0x10, 0x5A})) return false;
@@ -436,10 +430,10 @@ class Checker {
             numeric_ = false;
             operand_done = true;
           }
-        } else if (c == kScreen || c == kAttr || c == kPoint) {
+        } else if (c == kScreenCode || c == kAttrCode || c == kPointCode) {
           if (!two_coordinates()) return false;
           next();
-          numeric_ = c != kScreen;
+          numeric_ = c != kScreenCode;
           operand_done = true;
         } else if (is_letter(c)) {
           Name n;
@@ -452,14 +446,14 @@ class Checker {
           Op op;
           if (c == '-') {
             op = {9, 0xDB};
-          } else if (c == kValString) {
+          } else if (c == kValStrCode) {
             op = {0x10, 0x18};
-          } else if (c >= kCode && c < kNot) {
-            uint8_t f = static_cast<uint8_t>(c - kCode + 0xDC);
+          } else if (c >= kCodeCode && c < kNotCode) {
+            uint8_t f = static_cast<uint8_t>(c - kCodeCode + 0xDC);
             if (f < 0xDF) f &= ~kNumericOperand;  // CODE, VAL, LEN take a string
             if (f >= 0xEE) f &= ~kNumericResult;  // STR$, CHR$ give one
             op = {0x10, f};
-          } else if (c == kNot) {
+          } else if (c == kNotCode) {
             op = {4, 0xF0};
           } else {
             return fail(Fault::operand_needed);
@@ -540,7 +534,7 @@ class Checker {
   /// A number as the ROM reads it: digits, a point, more digits, an exponent;
   /// or BIN and binary digits. Ends on the character after it.
   bool number_literal(uint8_t c) {
-    if (c == kBin) {
+    if (c == kBinCode) {
       uint32_t value = 0;
       for (c = next(); c == '0' || c == '1'; c = next()) {
         value = value * 2 + (c - '0');
@@ -699,11 +693,11 @@ class Checker {
   /// One PRINT item: AT, TAB, a colour item, a stream, or an expression.
   bool print_item() {
     const uint8_t c = cur();
-    if (c == kAt) {
+    if (c == kAtCode) {
       next();
       return two_numbers();
     }
-    if (c == kTab || (c >= kInk && c <= kOver) || c == '#') {
+    if (c == kTabCode || (c >= kInkCode && c <= kOverCode) || c == '#') {
       next();
       return number();
     }
@@ -724,7 +718,7 @@ class Checker {
         if (!print_items()) return false;
         if (cur() != ')') return fail(Fault::expected_byte, ')');
         next();
-      } else if (c == kLine) {
+      } else if (c == kLineCode) {
         next();
         if (!variable()) return false;
         if (numeric_) return fail(Fault::input_line_string);
@@ -743,7 +737,7 @@ class Checker {
   bool colour_items() {
     for (;;) {
       const uint8_t c = cur();
-      if (c < kInk || c > kOver) return true;
+      if (c < kInkCode || c > kOverCode) return true;
       next();
       if (!number()) return false;
       const uint8_t s = cur();
@@ -795,23 +789,23 @@ class Checker {
 
   /// SAVE, LOAD, VERIFY and MERGE: a name, then DATA, SCREEN$, CODE or LINE.
   Outcome tape(uint8_t code) {
-    const bool is_save = code == 0xF8;
-    const bool is_merge = code == 0xD5;
+    const bool is_save = code == kSaveCode;
+    const bool is_merge = code == kMergeCode;
     if (!string()) return Outcome::failed;
     const uint8_t c = cur();
-    if (c == kData || c == kScreen || c == kCode) {
+    if (c == kDataCode || c == kScreenCode || c == kCodeCode) {
       if (is_merge) return fail(Fault::merge_only_program), Outcome::failed;
     }
-    if (c == kData) {
+    if (c == kDataCode) {
       next();
       Name n;
       if (!name(n)) return Outcome::failed;
       if (!n.subscripts) return fail(Fault::array_needed), Outcome::failed;
       if (next() != ')') return fail(Fault::expected_byte, ')'), Outcome::failed;
       next();
-    } else if (c == kScreen) {
+    } else if (c == kScreenCode) {
       next();
-    } else if (c == kCode) {
+    } else if (c == kCodeCode) {
       next();
       if (at_statement_end()) {
         if (is_save) return fail(Fault::save_code_needs_both), Outcome::failed;
@@ -824,7 +818,7 @@ class Checker {
           return fail(Fault::save_code_needs_both), Outcome::failed;
         }
       }
-    } else if (c == kLine) {
+    } else if (c == kLineCode) {
       if (!is_save) return fail(Fault::line_only_for_save), Outcome::failed;
       next();
       if (!number()) return Outcome::failed;
@@ -872,7 +866,7 @@ std::string fault_text(const Verdict& v) {
     case Fault::variable_needed:
       // Only where a command wants a variable: after the tape commands that
       // is DATA's array.
-      if (v.command == 0xD5 || v.command == 0xD6 || v.command == 0xEF || v.command == 0xF8) {
+      if (v.command == kMergeCode || v.command == kVerifyCode || v.command == kLoadCode || v.command == kSaveCode) {
         return "an array name must follow DATA";
       }
       return "a variable must follow " + command;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "translate/keywords.h"
 #include "translate/number.h"
 
 namespace tapeloom::check {

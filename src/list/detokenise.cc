@@ -58,7 +58,7 @@ class BodyLister {
         take_string();
       } else if (b == kRemCode) {
         take_rem();
-      } else if (b >= 0xA3) {
+      } else if (b >= kFirstKeywordCode) {
         add_keyword(b);
         ++pos_;
         if (b == kDefFnCode) take_def_fn_head();
@@ -244,7 +244,7 @@ class BodyLister {
       }
       comment += shown_byte(b);
       const std::string code = std::to_string(b);
-      if (b >= 0xA5) {
+      if (b >= kRndCode) {  // a keyword of the 48K, SPECTRUM and PLAY being graphics there
         problem("keyword code " + code + " (" + keyword_text(b) +
                 ") in the REM comment: no source text can store it there");
       } else if (b >= 0x7F) {

@@ -669,8 +669,8 @@ class ExactLister {
   /// way), the operators (no shorter as text) and a DEF FN whose head the
   /// encoder must not follow.
   bool keyword_as_text(uint8_t b, size_t i) const {
-    return readable_ && b >= 0xA3 && role_[i] == Role::plain && !shadow_quoted_ && cut_ == std::string::npos &&
-           b != kRemCode && b != 0xC7 && b != 0xC8 && b != 0xC9 && (b != kDefFnCode || raw_def_fn_[i]);
+    return readable_ && b >= kFirstKeywordCode && role_[i] == Role::plain && !shadow_quoted_ && cut_ == std::string::npos &&
+           b != kRemCode && b != kLessEqualCode && b != kGreaterEqualCode && b != kNotEqualCode && (b != kDefFnCode || raw_def_fn_[i]);
   }
 
   /// Types keyword code `b` at `i` as its text, where `outside` the

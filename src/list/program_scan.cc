@@ -5,6 +5,7 @@
 #include "list/hidden_number.h"
 #include "tape/line_record.h"
 #include "translate/def_fn_head.h"
+#include "translate/keywords.h"
 #include "tapeloom.h"
 
 namespace tapeloom::list {

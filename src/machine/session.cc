@@ -8,6 +8,7 @@
 #include "tape/tap_format.h"
 #include "tape/tape.h"
 #include "tapeloom.h"
+#include "translate/keywords.h"
 
 namespace tapeloom::machine {
 namespace {
@@ -167,7 +168,7 @@ Outcome Session::run() {
       if (m_.typing()) {
         m_.open_key_gate();
       } else if (phase_ == Phase::typing_probe) {
-        keyword_keys_ = m_.peek(m_.peek16(kELine)) == 0xEF;  // the LOAD token
+        keyword_keys_ = m_.peek(m_.peek16(kELine)) == kLoadCode;
         m_.type(keyword_keys_ ? "\"\"\n" : "\bload \"\"\n");
         phase_ = Phase::loading;
       } else if (waits_for_ever(m_)) {

@@ -5,6 +5,7 @@
 
 #include "translate/def_fn_head.h"
 #include "translate/escapes.h"
+#include "translate/keywords.h"
 #include "translate/number.h"
 #include "translate/rom_number.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "translate/characters.h"
+#include "translate/keywords.h"
 
 namespace tapeloom {
 namespace {

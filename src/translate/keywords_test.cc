@@ -23,8 +23,11 @@ TEST(Keywords, NinetyThreeRowsOneForEachCode) {
 
 TEST(Keywords, NamedCodesAreTheirKeywords) {
   const std::pair<uint8_t, std::string_view> named[] = {
-      {kScreenCode, "screen$"}, {kCodeCode, "code"}, {kUsrCode, "usr"},   {kThenCode, "then"},
-      {kDataCode, "data"},      {kLoadCode, "load"}, {kClearCode, "clear"},
+      {kSpectrumCode, "spectrum"}, {kPlayCode, "play"},    {kRndCode, "rnd"},         {kScreenCode, "screen$"},
+      {kValStrCode, "val$"},       {kCodeCode, "code"},    {kNotCode, "not"},         {kBinCode, "bin"},
+      {kLessEqualCode, "<="},      {kNotEqualCode, "<>"},  {kDefFnCode, "def fn"},    {kCircleCode, "circle"},
+      {kOverCode, "over"},         {kRemCode, "rem"},      {kInputCode, "input"},     {kLoadCode, "load"},
+      {kSaveCode, "save"},         {kIfCode, "if"},        {kClearCode, "clear"},     {kCopyCode, "copy"},
   };
   for (const auto& [code, text] : named) {
     ASSERT_NE(keyword_for_code(code), nullptr);
