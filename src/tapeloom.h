@@ -51,6 +51,8 @@ constexpr size_t kLabelHashSlots = 1024;
 constexpr size_t kMaxLabelName = 16;
 /// Longest name for the tape header.
 constexpr size_t kMaxSpeccyName = 10;
+/// The highest line number a program line can have.
+constexpr int kMaxLineNumber = 9999;
 /// `startline` value meaning "no auto-start line".
 constexpr uint16_t kNoAutostart = 0x8000;
 
@@ -271,6 +273,15 @@ constexpr bool is_letter(uint8_t c) {
 }
 /// 0 to 9.
 constexpr bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+/// The value of a hexadecimal digit of either case, or -1.
+constexpr int hex_value(uint8_t c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+/// 0 to 9, a to f and A to F.
+constexpr bool is_hex_digit(uint8_t c) { return hex_value(c) >= 0; }
 /// Lower-cases A to Z; every other byte is returned unchanged.
 constexpr uint8_t to_lower(uint8_t c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c;

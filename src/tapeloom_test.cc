@@ -1,4 +1,5 @@
-// Loading a line into `linebuf` and the view the read-only stages take of it.
+// Loading a line into `linebuf`, the view the read-only stages take of it,
+// and the byte classes.
 
 #include "tapeloom.h"
 
@@ -6,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "translate/encode.h"
 #include "translate/number.h"
@@ -55,6 +57,18 @@ TEST(LineView, StagesReadALineThatNoRunHolds) {
   const size_t n = encode_body(with_escapes, out, [&](const std::string& w) { warnings.push_back(w); });
   EXPECT_EQ(std::string(out.begin(), out.begin() + static_cast<ptrdiff_t>(n)), "\"\xA0#\"\x0D");
   EXPECT_EQ(warnings, (std::vector<std::string>{"line 7: warning: unknown escape `#', inserting literally"}));
+}
+
+// The one reader of hexadecimal digits, for BIN 0x literals, byte escapes
+// and -b addresses: both cases, and nothing just beside the three ranges.
+TEST(ByteClasses, HexValue) {
+  const std::pair<char, int> cases[] = {{'0', 0},   {'9', 9},   {'a', 10},  {'f', 15}, {'A', 10}, {'F', 15},
+                                        {'/', -1},  {':', -1},  {'`', -1},  {'g', -1}, {'@', -1}, {'G', -1},
+                                        {'x', -1},  {' ', -1}};
+  for (const auto& [c, value] : cases) {
+    EXPECT_EQ(hex_value(static_cast<uint8_t>(c)), value) << c;
+    EXPECT_EQ(is_hex_digit(static_cast<uint8_t>(c)), value >= 0) << c;
+  }
 }
 
 }  // namespace

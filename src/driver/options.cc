@@ -46,11 +46,9 @@ constexpr std::array<Option, 14> kOptions = {{
 /// kind of output.
 constexpr std::string_view kFromSource = "nalsie";
 
-/// The value of a digit of base `base`, or -1.
+/// The value of a digit of base `base` (10 or 16), or -1.
 int digit_value(uint8_t c, int base) {
-  int value = -1;
-  if (is_digit(c)) value = c - '0';
-  else if (is_letter(c)) value = to_lower(c) - 'a' + 10;
+  const int value = hex_value(c);
   return value < base ? value : -1;
 }
 
@@ -64,7 +62,7 @@ std::optional<OptionsResult> apply_option(Settings& settings, int id, const char
         settings.startlabel = arg + 1;
       } else {
         settings.startline = static_cast<uint16_t>(
-            cli::whole_number(arg, 0, 9999, "Auto-start line must be in the range 0 to 9999."));
+            cli::whole_number(arg, 0, kMaxLineNumber, "Auto-start line must be in the range 0 to 9999."));
       }
       break;
     case 'b':
@@ -104,7 +102,7 @@ std::optional<OptionsResult> apply_option(Settings& settings, int id, const char
     }
     case 's':
       settings.autostart = static_cast<int16_t>(
-          cli::whole_number(arg, 0, 9999, "Label start line must be in the range 0 to 9999."));
+          cli::whole_number(arg, 0, kMaxLineNumber, "Label start line must be in the range 0 to 9999."));
       break;
     case kHelp:
       return OptionsResult::help;

@@ -183,11 +183,11 @@ size_t take_line_number(LineBuffers& lines) {
   if (!is_digit(lines.linebuf[pos])) fail_line(lines, "missing line number");
   long number = 0;
   for (; is_digit(lines.linebuf[pos]); ++pos) {
-    // Every number above 9999 is refused alike, so it can stop growing there.
-    if (number <= 9999) number = number * 10 + (lines.linebuf[pos] - '0');
+    // Every number above the highest is refused alike, so it can stop growing there.
+    if (number <= kMaxLineNumber) number = number * 10 + (lines.linebuf[pos] - '0');
   }
   if (number <= lines.linenum) fail_line(lines, "line no. not greater than previous one");
-  if (number > 9999) fail_line(lines, "line no. out of range");
+  if (number > kMaxLineNumber) fail_line(lines, "line no. out of range");
   lines.linenum = static_cast<int>(number);
   return pos;
 }

@@ -56,7 +56,7 @@ size_t text_length(const uint8_t* p) { return std::strlen(reinterpret_cast<const
 
 void generate_line_number(LineBuffers& lines, const Settings& settings) {
   lines.linenum += settings.autoincr;
-  if (lines.linenum > 9999) {
+  if (lines.linenum > kMaxLineNumber) {
     const bool stepped = settings.autostart > 1 || settings.autoincr > 1;
     throw Error(std::string("Generated line number is >9999 - ") +
                 (stepped ? "try using `-s 1 -i 1'" : "too many lines!"));

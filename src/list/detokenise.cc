@@ -29,9 +29,6 @@ constexpr std::string_view kNoBlankBefore = " \t(=+-*/^<>,'";
 /// '-', '+' or '.': the bytes that may start a literal before a digit.
 bool is_sign_or_point(uint8_t c) { return c == '-' || c == '+' || c == '.'; }
 
-/// A digit of a BIN literal's hexadecimal form.
-bool is_hex_digit(uint8_t c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 /// Writes the stored body of one line as source text.
 class BodyLister {
  public:

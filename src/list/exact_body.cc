@@ -49,7 +49,7 @@ bool literal_char(uint8_t b) { return is_digit(b) || b == '.' || b == 'e' || b =
 
 /// A character of a BIN literal's text.
 bool bin_char(uint8_t b) {
-  return is_digit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F') || b == 'x' || b == 'X';
+  return is_hex_digit(b) || b == 'x' || b == 'X';
 }
 
 /// Whether the letters `run` (lower case), with non-letters around them,

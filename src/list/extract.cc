@@ -74,7 +74,7 @@ Extraction plan_extraction(const TapeContents& tape, std::span<const uint8_t> li
     tape_file = place(stem, ".tap");
     x.files.push_back({program_file, listing});
     if (!name.empty()) words.insert(words.end(), {"-n", name});
-    if (program.autostart <= 9999) words.insert(words.end(), {"-a", std::to_string(program.autostart)});
+    if (program.autostart <= kMaxLineNumber) words.insert(words.end(), {"-a", std::to_string(program.autostart)});
   }
   for (const TapeFile& file : tape.files) {
     const std::string what = described(file);

@@ -39,7 +39,7 @@ class Lister {
       ListedBody body = list_body(record.body, *scratch_, kMaxLineText - number.size() - 1, rom, utf8_);
       std::string rest = body.text.empty() ? "" : " " + body.text;
       std::vector<std::string> reasons;
-      if (record.number > 9999) {
+      if (record.number > kMaxLineNumber) {
         reasons.push_back("its line number is above 9999");
       } else if (static_cast<long>(record.number) <= previous) {
         reasons.push_back("its line number does not follow " + std::to_string(previous));
@@ -48,7 +48,7 @@ class Lister {
       // A line number the converter refuses is checked as line 0.
       std::vector<uint8_t> wanted(record.record.begin(), record.record.end());
       std::string source = number;
-      if (record.number > 9999) {
+      if (record.number > kMaxLineNumber) {
         wanted[0] = wanted[1] = 0;
         source = "0";
       }
@@ -130,7 +130,7 @@ class Lister {
     out.text += heading + "\n";
     std::string options;
     if (!name.empty()) options += " -n " + shell_word(name);
-    if (autostart <= 9999) options += " -a " + std::to_string(autostart);
+    if (autostart <= kMaxLineNumber) options += " -a " + std::to_string(autostart);
     const ProgramScan scan = scan_program(program.program(), label + ": ");
     if (scan.reading == NumberReading::rom) options += " -e";
     if (!options.empty()) out.text += "# tapeloom" + options + "\n";
@@ -143,7 +143,7 @@ class Lister {
         break;
       }
     }
-    if (autostart > 9999 && autostart < kNoAutostart) {
+    if (autostart > kMaxLineNumber && autostart < kNoAutostart) {
       note(out, where + "its auto-start line " + std::to_string(autostart) + " is above 9999, which -a refuses");
     } else if (autostart > kNoAutostart) {
       note(out, where + "its auto-start field holds " + std::to_string(autostart) +

@@ -279,11 +279,6 @@ uint16_t Spectrum::reg(Reg r) const { return z80ex_get_reg(cpu_, kRegs[static_ca
 
 void Spectrum::set_reg(Reg r, uint16_t v) { z80ex_set_reg(cpu_, kRegs[static_cast<int>(r)], v); }
 
-void Spectrum::set_carry(bool on) {
-  const uint16_t af = reg(Reg::AF);
-  set_reg(Reg::AF, static_cast<uint16_t>(on ? (af | 1) : (af & ~1)));
-}
-
 void Spectrum::ret() {
   const uint16_t sp = reg(Reg::SP);
   set_reg(Reg::PC, peek16(sp));

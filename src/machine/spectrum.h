@@ -129,8 +129,6 @@ class Spectrum {
   uint16_t pc() const { return reg(Reg::PC); }
   /// Continues at `addr`.
   void set_pc(uint16_t addr) { set_reg(Reg::PC, addr); }
-  /// Sets or resets the carry flag.
-  void set_carry(bool on);
   /// Does what a RET does: pops the PC from the stack.
   void ret();
 

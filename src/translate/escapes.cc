@@ -8,14 +8,6 @@
 namespace tapeloom {
 namespace {
 
-/// The value of a hexadecimal digit of either case, or -1.
-constexpr int hex_value(uint8_t c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 /// Throws the message for the malformed byte escape `e` at `pos`, quoting
 /// the source bytes it read.
 [[noreturn]] void fail_byte_escape(const LineBuffers& lines, size_t pos, const ByteEscape& e) {

@@ -72,14 +72,6 @@ bool number_form(double x, NumberForm& form) {
 
 namespace {
 
-/// The value of a hexadecimal digit, or -1.
-int hex_digit(uint8_t c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool is_binary_digit(uint8_t c) { return c == '0' || c == '1'; }
 
 }  // namespace
@@ -98,9 +90,9 @@ uint32_t grok_hex(const LineView& view, size_t& pos) {
   const uint8_t* line = view.text.data();
   pos += 2;
   if (line[pos] == 0) return 0;
-  if (hex_digit(line[pos]) < 0) fail_line(view, "bad BIN 0x... number");
+  if (!is_hex_digit(line[pos])) fail_line(view, "bad BIN 0x... number");
   uint32_t value = 0;
-  for (int digit; (digit = hex_digit(line[pos])) >= 0; ++pos) {
+  for (int digit; (digit = hex_value(line[pos])) >= 0; ++pos) {
     value = value * 16 + static_cast<uint32_t>(digit);
   }
   return value;

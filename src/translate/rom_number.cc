@@ -30,9 +30,9 @@
 //   0, except that one which comes out normal with exponent exactly at the
 //   bottom is 2^-128 (01 00 00 00 00).
 
-#include "rom_number.h"
+#include "translate/rom_number.h"
 
-#include "../tapeloom.h"
+#include "tapeloom.h"
 
 namespace tapeloom {
 namespace {

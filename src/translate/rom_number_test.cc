@@ -3,14 +3,14 @@
 // differential test in tests/rom/ compares many more texts against the ROM
 // itself.
 
-#include "rom_number.h"
+#include "translate/rom_number.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "number.h"
-#include "test_util.h"
+#include "translate/number.h"
+#include "translate/test_util.h"
 
 namespace tapeloom {
 namespace {
