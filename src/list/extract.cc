@@ -68,13 +68,13 @@ Extraction plan_extraction(const TapeContents& tape, std::span<const uint8_t> li
     if (tape.programs.size() > 1) {
       cannot(std::to_string(tape.programs.size()) + " programs on the tape, and tapeloom writes one");
     }
-    const std::string name = raw_name(program.name);
+    const std::string name = raw_name(program.header.name);
     const std::string stem = safe_file_stem(name, "program");
     program_file = place(stem, ".bas");
     tape_file = place(stem, ".tap");
     x.files.push_back({program_file, listing});
     if (!name.empty()) words.insert(words.end(), {"-n", name});
-    if (program.autostart <= kMaxLineNumber) words.insert(words.end(), {"-a", std::to_string(program.autostart)});
+    if (program.autostart() <= kMaxLineNumber) words.insert(words.end(), {"-a", std::to_string(program.autostart())});
   }
   for (const TapeFile& file : tape.files) {
     const std::string what = described(file);
@@ -85,7 +85,7 @@ Extraction plan_extraction(const TapeContents& tape, std::span<const uint8_t> li
       cannot(what + " is no code block with its data, which is all that -b and -S add");
       continue;
     }
-    const std::string name = raw_name(file.name);
+    const std::string name = raw_name(file.header.name);
     const std::string stem = safe_file_stem(name, "block");
     const std::string path = place(stem, file.is_screen() ? ".scr" : ".bin");
     x.files.push_back({path, file.data});
@@ -93,17 +93,17 @@ Extraction plan_extraction(const TapeContents& tape, std::span<const uint8_t> li
       cannot(what + ": its name cannot be given as a file name, which -b and -S name a block after; written as " +
              path);
     }
-    if (file.param2 != kCodeParam2) {
-      cannot(what + ": the third word of its header is " + std::to_string(file.param2) +
+    if (file.header.param2 != kCodeParam2) {
+      cannot(what + ": the third word of its header is " + std::to_string(file.header.param2) +
              ", not the 32768 that SAVE and tapeloom write");
     }
     if (!file.checksums_ok) cannot(what + ": a checksum does not match, and tapeloom writes right ones");
     if (file.data.empty()) cannot(what + ": it is empty, which -b refuses");
-    if (file.param1 + file.data.size() > 65536) cannot(what + ": it runs past address 65535, which -b refuses");
+    if (file.header.param1 + file.data.size() > 65536) cannot(what + ": it runs past address 65535, which -b refuses");
     if (file.is_screen()) {
       words.insert(words.end(), {"-S", path});
     } else {
-      words.insert(words.end(), {"-b", path + "@" + std::to_string(file.param1)});
+      words.insert(words.end(), {"-b", path + "@" + std::to_string(file.header.param1)});
     }
   }
   if (x.notes.empty()) {

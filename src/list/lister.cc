@@ -124,7 +124,7 @@ class Lister {
   void list_tape_program(const TapeProgram& program, Listing& out) {
     const std::string name = program_name(program);
     const std::string label = "program \"" + name + "\"";
-    const unsigned autostart = program.autostart;
+    const unsigned autostart = program.autostart();
     std::string heading = "# " + label;
     if (autostart < kNoAutostart) heading += ", auto-start line " + std::to_string(autostart);
     out.text += heading + "\n";
@@ -137,7 +137,7 @@ class Lister {
     out.text += scan_comments(scan);
 
     const std::string where = label + ": ";
-    for (const uint8_t b : program.name) {
+    for (const uint8_t b : program.header.name) {
       if (b < 0x20 || b > 0x7E) {
         note(out, where + "its name holds bytes that the -n option cannot be given as text");
         break;
@@ -149,8 +149,8 @@ class Lister {
       note(out, where + "its auto-start field holds " + std::to_string(autostart) +
                     ", which means none; the converter writes " + std::to_string(kNoAutostart));
     }
-    if (program.data_length != program.data.size()) {
-      note(out, where + "its header gives the data length " + std::to_string(program.data_length) +
+    if (program.header.data_length != program.data.size()) {
+      note(out, where + "its header gives the data length " + std::to_string(program.header.data_length) +
                     ", but the data block holds " + std::to_string(program.data.size()) + " bytes");
     }
     if (!program.variables().empty()) {
@@ -182,13 +182,7 @@ std::string file_blocks(const TapeFile& file) {
 /// What `file` is, for a reader: `code "game"`, `number array "a"`...
 std::string file_title(const TapeFile& file) {
   if (!file.has_header) return "a data block without a header";
-  std::string kind;
-  switch (file.type) {
-    case 1: kind = "number array"; break;
-    case 2: kind = "character array"; break;
-    case 3: kind = file.is_screen() ? "screen" : "code"; break;
-    default: kind = "file of type " + std::to_string(file.type); break;
-  }
+  const std::string kind = file.is_screen() ? "screen" : file_kind(file.header.type);
   return kind + " \"" + file_name(file) + "\"";
 }
 
@@ -199,17 +193,17 @@ std::string list_file(const TapeFile& file, bool files_written, Listing& out) {
   std::string line = "# " + title;
   if (file.is_screen()) line += " (SCREEN$)";
   if (file.has_data) line += ", " + std::to_string(file.data.size()) + " bytes";
-  if (file.has_header && file.type == kCodeType) line += " at " + std::to_string(file.param1);
+  if (file.has_header && file.header.type == kCodeType) line += " at " + std::to_string(file.header.param1);
   if (!file.has_data) line += ", a header without its data block";
   out.text += line + "\n";
   const std::string where = title + " (" + file_blocks(file) + "): ";
   std::string why;
   if (!file.has_header || !file.has_data) {
     why = "not listed";
-  } else if (file.data.size() != file.data_length) {
-    why = "its header gives the length " + std::to_string(file.data_length) + ", but the data block holds " +
+  } else if (file.data.size() != file.header.data_length) {
+    why = "its header gives the length " + std::to_string(file.header.data_length) + ", but the data block holds " +
           std::to_string(file.data.size()) + " bytes";
-  } else if (file.type != 3) {
+  } else if (file.header.type != kCodeType) {
     why = "its " + std::to_string(file.data.size()) + " bytes are not listed";
   } else if (!files_written) {
     why = "its " + std::to_string(file.data.size()) + " bytes are not in the listing; -x DIR writes them out";

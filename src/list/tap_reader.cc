@@ -26,17 +26,6 @@ std::string hex2(unsigned b) {
   return text;
 }
 
-/// What a header's file type says: "program", "number array", ...
-std::string file_kind(uint8_t type) {
-  switch (type) {
-    case 0: return "program";
-    case 1: return "number array";
-    case 2: return "character array";
-    case 3: return "code";
-    default: return "file of type " + std::to_string(type);
-  }
-}
-
 /// A name field without its trailing blanks, shown for a reader.
 std::string trimmed_name(std::span<const uint8_t> name) {
   while (!name.empty() && name.back() == ' ') name = name.first(name.size() - 1);
@@ -75,9 +64,19 @@ std::string skip_note(const TapBlock& block) {
 
 }  // namespace
 
-std::string program_name(const TapeProgram& program) { return trimmed_name(program.name); }
+std::string file_kind(uint8_t type) {
+  switch (type) {
+    case kProgramType: return "program";
+    case kNumberArrayType: return "number array";
+    case kCharacterArrayType: return "character array";
+    case kCodeType: return "code";
+    default: return "file of type " + std::to_string(type);
+  }
+}
 
-std::string file_name(const TapeFile& file) { return trimmed_name(file.name); }
+std::string program_name(const TapeProgram& program) { return trimmed_name(program.header.name); }
+
+std::string file_name(const TapeFile& file) { return trimmed_name(file.header.name); }
 
 TapeContents read_tape(std::span<const uint8_t> file) {
   TapeContents tape;
@@ -130,11 +129,7 @@ TapeContents read_tape(std::span<const uint8_t> file) {
     if (type != kProgramType) {
       TapeFile other;
       other.has_header = true;
-      other.type = type;
-      other.name = header.name;
-      other.data_length = header.data_length;
-      other.param1 = header.param1;
-      other.param2 = header.param2;
+      other.header = header;
       other.first_block = block.number;
       other.after_programs = tape.programs.size();
       if (auto bad = checksum_note(block, "header of " + title)) {
@@ -157,17 +152,14 @@ TapeContents read_tape(std::span<const uint8_t> file) {
     const TapBlock data = *next;
     next = next_tap_block(file, at, number++);
     TapeProgram program;
-    program.name = header.name;
-    program.data_length = header.data_length;
-    program.autostart = header.param1;
-    program.program_length = header.param2;
+    program.header = header;
     program.data = data.content;
     program.header_block = block.number;
     program.data_block = data.number;
-    if (program.data.size() < program.program_length) {
+    if (program.data.size() < program.program_length()) {
       throw Error(block_name(data) + ": the data block of " + title + " holds " +
                   std::to_string(program.data.size()) + " bytes, fewer than the header's program length " +
-                  std::to_string(program.program_length));
+                  std::to_string(program.program_length()));
     }
     if (auto bad = checksum_note(block, "header of " + title)) tape.notes.push_back(*bad);
     if (auto bad = checksum_note(data, "data of " + title)) tape.notes.push_back(*bad);

@@ -25,18 +25,19 @@ namespace tapeloom::list {
 
 /// A program found on a tape, its header fields as stored.
 struct TapeProgram {
-  std::array<uint8_t, kMaxSpeccyName> name{};  ///< the header's name field, blanks and all
-  uint16_t data_length = 0;        ///< header field: length of the data block
-  uint16_t autostart = kNoAutostart;     ///< header field: auto-start line
-  uint16_t program_length = 0;     ///< header field: program without variables
-  std::span<const uint8_t> data;   ///< the content of the data block
-  size_t header_block = 0;         ///< block number of the header
-  size_t data_block = 0;           ///< block number of the data
+  TapeHeader header;              ///< its header: type 0, name, lengths, auto-start line
+  std::span<const uint8_t> data;  ///< the content of the data block
+  size_t header_block = 0;        ///< block number of the header
+  size_t data_block = 0;          ///< block number of the data
 
+  /// The header's auto-start line (kNoAutostart and above: none).
+  uint16_t autostart() const { return header.param1; }
+  /// The header's length of the program without its variables.
+  uint16_t program_length() const { return header.param2; }
   /// The line records: the first `program_length` bytes of the data.
-  std::span<const uint8_t> program() const { return data.first(program_length); }
+  std::span<const uint8_t> program() const { return data.first(program_length()); }
   /// What follows the program in the data block: its variables.
-  std::span<const uint8_t> variables() const { return data.subspan(program_length); }
+  std::span<const uint8_t> variables() const { return data.subspan(program_length()); }
 };
 
 /// The name without its trailing blanks, shown for a reader.
@@ -46,23 +47,26 @@ std::string program_name(const TapeProgram& program);
 /// its data block, a header whose data block is missing, or a data block
 /// without a header.
 struct TapeFile {
-  bool has_header = false;         ///< false for a headerless data block
-  bool has_data = false;           ///< false for a header without its data
-  uint8_t type = 0;                ///< header field: file type (3 code)
-  std::array<uint8_t, kMaxSpeccyName> name{};  ///< header field: the name, blanks and all
-  uint16_t data_length = 0;        ///< header field: length of the data block
-  uint16_t param1 = 0;             ///< header field: the address of code
-  uint16_t param2 = 0;             ///< header field: 32768 as SAVE leaves it
-  std::span<const uint8_t> data;   ///< the content of the data block
-  size_t first_block = 0;          ///< block number of the header (or the data)
-  bool checksums_ok = true;        ///< both blocks' checksums match
-  size_t after_programs = 0;       ///< programs before it on the tape
+  bool has_header = false;        ///< false for a headerless data block
+  bool has_data = false;          ///< false for a header without its data
+  TapeHeader header;              ///< its header, when it has one
+  std::span<const uint8_t> data;  ///< the content of the data block
+  size_t first_block = 0;         ///< block number of the header (or the data)
+  bool checksums_ok = true;       ///< both blocks' checksums match
+  size_t after_programs = 0;      ///< programs before it on the tape
 
   /// A code block as SAVE ... CODE writes it: header, data of its length.
-  bool is_code() const { return has_header && has_data && type == kCodeType && data.size() == data_length; }
+  bool is_code() const {
+    return has_header && has_data && header.type == kCodeType && data.size() == header.data_length;
+  }
   /// A code block of 6912 bytes at 16384, what SAVE ... SCREEN$ writes.
-  bool is_screen() const { return is_code() && param1 == kScreenAddress && data_length == kScreenLength; }
+  bool is_screen() const {
+    return is_code() && header.param1 == kScreenAddress && header.data_length == kScreenLength;
+  }
 };
+
+/// What a header's file type says: "program", "number array", ...
+std::string file_kind(uint8_t type);
 
 /// The name field of `file` without its trailing blanks, shown for a reader.
 std::string file_name(const TapeFile& file);

@@ -54,8 +54,8 @@ TEST(ReadTape, ProgramFieldsAndVariables) {
   ASSERT_EQ(tape.programs.size(), 1u);
   const TapeProgram& p = tape.programs[0];
   EXPECT_EQ(program_name(p), "NAME");
-  EXPECT_EQ(p.autostart, 20);
-  EXPECT_EQ(p.data_length, data.size());
+  EXPECT_EQ(p.autostart(), 20);
+  EXPECT_EQ(p.header.data_length, data.size());
   EXPECT_EQ(Bytes(p.program().begin(), p.program().end()), image);
   EXPECT_EQ(p.variables().size(), 6u);
   EXPECT_EQ(p.header_block, 1u);
@@ -128,8 +128,8 @@ TEST(ReadTape, OtherBlocksAreKeptInTapeOrder) {
     EXPECT_EQ(f.is_code(), want[i].code);
     EXPECT_EQ(f.is_screen(), want[i].screen);
     EXPECT_EQ(f.checksums_ok, want[i].checksums_ok);
-    EXPECT_EQ(f.param1, want[i].param1);
-    EXPECT_EQ(f.param2, want[i].param2);
+    EXPECT_EQ(f.header.param1, want[i].param1);
+    EXPECT_EQ(f.header.param2, want[i].param2);
   }
   EXPECT_EQ(file_name(tape.files[3]), "GAME");
   EXPECT_EQ(Bytes(tape.files[0].data.begin(), tape.files[0].data.end()), code);

@@ -49,6 +49,8 @@ constexpr uint8_t kHeaderFlag = 0x00;
 constexpr uint8_t kDataFlag = 0xFF;
 /// File type of a program in its header.
 constexpr uint8_t kProgramType = 0x00;
+/// File types of the arrays in their headers.
+constexpr uint8_t kNumberArrayType = 0x01, kCharacterArrayType = 0x02;
 /// File type of code (and of a SCREEN$, which is code) in its header.
 constexpr uint8_t kCodeType = 0x03;
 /// Parameter 2 of a code header. SAVE makes room for the header in the work
