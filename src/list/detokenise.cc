@@ -271,9 +271,7 @@ class BodyLister {
 
   /// The five bytes after the number marker at `m`.
   NumberForm form_after(size_t m) const {
-    NumberForm form;
-    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(m + 1), kNumberFormSize, form.begin());
-    return form;
+    return form_behind(bytes_, m);
   }
 
   /// The decimal literal from `p`: its length, and its value in `value`.

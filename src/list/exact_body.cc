@@ -206,9 +206,7 @@ class ExactLister {
 
   /// The five bytes after the marker at `m`.
   NumberForm form_after(size_t m) const {
-    NumberForm form;
-    std::copy_n(s_.begin() + static_cast<ptrdiff_t>(m + 1), kNumberFormSize, form.begin());
-    return form;
+    return form_behind(s_, m);
   }
 
   /// Whether a marker and five zeros, a value slot, stand at `m`.

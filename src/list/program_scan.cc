@@ -79,8 +79,7 @@ class BodyScan {
         break;
       }
     }
-    NumberForm hidden;
-    std::copy_n(s_ + m + 1, kNumberFormSize, hidden.begin());
+    const NumberForm hidden = form_behind({s_, n_}, m);
     bool exact = false;
     bool rom = false;
     for (size_t t = low; t < m && !(exact && rom); ++t) {
@@ -111,8 +110,7 @@ class BodyScan {
 
   /// Notes and clears the slot of `param` at `m`.
   void take_slot(size_t m, const std::string& param) {
-    FilledSlot slot{line_, param, {}};
-    std::copy_n(s_ + m + 1, kNumberFormSize, slot.form.begin());
+    const FilledSlot slot{line_, param, form_behind({s_, n_}, m)};
     if (slot.form != NumberForm{}) {
       scan_.slots.push_back(slot);
       std::fill_n(s_ + m + 1, kNumberFormSize, 0);

@@ -21,6 +21,7 @@
 #ifndef TAPELOOM_TRANSLATE_NUMBER_H_
 #define TAPELOOM_TRANSLATE_NUMBER_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,15 @@ constexpr size_t kNumberFormSize = 5;
 constexpr size_t kHiddenNumberSize = 1 + kNumberFormSize;
 /// The number form.
 using NumberForm = std::array<uint8_t, kNumberFormSize>;
+
+/// The form behind the number marker at `marker` of `bytes`, which holds
+/// the whole hidden number there.
+inline NumberForm form_behind(std::span<const uint8_t> bytes, size_t marker) {
+  NumberForm form;
+  const auto from = bytes.subspan(marker + 1, kNumberFormSize);
+  std::copy(from.begin(), from.end(), form.begin());
+  return form;
+}
 
 /// Converts `x` to the number form. Returns false when its exponent is out
 /// of range (magnitude 2^127 or more, or non-zero and below 2^-129).
