@@ -205,15 +205,13 @@ class ExactLister {
   // --- what the encoder wrote itself -----------------------------------
 
   /// The five bytes after the marker at `m`.
-  NumberForm form_after(size_t m) const {
-    return form_behind(s_, m);
-  }
+  NumberForm form_after(size_t m) const { return form_behind(s_, m); }
 
   /// Whether a marker and five zeros, a value slot, stand at `m`.
   bool slot_at(size_t m) const {
     return m + 1 + kNumberFormSize <= n_ && s_[m] == kNumberMarker && role_[m] == Role::plain &&
-           std::all_of(s_.begin() + static_cast<ptrdiff_t>(m + 1), s_.begin() + static_cast<ptrdiff_t>(m + kHiddenNumberSize),
-                       [](uint8_t b) { return b == 0; });
+           std::all_of(s_.begin() + static_cast<ptrdiff_t>(m + 1),
+                       s_.begin() + static_cast<ptrdiff_t>(m + kHiddenNumberSize), [](uint8_t b) { return b == 0; });
   }
 
   /// Whether the decimal literal s_[t, m) followed by a tab reads as exactly
@@ -278,8 +276,8 @@ class ExactLister {
     literal.marker = m;
     literal.bin = bin;
     std::fill(role_.begin() + static_cast<ptrdiff_t>(t), role_.begin() + static_cast<ptrdiff_t>(m), Role::literal);
-    std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize),
-              Role::form);
+    std::fill(role_.begin() + static_cast<ptrdiff_t>(m),
+              role_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize), Role::form);
     starts_.push_back(t);
   }
 
@@ -345,8 +343,8 @@ class ExactLister {
         });
     if (!matches) return false;
     for (const size_t m : slots) {
-      std::fill(role_.begin() + static_cast<ptrdiff_t>(m), role_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize),
-                Role::slot);
+      std::fill(role_.begin() + static_cast<ptrdiff_t>(m),
+                role_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize), Role::slot);
     }
     return true;
   }
@@ -667,8 +665,9 @@ class ExactLister {
   /// way), the operators (no shorter as text) and a DEF FN whose head the
   /// encoder must not follow.
   bool keyword_as_text(uint8_t b, size_t i) const {
-    return readable_ && b >= kFirstKeywordCode && role_[i] == Role::plain && !shadow_quoted_ && cut_ == std::string::npos &&
-           b != kRemCode && b != kLessEqualCode && b != kGreaterEqualCode && b != kNotEqualCode && (b != kDefFnCode || raw_def_fn_[i]);
+    return readable_ && b >= kFirstKeywordCode && role_[i] == Role::plain && !shadow_quoted_ &&
+           cut_ == std::string::npos && b != kRemCode && b != kLessEqualCode && b != kGreaterEqualCode &&
+           b != kNotEqualCode && (b != kDefFnCode || raw_def_fn_[i]);
   }
 
   /// Types keyword code `b` at `i` as its text, where `outside` the

@@ -177,7 +177,8 @@ std::vector<std::string> loader_warnings(std::span<const uint8_t> image, std::sp
         const std::string name = "CODE block \"" + name_of(blocks[k]) + "\"";
         const unsigned saved = decode_header(blocks[k].header).param1;
         if (lands[k] != saved) {
-          const std::string what = e.screen ? load + " (address " + std::to_string(kScreenAddress) + ")" : load + " " + std::to_string(*e.value);
+          const std::string what = e.screen ? load + " (address " + std::to_string(kScreenAddress) + ")"
+                                            : load + " " + std::to_string(*e.value);
           warnings.push_back(warning(e.line, what + " disagrees with " + name + ", saved for address " +
                                                  std::to_string(saved)));
         }
