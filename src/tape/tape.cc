@@ -6,24 +6,18 @@ namespace tapeloom {
 
 void fill_program_header(std::array<uint8_t, kHeaderSize>& header, std::string_view name, size_t length,
                          uint16_t startline) {
-  TapeHeader program;
-  program.type = kProgramType;
-  program.name = name_field(name);
-  program.data_length = static_cast<uint16_t>(length);
-  program.param1 = startline;
-  program.param2 = static_cast<uint16_t>(length);
-  header = encode_header(program);
+  const auto n = static_cast<uint16_t>(length);
+  header = encode_header(
+      {.type = kProgramType, .name = name_field(name), .data_length = n, .param1 = startline, .param2 = n});
 }
 
 void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view name, size_t length,
                       unsigned address) {
-  TapeHeader code;
-  code.type = kCodeType;
-  code.name = name_field(name);
-  code.data_length = static_cast<uint16_t>(length);
-  code.param1 = static_cast<uint16_t>(address);
-  code.param2 = kCodeParam2;
-  header = encode_header(code);
+  header = encode_header({.type = kCodeType,
+                          .name = name_field(name),
+                          .data_length = static_cast<uint16_t>(length),
+                          .param1 = static_cast<uint16_t>(address),
+                          .param2 = kCodeParam2});
 }
 
 void write_tape(Sink& out, std::span<const uint8_t, kHeaderSize> header, std::span<const uint8_t> image,
