@@ -180,15 +180,27 @@ class ExactLister {
       comments.push_back(n_);
       if (!readable_ && n_ < kOutBufSize) add_later_comments(comments);
     }
+    // A quote that opens no string is "\"", which the tokeniser takes for
+    // a quote, or where that keeps it from cutting the comment off, or
+    // from a keyword text, the longer "\{34}", which it does not see. A
+    // comment that the encoder starts at a raw code can have a REM code of
+    // its own typed as REM, so that the tokeniser looks no further.
     std::optional<ExactBody> best;
     for (const size_t comment : comments) {
-      comment_ = comment;
-      choose_quotes();
-      for (const bool as_text : {true, false}) {
-        if (!as_text && comment_ == n_) break;
-        rem_as_text_ = as_text;
-        best = best ? shorter(std::move(*best), emit()) : emit();
-        if (best->ok && stored_length(best->text) <= room_) return *best;
+      for (const bool quote_code : {false, true}) {
+        comment_ = comment;
+        quote_code_ = quote_code;
+        if (!choose_quotes() && quote_code) break;
+        for (const bool as_text : {true, false}) {
+          if (!as_text && comment_ == n_) break;
+          rem_as_text_ = as_text;
+          for (const bool late_cut : {false, true}) {
+            if (late_cut && comment_ == n_) break;
+            late_cut_ = late_cut;
+            best = best ? shorter(std::move(*best), emit()) : emit();
+            if (best->ok && stored_length(best->text) <= room_) return *best;
+          }
+        }
       }
     }
     return *best;
@@ -464,8 +476,9 @@ class ExactLister {
   /// Decides for every quote before the comment whether it is typed as a
   /// quote, which opens or closes the encoder's string, or escaped: the
   /// choice that writes the bytes between the quotes cheapest, each either
-  /// inside a string or outside, found for all quotes in one pass.
-  void choose_quotes() {
+  /// inside a string or outside, found for all quotes in one pass. Returns
+  /// whether any quote is escaped.
+  bool choose_quotes() {
     std::vector<size_t> quotes;
     for (size_t i = 0; i < comment_; ++i) {
       if (role_[i] == Role::plain && s_[i] == '"') quotes.push_back(i);
@@ -477,6 +490,7 @@ class ExactLister {
     std::vector<std::array<size_t, 2>> best(k + 1, {kTooMuch, kTooMuch});
     std::vector<std::array<bool, 2>> real_here(k + 1, {true, true});
     const auto add = [](size_t a, size_t b) { return a >= kTooMuch || b >= kTooMuch ? kTooMuch : a + b; };
+    const size_t escape_cost = quote_code_ ? code_text('"').size() : 2;
     const auto segment = [&](size_t j, bool in_string) {
       const size_t from = j == 0 ? 0 : quotes[j - 1] + 1;
       const size_t to = j == k ? comment_ : quotes[j];
@@ -486,17 +500,20 @@ class ExactLister {
     for (size_t j = 1; j <= k; ++j) {
       for (int m = 0; m < 2; ++m) {
         const size_t by_quote = add(best[j - 1][1 - m], 1);  // typed: the state turns
-        const size_t by_escape = add(best[j - 1][m], 2);     // escaped: it stays
+        const size_t by_escape = add(best[j - 1][m], escape_cost);  // escaped: it stays
         real_here[j][m] = by_quote <= by_escape;
         best[j][m] = add(std::min(by_quote, by_escape), segment(j, m == 1));
       }
     }
     int m = best[k][0] <= best[k][1] ? 0 : 1;
+    bool escaped = false;
     for (size_t j = k; j >= 1; --j) {
       const bool real = real_here[j][m];
       real_[quotes[j - 1]] = real;
+      escaped = escaped || !real;
       if (real) m = 1 - m;
     }
+    return escaped;
   }
 
   // --- writing -----------------------------------------------------------
@@ -544,8 +561,13 @@ class ExactLister {
     put(b);
   }
 
-  /// Appends `b` as an unknown escape, which stores it as it is.
+  /// Appends `b` as an unknown escape, which stores it as it is; a quote
+  /// that opens no string as its byte escape where that is chosen.
   void put_escaped(uint8_t b) {
+    if (b == '"' && quote_code_) {
+      text_ += code_text(b);
+      return;
+    }
     text_ += '\\';
     text_ += static_cast<char>(b);
     if (b == '"') shadow_quoted_ = !shadow_quoted_;
@@ -689,6 +711,17 @@ class ExactLister {
     after_bin_text_ = b == kBinCode;
   }
 
+  /// Types the REM code before `next` as REM, which cuts the rest off before
+  /// the tokeniser looks at it; one blank after REM goes with it. That blank
+  /// is written for the reader, and where a letter would touch REM or a
+  /// blank of the comment would be taken.
+  void put_rem_cut(size_t next) {
+    if (!text_.empty() && is_letter(static_cast<uint8_t>(text_.back()))) text_ += '\t';
+    cut_ = text_.size();
+    text_ += "REM";
+    if (next < n_ && (readable_ || is_letter(s_[next]) || s_[next] == ' ')) text_ += ' ';
+  }
+
   /// Writes the body with the choices made so far.
   ExactBody emit() {
     text_.clear();
@@ -735,6 +768,13 @@ class ExactLister {
         if (always_dropped(b)) {
           return fail("code " + std::to_string(b) + " in the REM comment, which the converter drops there");
         }
+        if (b == kRemCode && late_cut_ && role_[i - 1] == Role::plain && !shadow_quoted_ &&
+            cut_ == std::string::npos) {
+          // Inside the comment the encoder keeps the code that the
+          // tokeniser makes of REM.
+          put_rem_cut(i);
+          continue;
+        }
         if (keyword_as_text(b, i - 1)) {
           put_keyword(b, i - 1, false);
           name_ = false;
@@ -763,14 +803,7 @@ class ExactLister {
           put(b);  // the tokeniser goes on over the comment
           continue;
         }
-        // Typed as REM, the comment is cut off before the tokeniser looks
-        // at it; one blank after REM goes with it. That blank is written
-        // for the reader, and where a letter would touch REM or a blank of
-        // the comment would be taken.
-        if (!text_.empty() && is_letter(static_cast<uint8_t>(text_.back()))) text_ += '\t';
-        cut_ = text_.size();
-        text_ += "REM";
-        if (i < n_ && (readable_ || is_letter(s_[i]) || s_[i] == ' ')) text_ += ' ';
+        put_rem_cut(i);
         continue;
       }
       if (b == kRemCode && style_ == ExactStyle::raw_cut && !shadow_quoted_ && cut_ == std::string::npos) {
@@ -792,6 +825,13 @@ class ExactLister {
         // raw byte does.
         text_ += graphic_escape(b);
         name_ = true;
+        continue;
+      }
+      if (text_.empty() && b == ' ') {
+        // The reader drops a blank after the line number, and a backslash
+        // before one starts a block graphic: its byte escape stores it.
+        text_ += code_text(b);
+        name_ = false;
         continue;
       }
       if (b == '\\' || always_dropped(b) || (b == kRemCode && i - 1 != comment_) ||
@@ -852,6 +892,8 @@ class ExactLister {
   std::string text_;                         ///< the text so far
   size_t cut_ = std::string::npos;           ///< where the tokeniser stops looking ("REM", "\\REM")
   bool rem_as_text_ = true;                  ///< the comment typed as REM, not as its code
+  bool late_cut_ = false;                    ///< a REM code inside a comment begun raw typed as REM
+  bool quote_code_ = false;                  ///< a quote that opens no string typed as its byte escape
   bool after_bin_text_ = false;              ///< the text so far ends in BIN typed as text
   std::vector<bool> keyword_text_;           ///< per character of the text: part of a keyword typed as text
   bool shadow_quoted_ = false;               ///< the tokeniser takes the text so far to end inside a string

@@ -23,25 +23,32 @@ class BodyScan {
   BodyScan(uint8_t* body, size_t n, unsigned line, ProgramScan& scan)
       : s_(body), n_(n), line_(line), scan_(scan) {}
 
-  /// Reads the body as the encoder wrote it: strings from quote to quote,
-  /// the comment from the first REM code outside them, a marker and its
-  /// five bytes behind each literal, DEF FN heads with their slots.
+  /// Reads the body as the encoder wrote it: a marker and its five bytes
+  /// behind each literal; DEF FN heads with their slots outside strings
+  /// (from quote to quote) and before the comment (from the first REM code
+  /// outside them). A quote or a REM code may be one the source typed as an
+  /// escape ("\"", "\{34}", "\REM"), which opens no string and starts no
+  /// comment, so literals are looked for there too: a marker behind text
+  /// whose reading gives its number is the encoder's, but for one typed as
+  /// bytes by hand; one that no reading gives is not counted there.
   void run() {
     bool in_string = false;
+    bool comment = false;
     size_t from = 0;  // nothing before this belongs to the next literal
     size_t i = 0;
     while (i < n_) {
       const uint8_t b = s_[i];
-      if (in_string || b == '"') {
-        if (b == '"') in_string = !in_string;
-        ++i;
-      } else if (b == kRemCode) {
-        return;
-      } else if (b == kNumberMarker && i + 1 + kNumberFormSize <= n_) {
-        count_literal(from, i);
+      if (b == kNumberMarker && i + 1 + kNumberFormSize <= n_) {
+        count_literal(from, i, !in_string && !comment);
         i += 1 + kNumberFormSize;
         from = i;
-      } else if (b == kDefFnCode) {
+      } else if (b == '"') {
+        in_string = !in_string;
+        ++i;
+      } else if (b == kRemCode && !in_string) {
+        comment = true;
+        ++i;
+      } else if (b == kDefFnCode && !in_string && !comment) {
         i = take_head(i);
         from = i;
       } else {
@@ -62,8 +69,10 @@ class BodyScan {
 
   /// Counts the literal before the marker at `m` by the readings whose form
   /// of its text is the one behind the marker. Where several starts reach
-  /// the marker ("a12" and the form of 2), any of them may give it.
-  void count_literal(size_t from, size_t m) {
+  /// the marker ("a12" and the form of 2), any of them may give it. A
+  /// marker that no reading gives is counted only where it is `surely` a
+  /// literal's.
+  void count_literal(size_t from, size_t m, bool surely) {
     const size_t floor = m - from > kLongestLiteral ? m - kLongestLiteral : from;
     // A BIN literal (binary digits, or hexadecimal ones after "0x"), which
     // both readings take exactly.
@@ -89,6 +98,7 @@ class BodyScan {
       exact = exact || readings.exact;
       rom = rom || readings.rom;
     }
+    if (!surely && !exact && !rom) return;
     LiteralCount& count = scan_.literals;
     ++(exact ? (rom ? count.both : count.exact_only) : (rom ? count.rom_only : count.neither));
   }

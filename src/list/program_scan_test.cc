@@ -1,7 +1,8 @@
 // The scan before the listing: literals counted by the readings that give
-// their hidden numbers, only where the encoder writes literals (not in
-// strings, the comment, BIN literals or the five bytes of a form), the
-// reading chosen from the counts, and DEF FN slots cleared and named.
+// their hidden numbers (not BIN literals or the five bytes of a form; in
+// what reads as a string or the comment only where a reading gives the
+// number, as after an escaped quote or REM), the reading chosen from the
+// counts, and DEF FN slots cleared and named.
 
 #include "list/program_scan.h"
 
@@ -56,6 +57,12 @@ TEST(ProgramScan, LiteralsAreCountedByTheReadingsThatGiveThem) {
        cat({print, lit("34", 34), b(";"), rom_lit(".5")}), {1, 0, 1, 0}, NumberReading::rom},
       {"a marker in a string", cat({print, b("\".5"), form(.75), b("\"")}), {0, 0, 0, 0}, NumberReading::exact},
       {"a comment", cat({print, rom_lit(".5"), k("rem"), b(".5"), form(.75)}), {0, 0, 1, 0}, NumberReading::rom},
+      // A quote or a REM code the source typed as an escape opens no string
+      // and starts no comment: the encoder writes the literals after it.
+      {"literals after an escaped quote", cat({print, b("\""), rom_lit(".5"), b(";"), rom_lit(".25")}), {0, 0, 2, 0},
+       NumberReading::rom},
+      {"literals after an escaped REM", cat({k("rem"), b(":"), print, rom_lit(".5"), b(";"), lit("7", 7)}),
+       {1, 0, 1, 0}, NumberReading::rom},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -475,6 +475,15 @@ TEST(RoundTrip, AwkwardSources) {
       "1REM!\xCE" + repeated("<=", (kMaxLineText - 7) / 2) + "x\n",
       "1 \\\"\\a" + std::string(kMaxLineText - 9, '3') + "+5\n",
       "10" + std::string(kMaxLineText - 2, '\xFF') + "\n",  // no room for a blank after the number
+      // A body that begins with a blank: its escape must be no block graphic.
+      "1\\{32}REM\xC0\n",
+      "1\\{32}\\2\x0E" "2\x0E 2h213\",\xB8\x94\x94\x94\x94",
+      // A raw REM code in a string starts the comment, and a REM typed
+      // later in it stops the tokeniser before the keyword texts there.
+      "1\"\xEA" + std::string(468, 'a') + "\"REM:PRINT:PRINT:PRINT\n",
+      // A quote that opens no string, as \{34}, which the tokeniser does
+      // not take for a quote, so that the REM after it cuts the line.
+      "1\\{34}1" + std::string(420, 'a') + ":REM \":PRINT" + repeated(":PRINT", 9) + "\n",
   };
   Reconverter reconverter;
   for (const std::string& source : sources) {
@@ -482,6 +491,24 @@ TEST(RoundTrip, AwkwardSources) {
     const std::optional<Bytes> image = convert(reconverter, source);
     ASSERT_TRUE(image.has_value());
     expect_round_trip(reconverter, *image, source, "awkward", 0);
+  }
+}
+
+/// Sources converted with -e whose literals only the ROM's reading gives,
+/// where a lister reading the body as the ROM would sees none of them.
+TEST(RoundTrip, RomNumbersAfterEscapes) {
+  const std::string sources[] = {
+      "1 \\REM" + repeated(":PRINT 0.1", 40) + "\n",
+      "1 PRINT \\\"" + repeated(":PRINT 0.1", 40) + "\n",
+      "1 PRINT \\{34}" + repeated(":PRINT 0.1", 40) + "\n",
+  };
+  Reconverter reconverter;
+  reconverter.set_rom_numbers(true);
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    const std::optional<Bytes> image = convert(reconverter, source);
+    ASSERT_TRUE(image.has_value());
+    expect_round_trip(reconverter, *image, source, "rom", 0);
   }
 }
 
