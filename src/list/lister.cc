@@ -21,9 +21,28 @@ class Lister {
  public:
   explicit Lister(bool utf8 = false) : scratch_(std::make_unique<LineBuffers>()), utf8_(utf8) {}
 
-  /// Lists a program as `scan` found it (its image with the DEF FN slots
-  /// cleared, the reading of its numbers); `label` names it in notes
-  /// ("program \"X\""), or is empty for a bare image.
+  /// Lists the lines of a program as `scan` found it (its image with the
+  /// DEF FN slots cleared) in the reading that gives them back: the scan's,
+  /// or where lines do not come back in that one, the other where every
+  /// line does (a literal's text and a marker behind it may be bytes that
+  /// the source typed in a string or the comment, or the literals may be
+  /// where an escaped quote or REM lets the encoder write them), and sets
+  /// the scan's reading to it. `label` names it in notes ("program \"X\""),
+  /// or is empty for a bare image.
+  Listing list_lines(ProgramScan& scan, const std::string& label) {
+    Listing lines;
+    list_program(scan, label, lines);
+    if (lines.exact) return lines;
+    const NumberReading first = scan.reading;
+    scan.reading = first == NumberReading::rom ? NumberReading::exact : NumberReading::rom;
+    Listing again;
+    list_program(scan, label, again);
+    if (again.exact) return again;
+    scan.reading = first;
+    return lines;
+  }
+
+  /// Lists a program as `scan` found it, in the scan's reading.
   void list_program(const ProgramScan& scan, const std::string& label, Listing& out) {
     const std::string where = label.empty() ? "" : label + ": ";
     // The slots were named in a comment; the round trip is that of the rest.
@@ -131,7 +150,8 @@ class Lister {
     std::string options;
     if (!name.empty()) options += " -n " + shell_word(name);
     if (autostart <= kMaxLineNumber) options += " -a " + std::to_string(autostart);
-    const ProgramScan scan = scan_program(program.program(), label + ": ");
+    ProgramScan scan = scan_program(program.program(), label + ": ");
+    const Listing lines = list_lines(scan, label);
     if (scan.reading == NumberReading::rom) options += " -e";
     if (!options.empty()) out.text += "# tapeloom" + options + "\n";
     out.text += scan_comments(scan);
@@ -157,7 +177,14 @@ class Lister {
       note(out, where + "the " + std::to_string(program.variables().size()) +
                     " bytes of variables after the program are not listed");
     }
-    list_program(scan, label, out);
+    append(lines, out);
+  }
+
+  /// Appends the listed lines `lines` to `out`.
+  static void append(const Listing& lines, Listing& out) {
+    out.text += lines.text;
+    out.notes.insert(out.notes.end(), lines.notes.begin(), lines.notes.end());
+    out.exact = out.exact && lines.exact;
   }
 
  private:
@@ -253,9 +280,10 @@ Listing list_tape(std::span<const uint8_t> file, bool files_written, bool utf8) 
 Listing list_raw(std::span<const uint8_t> image, bool utf8) {
   Listing listing;
   Lister lister(utf8);
-  const ProgramScan scan = scan_program(image, "");
+  ProgramScan scan = scan_program(image, "");
+  const Listing lines = lister.list_lines(scan, "");
   listing.text += scan_comments(scan);
-  lister.list_program(scan, "", listing);
+  Lister::append(lines, listing);
   return listing;
 }
 

@@ -8,7 +8,8 @@
 //
 // the second giving the converter options that write the same header, and
 // -e where the program's hidden numbers follow the 48K ROM's reading of
-// their text (program_scan.h); comment lines after it say which reading was
+// their text (program_scan.h), or where only that reading gives every line
+// back; comment lines after it say which reading was
 // found and name each DEF FN value slot that held something other than
 // zeros. Each listed line is converted back at once, in that reading, and
 // compared with its record, the slots taken as zeros; a line that does not

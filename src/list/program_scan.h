@@ -5,12 +5,15 @@
 // The reading. The converter writes each hidden number exactly by default,
 // and as the 48K ROM's editor stores it with -e (translate/rom_number.h);
 // a tape typed on a real Spectrum holds the ROM's. Every decimal literal
-// outside strings and the comment is read both ways from its text and
-// compared with the five bytes behind its marker: a literal may agree with
-// both (most integers), with one, or with neither (a number poked by hand).
+// is read both ways from its text and compared with the five bytes behind
+// its marker: a literal may agree with both (most integers), with one, or
+// with neither (a number poked by hand). In what reads as a string or the
+// comment (where a quote or REM the source typed as an escape may have let
+// the encoder write literals) only those that a reading gives are counted.
 // The program follows the ROM's reading when more literals agree with that
 // one only than with the exact one only; else the exact one, the default.
-// BIN literals are exact either way and are not counted.
+// BIN literals are exact either way and are not counted. The lister tries
+// the other reading where lines do not come back in this one (lister.h).
 //
 // The slots. DEF FN writes a marker and five bytes behind each parameter
 // name; every FN call stores its argument there before the body is

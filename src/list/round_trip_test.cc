@@ -376,15 +376,17 @@ Bytes tape_of(const Bytes& image, const std::string& name, uint16_t line) {
 
 /// Checks the round trip of `image` (which `source` gave), raw and on tape,
 /// listed in ASCII or, with `utf8`, as -u lists it.
-void expect_round_trip(Reconverter& reconverter, const Bytes& image, const std::string& source,
+void expect_round_trip(const Bytes& image, const std::string& source,
                        const std::string& name, uint16_t autostart, bool utf8 = false) {
   SCOPED_TRACE(utf8 ? "with -u" : "without -u");
   const Listing raw = list_raw(image, utf8);
   EXPECT_TRUE(raw.exact) << source << "\n--- listed as ---\n" << raw.text << "--- notes ---\n"
                          << (raw.notes.empty() ? "" : raw.notes.front());
   EXPECT_TRUE(raw.notes.empty()) << source;
-  EXPECT_EQ(convert(reconverter, raw.text), std::optional<Bytes>(image)) << source << "\n--- listed as ---\n"
-                                                                         << raw.text;
+  // Converted back with -e where the listing's first comment says so.
+  Reconverter back;
+  back.set_rom_numbers(raw.text.rfind("# numbers as the 48K ROM's editor stores them (-e)\n", 0) == 0);
+  EXPECT_EQ(convert(back, raw.text), std::optional<Bytes>(image)) << source << "\n--- listed as ---\n" << raw.text;
   const Bytes tape = tape_of(image, name, autostart);
   const Listing listed = list_tape(tape, false, utf8);
   EXPECT_TRUE(listed.exact) << source;
@@ -405,8 +407,8 @@ TEST(RoundTrip, GeneratedSources) {
     ++accepted;
     const std::string name = i % 3 == 0 ? "" : i % 3 == 1 ? "prog " + std::to_string(i % 1000) : "it's #" + std::to_string(i % 100);
     const auto autostart = static_cast<uint16_t>(i % 4 == 0 ? 0x8000 : i % 10000);
-    expect_round_trip(reconverter, *image, source, name, autostart);
-    expect_round_trip(reconverter, *image, source, name, autostart, true);
+    expect_round_trip(*image, source, name, autostart);
+    expect_round_trip(*image, source, name, autostart, true);
   }
   // The property says little unless most generated sources get through.
   EXPECT_GT(accepted, kSources / 2);
@@ -424,7 +426,7 @@ TEST(RoundTrip, Examples) {
     const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::optional<Bytes> image = convert(reconverter, source);
     ASSERT_TRUE(image.has_value());
-    expect_round_trip(reconverter, *image, source, entry.path().stem().string().substr(0, 10), 10);
+    expect_round_trip(*image, source, entry.path().stem().string().substr(0, 10), 10);
     ++examples;
   }
   EXPECT_GT(examples, 0);
@@ -484,13 +486,21 @@ TEST(RoundTrip, AwkwardSources) {
       // A quote that opens no string, as \{34}, which the tokeniser does
       // not take for a quote, so that the REM after it cuts the line.
       "1\\{34}1" + std::string(420, 'a') + ":REM \":PRINT" + repeated(":PRINT", 9) + "\n",
+      // A literal's text and the ROM's form of it typed as bytes, in the
+      // comment and in a string, more often than the literals the encoder
+      // wrote exactly, which in the ROM's reading are too long to list as
+      // bytes: the reading is the one that gives the line back.
+      "10 PRINT " + repeated(std::string("0.1") + std::string(78, '0') + ";", 5) + "REM" +
+          repeated("0.1\x0E\x7D\x4C\xCC\xCC\xCC", 6) + "\n",
+      "10 PRINT " + repeated(std::string("0.1") + std::string(78, '0') + ";", 5) + "\"" +
+          repeated("0.1\x0E\x7D\x4C\xCC\xCC\xCC", 6) + "\"\n",
   };
   Reconverter reconverter;
   for (const std::string& source : sources) {
     SCOPED_TRACE(source);
     const std::optional<Bytes> image = convert(reconverter, source);
     ASSERT_TRUE(image.has_value());
-    expect_round_trip(reconverter, *image, source, "awkward", 0);
+    expect_round_trip(*image, source, "awkward", 0);
   }
 }
 
@@ -508,7 +518,7 @@ TEST(RoundTrip, RomNumbersAfterEscapes) {
     SCOPED_TRACE(source);
     const std::optional<Bytes> image = convert(reconverter, source);
     ASSERT_TRUE(image.has_value());
-    expect_round_trip(reconverter, *image, source, "rom", 0);
+    expect_round_trip(*image, source, "rom", 0);
   }
 }
 
