@@ -187,10 +187,9 @@ class ExactLister {
     // its own typed as REM, so that the tokeniser looks no further.
     std::optional<ExactBody> best;
     for (const size_t comment : comments) {
-      for (const bool quote_code : {false, true}) {
+      for (const bool tokeniser : {false, true}) {
         comment_ = comment;
-        quote_code_ = quote_code;
-        if (!choose_quotes() && quote_code) break;
+        if (!choose_quotes(tokeniser) && tokeniser) break;
         for (const bool as_text : {true, false}) {
           if (!as_text && comment_ == n_) break;
           rem_as_text_ = as_text;
@@ -473,47 +472,131 @@ class ExactLister {
     return cost;
   }
 
+  /// Tabs that part the letter runs of the body where the tokeniser looks
+  /// at them, as part_run writes them (a "rem" parted too where the comment
+  /// is cut off by REM), noted at the first letter of each run.
+  std::vector<size_t> run_tabs() const {
+    std::vector<size_t> tabs(n_ + 1, 0);
+    std::string run;
+    std::string out;
+    const std::string_view body(reinterpret_cast<const char*>(s_.data()), n_);
+    for (size_t i = 0; i < n_;) {
+      if (!is_letter(s_[i]) || role_[i] != Role::plain) {
+        ++i;
+        continue;
+      }
+      size_t e = i;
+      run.clear();
+      while (e < n_ && is_letter(s_[e]) && role_[e] == Role::plain) run += static_cast<char>(to_lower(s_[e++]));
+      out.clear();
+      part_run(body.substr(i, e - i), run, body.substr(e), comment_ < n_, out);
+      tabs[i] = out.size() - run.size();
+      i = e;
+    }
+    return tabs;
+  }
+
   /// Decides for every quote before the comment whether it is typed as a
   /// quote, which opens or closes the encoder's string, or escaped: the
   /// choice that writes the bytes between the quotes cheapest, each either
-  /// inside a string or outside, found for all quotes in one pass. Returns
-  /// whether any quote is escaped.
-  bool choose_quotes() {
+  /// inside a string or outside, found for all quotes in one pass.
+  ///
+  /// Where `tokeniser` is set, an escaped quote is "\"", which the
+  /// tokeniser takes for a quote, or "\{34}", which it does not see, and
+  /// what the tokeniser takes for a string is reckoned with: outside one,
+  /// letters that would be a keyword cost their tabs; at the comment, REM
+  /// can cut it off only there, and else the comment's letters cost their
+  /// tabs up to a REM code where the tokeniser is outside a string.
+  /// Returns whether there is any quote to choose for.
+  bool choose_quotes(bool tokeniser) {
     std::vector<size_t> quotes;
     for (size_t i = 0; i < comment_; ++i) {
       if (role_[i] == Role::plain && s_[i] == '"') quotes.push_back(i);
     }
     real_.assign(n_, true);
-    // best[j][m]: the cheapest cost up to the segment after quote j (0 the
-    // one before the first), that segment inside a string when m is 1.
+    code_.assign(n_, false);
     const size_t k = quotes.size();
-    std::vector<std::array<size_t, 2>> best(k + 1, {kTooMuch, kTooMuch});
-    std::vector<std::array<bool, 2>> real_here(k + 1, {true, true});
     const auto add = [](size_t a, size_t b) { return a >= kTooMuch || b >= kTooMuch ? kTooMuch : a + b; };
-    const size_t escape_cost = quote_code_ ? code_text('"').size() : 2;
-    const auto segment = [&](size_t j, bool in_string) {
+    std::vector<size_t> tabs;
+    std::vector<size_t> tabs_before(n_ + 1, 0);  // tabs of the runs that start before i
+    if (tokeniser) {
+      tabs = run_tabs();
+      for (size_t i = 0; i < n_; ++i) tabs_before[i + 1] = tabs_before[i] + tabs[i];
+    }
+    // The cost of segment j (0 the one before the first quote), inside the
+    // encoder's string where `in_string`, and the tokeniser's where `quoted`.
+    const auto segment = [&](size_t j, bool in_string, bool quoted) {
       const size_t from = j == 0 ? 0 : quotes[j - 1] + 1;
       const size_t to = j == k ? comment_ : quotes[j];
-      return segment_cost(from, to, in_string);
+      const size_t parting = quoted ? 0 : tabs_before[to] - tabs_before[from];
+      return add(segment_cost(from, to, in_string), parting);
     };
-    best[0][0] = segment(0, false);
-    for (size_t j = 1; j <= k; ++j) {
-      for (int m = 0; m < 2; ++m) {
-        const size_t by_quote = add(best[j - 1][1 - m], 1);  // typed: the state turns
-        const size_t by_escape = add(best[j - 1][m], escape_cost);  // escaped: it stays
-        real_here[j][m] = by_quote <= by_escape;
-        best[j][m] = add(std::min(by_quote, by_escape), segment(j, m == 1));
+    // What the comment costs beyond its bytes, the tokeniser inside a string
+    // at its REM code or not.
+    std::array<size_t, 2> comment_cost = {0, 0};
+    if (tokeniser && comment_ < n_) {
+      comment_cost[0] = 2;  // "REM" for the code
+      bool quoted = true;
+      for (size_t i = comment_ + 1; i < n_; ++i) {
+        if (s_[i] == '"') quoted = !quoted;
+        if (!quoted && s_[i] == kRemCode) {
+          comment_cost[1] += 2;
+          break;
+        }
+        if (!quoted) comment_cost[1] += tabs[i];
       }
     }
-    int m = best[k][0] <= best[k][1] ? 0 : 1;
-    bool escaped = false;
-    for (size_t j = k; j >= 1; --j) {
-      const bool real = real_here[j][m];
-      real_[quotes[j - 1]] = real;
-      escaped = escaped || !real;
-      if (real) m = 1 - m;
+    // best[j][e][t]: the cheapest cost up to the segment after quote j, that
+    // segment inside the encoder's string when e is 1, the tokeniser's when
+    // t is 1; how[j][e][t] the form of quote j that leads there.
+    enum Form : uint8_t { quote, backslash, code };
+    using States = std::array<std::array<size_t, 2>, 2>;
+    std::vector<States> best(k + 1, States{{{kTooMuch, kTooMuch}, {kTooMuch, kTooMuch}}});
+    std::vector<std::array<std::array<Form, 2>, 2>> how(k + 1);
+    best[0][0][0] = segment(0, false, false);
+    const size_t code_cost = code_text('"').size();
+    for (size_t j = 1; j <= k; ++j) {
+      for (int e = 0; e < 2; ++e) {
+        for (int t = 0; t < 2; ++t) {
+          // Typed, both states turn; "\"" turns the tokeniser's only;
+          // "\{34}" turns neither.
+          size_t cost = add(best[j - 1][1 - e][1 - t], 1);
+          Form form = quote;
+          const size_t by_backslash = tokeniser ? add(best[j - 1][e][1 - t], 2) : add(best[j - 1][e][t], 2);
+          if (by_backslash < cost) {
+            cost = by_backslash;
+            form = backslash;
+          }
+          if (tokeniser && add(best[j - 1][e][t], code_cost) < cost) {
+            cost = add(best[j - 1][e][t], code_cost);
+            form = code;
+          }
+          how[j][e][t] = form;
+          best[j][e][t] = add(cost, segment(j, e == 1, tokeniser ? t == 1 : true));
+        }
+      }
     }
-    return escaped;
+    int e = 0;
+    int t = 0;
+    size_t least = kTooMuch + 1;
+    for (int ei = 0; ei < 2; ++ei) {
+      for (int ti = 0; ti < 2; ++ti) {
+        const size_t total = add(best[k][ei][ti], comment_cost[ti]);
+        if (total < least) {
+          least = total;
+          e = ei;
+          t = ti;
+        }
+      }
+    }
+    for (size_t j = k; j >= 1; --j) {
+      const Form form = how[j][e][t];
+      real_[quotes[j - 1]] = form == quote;
+      code_[quotes[j - 1]] = form == code;
+      if (form == quote) e = 1 - e;
+      if (form != code && tokeniser) t = 1 - t;
+    }
+    return k > 0;
   }
 
   // --- writing -----------------------------------------------------------
@@ -561,13 +644,8 @@ class ExactLister {
     put(b);
   }
 
-  /// Appends `b` as an unknown escape, which stores it as it is; a quote
-  /// that opens no string as its byte escape where that is chosen.
+  /// Appends `b` as an unknown escape, which stores it as it is.
   void put_escaped(uint8_t b) {
-    if (b == '"' && quote_code_) {
-      text_ += code_text(b);
-      return;
-    }
     text_ += '\\';
     text_ += static_cast<char>(b);
     if (b == '"') shadow_quoted_ = !shadow_quoted_;
@@ -790,6 +868,8 @@ class ExactLister {
         if (role_[i - 1] == Role::plain && real_[i - 1]) {
           put(b);
           mode = mode == Mode::string ? Mode::outside : Mode::string;
+        } else if (role_[i - 1] == Role::plain && code_[i - 1]) {
+          text_ += code_text(b);  // which the tokeniser does not take for a quote
         } else {
           put_escaped(b);
         }
@@ -889,11 +969,11 @@ class ExactLister {
   std::vector<bool> raw_def_fn_;             ///< per DEF FN code: typed raw
   size_t comment_ = 0;                       ///< the REM code that starts the comment, or n_
   std::vector<bool> real_;                   ///< per quote: typed as one, else escaped
+  std::vector<bool> code_;                   ///< per escaped quote: as its byte escape, else backslash and quote
   std::string text_;                         ///< the text so far
   size_t cut_ = std::string::npos;           ///< where the tokeniser stops looking ("REM", "\\REM")
   bool rem_as_text_ = true;                  ///< the comment typed as REM, not as its code
   bool late_cut_ = false;                    ///< a REM code inside a comment begun raw typed as REM
-  bool quote_code_ = false;                  ///< a quote that opens no string typed as its byte escape
   bool after_bin_text_ = false;              ///< the text so far ends in BIN typed as text
   std::vector<bool> keyword_text_;           ///< per character of the text: part of a keyword typed as text
   bool shadow_quoted_ = false;               ///< the tokeniser takes the text so far to end inside a string

@@ -30,7 +30,13 @@
 //                         close, "\"" (a quote that does neither) where the
 //                         bytes up to the next quote are cheaper, or only
 //                         possible, the other way (a blank must stand inside
-//                         a string, a hidden number outside one)
+//                         a string, a hidden number outside one); "\{34}"
+//                         where the tokeniser, which takes "\"" for a quote,
+//                         must not see one: so that REM cuts the comment
+//                         off, or letters need no parting
+//   a REM in the comment  where the comment starts at a raw REM code, a
+//                         later REM code in it may be typed REM, after which
+//                         the tokeniser looks at nothing
 //
 //   00, 0A, 0D, 1A        which the reader ends a line at or refuses, and a
 //                         blank outside strings, which the encoder drops

@@ -432,6 +432,27 @@ TEST(RoundTrip, Examples) {
   EXPECT_GT(examples, 0);
 }
 
+/// The fuzz target's seeds that are sources (a first byte of 2, modulo 3):
+/// among them what it found, each of which the converter turns into an
+/// image that must list exactly.
+TEST(RoundTrip, FuzzSeedSources) {
+  namespace fs = std::filesystem;
+  Reconverter reconverter;
+  int seeds = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(TAPELOOM_SOURCE_DIR) / "fuzz" / "list_corpus")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (seed.empty() || static_cast<uint8_t>(seed[0]) % 3 != 2) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string source = seed.substr(1);
+    const std::optional<Bytes> image = convert(reconverter, source);
+    if (!image) continue;
+    expect_round_trip(*image, source, "seed", 0);
+    ++seeds;
+  }
+  EXPECT_GT(seeds, 10);
+}
+
 /// `text` `times` times over.
 std::string repeated(std::string_view text, size_t times) {
   std::string out;
