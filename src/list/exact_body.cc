@@ -594,7 +594,7 @@ class ExactLister {
       real_[quotes[j - 1]] = form == quote;
       code_[quotes[j - 1]] = form == code;
       if (form == quote) e = 1 - e;
-      if (form != code && tokeniser) t = 1 - t;
+      if (form == quote || (form == backslash && tokeniser)) t = 1 - t;
     }
     return k > 0;
   }

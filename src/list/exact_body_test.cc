@@ -76,6 +76,8 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
        cat({b("\""), Bytes{0xC2, 0xA9}, b("\"")}), "\"\xC2\\\xA9\""},
       {"digits after a graphic, which continue its name: cheaper outside the string a quote could open",
        cat({b("\""), Bytes{0x90}, b("33333333333333333333+"), lit("5", 5)}), "\\\"\\a33333333333333333333+5"},
+      {"a quote that closes no string, in one before a number",
+       cat({k("print"), b("\"a b\";\""), lit("1", 1), b(";\"c d\"")}), "PRINT \"a b\\\";\"1;\"c d\""},
       {"a line feed after REM, which then starts no comment", cat({k("rem"), b("a"), Bytes{0x0A}}),
        "\\\xEA" "a\\{10}"},
   };
