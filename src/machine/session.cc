@@ -69,6 +69,11 @@ class Session {
   /// The program starts now: its frames count from here, its keys queue.
   void start_program();
   Outcome finish(Ending ending, int report = 0);
+  /// The statement loop is at a command: tells the watch. True when the
+  /// watch ends the run.
+  bool at_statement();
+  /// T-states since power-on.
+  uint64_t clock() const { return m_.frames() * kFrameTStates + m_.tstates(); }
 
   Spectrum& m_;
   std::vector<std::span<const uint8_t>> blocks_;
@@ -131,6 +136,20 @@ void Session::start_program() {
   m_.type(options_.keys);
 }
 
+bool Session::at_statement() {
+  // RUN's ENTER is down once no key is left to type: the RUN that runs now
+  // and what it runs before the frame ends are the program's, at frame 0.
+  const bool run_typed = phase_ == Phase::typing_run && m_.keys_left() == 0;
+  if ((phase_ != Phase::running && !run_typed) || !(m_.peek(kFlags) & kRunningFlag)) return false;
+  StatementStart s;
+  s.frames = phase_ == Phase::running ? m_.frames() - start_frame_ : 0;
+  s.clock = clock();
+  const uint16_t ppc = m_.peek16(kPpc);
+  s.line = (ppc & 0x8000) ? 0 : ppc;
+  s.statement = m_.peek(kSubppc);
+  return options_.watch->statement(s);
+}
+
 Outcome Session::finish(Ending ending, int report) {
   Outcome outcome;
   outcome.ending = ending;
@@ -139,6 +158,7 @@ Outcome Session::finish(Ending ending, int report) {
   outcome.line = (ppc & 0x8000) ? 0 : ppc;
   outcome.statement = m_.peek(kSubppc);
   outcome.frames = phase_ == Phase::running ? m_.frames() - start_frame_ : 0;
+  if (options_.watch != nullptr) options_.watch->ended(clock());
   return outcome;
 }
 
@@ -149,6 +169,7 @@ Outcome Session::run() {
   const uint64_t frames = static_cast<uint64_t>(options_.frames > 0 ? options_.frames : 0);
   m_.clear_stops();
   for (uint16_t a : {kWaitKey, kPauseLoop, kLoaderStart, kLoaderByte, reports}) m_.set_stop(a);
+  if (options_.watch != nullptr) m_.set_stop(kStatementStart);
 
   // A first key tells how the editor takes keys: J is LOAD in the 48K's
   // K mode; an editor that reads letters puts the letter in the line.
@@ -198,6 +219,8 @@ Outcome Session::run() {
       feed_byte();
     } else if (pc == reports) {
       if (at_report()) return finish(Ending::report, report_index(m_.peek(kErrNr)));
+    } else if (pc == kStatementStart) {
+      if (at_statement()) return finish(Ending::breakpoint);
     }
   }
 }

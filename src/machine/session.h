@@ -26,6 +26,7 @@
 //     either with no key flagged new; a key still flagged, or INPUT from
 //     a stream that is no keyboard, runs on;
 //   - the ROM looking for another block when the tape has none left;
+//   - a statement at which the RunOptions' StatementWatch asks to stop;
 //   - the frame limit, counted from the program's start; or kSetupFrames
 //     after the boot when the program never started.
 //
@@ -45,6 +46,7 @@
 
 #include "machine/key_wait.h"
 #include "machine/spectrum.h"
+#include "machine/statement_watch.h"
 
 namespace tapeloom::machine {
 
@@ -73,6 +75,7 @@ enum class Ending {
   waiting_for_key,   ///< INPUT, PAUSE 0 or the editor wait for ever, no keys left
   waiting_for_tape,  ///< the ROM looks for another block; the tape has none
   frame_limit,       ///< still running when the frame limit came
+  breakpoint,        ///< the StatementWatch ended the run at a statement
 };
 
 /// What a run does besides loading the tape.
@@ -83,6 +86,9 @@ struct RunOptions {
   /// Keys typed for the program once it is loaded ('\n' = ENTER), each
   /// when the program asks for one (INPUT, PAUSE, INKEY$, IN).
   std::string keys;
+  /// Told of every statement the program runs, when set; it may end the
+  /// run there. Without one the statement loop is not watched at all.
+  StatementWatch* watch = nullptr;
 };
 
 /// The end of a run.
