@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,9 @@
 #include "machine/session.h"
 #include "machine/spectrum.h"
 #include "machine/test_tapes.h"
+#ifdef TAPELOOM_BENCH_WATCH
+#include "run/debug_watch.h"
+#endif
 #include "tape/tape.h"
 
 namespace tapeloom::machine {
@@ -72,6 +76,46 @@ void BM_BusyLoop500Frames(benchmark::State& state) {
   state.counters["allocs_per_run"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BusyLoop500Frames)->ArgName("rom48")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+#ifdef TAPELOOM_BENCH_WATCH
+/// 500 frames of the busy loop through the whole run (boot snapshot, LOAD
+/// "", RUN typed), without a watch (watch:0), and with the trace and the
+/// profile of -t --profile (watch:1): the difference is what they cost.
+void BM_RunBusyLoop500Frames(benchmark::State& state) {
+  const auto& rom = rom_of(state.range(0));
+  if (rom.empty()) return state.SkipWithError("ROM missing");
+  const std::vector<uint8_t> tape = tape_of("10 LET a=0\n20 LET a=a+1: GO TO 20\n", 10);
+  Spectrum m(rom);
+  boot(m);
+  Snapshot booted;
+  m.save(booted);
+  run::WatchSettings settings;
+  settings.trace = true;
+  settings.profile = true;
+  size_t statements = 0;
+  for (auto _ : state) {
+    m.restore(booted);
+    run::DebugWatch watch(settings);
+    RunOptions options;
+    options.frames = 500;
+    if (state.range(1) != 0) options.watch = &watch;
+    const Outcome o = run_program(m, tape, options);
+    if (o.ending != Ending::frame_limit) {
+      return state.SkipWithError(("unexpected end " + std::to_string(static_cast<int>(o.ending)) + " " +
+                                  std::to_string(o.report)).c_str());
+    }
+    statements += static_cast<size_t>(std::count(watch.trace().begin(), watch.trace().end(), '\n'));
+  }
+  state.counters["statements_per_run"] = static_cast<double>(statements) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RunBusyLoop500Frames)
+    ->ArgNames({"rom48", "watch"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 /// Power-on to the editor.
 void BM_Boot(benchmark::State& state) {

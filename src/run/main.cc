@@ -1,8 +1,8 @@
 // tapeloom-run: a tape's BASIC program run on a Spectrum ROM, headless.
 // The only place that prints a message and picks the exit status: 0 when
 // the program ended with report 0 or 9 (OK, STOP), 2 for any other report,
-// 3 when it was still running at the frame limit or waiting for a key or
-// for another tape block, 1 after an error of the tool's own (nothing is
+// 3 when it was still running at the frame limit, waiting for a key or
+// for another tape block, or stopped at a breakpoint, 1 after an error of the tool's own (nothing is
 // printed on standard output and no PNG written then).
 
 #include <cstdio>
@@ -33,6 +33,12 @@ int main(int argc, char* argv[]) {
       refuse_same_file(settings.rom, settings.png);
     }
     const RunResult result = run_tape(settings);
+    for (const std::string& warning : result.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    if (!settings.trace_file.empty()) {
+      OutputFile file(settings.trace_file);
+      file.write({reinterpret_cast<const uint8_t*>(result.trace.data()), result.trace.size()});
+      file.commit();
+    }
     if (!settings.png.empty()) {
       OutputFile file(settings.png);
       file.write(result.png);

@@ -13,26 +13,65 @@ namespace {
 using cli::Option;
 
 /// The codes of the long names that have no letter.
-constexpr int kHelp = 256, kVersion = 257;
+constexpr int kHelp = 256, kVersion = 257, kBreakCount = 258, kTraceFile = 259, kProfile = 260;
 
 /// Every option of tapeloom-run, in the order of the usage text.
-constexpr std::array<Option, 10> kOptions = {{
+constexpr std::array<Option, 15> kOptions = {{
+    {'b', 'b', "break", "line[:statement]",
+     "stop before this line (the first statement of it that\nruns) or LINE:STATEMENT; repeatable.",
+     "The `b' option takes a breakpoint arg."},
     {'f', 'f', "frames", "frames", "stop after this many frames (default 500, 10 s).",
      "The `f' option takes a frame count arg."},
     {'h', 'h', "", "", "give this usage help.", ""},
     {'k', 'k', "keys", "keys", "keys to type, in UTF-8; \\n is ENTER, \\\\ a backslash.", "The `k' option takes a keys arg."},
     {'p', 'p', "png", "png_file", "write the screen as a PNG file.", "The `p' option takes a filename arg."},
+    {kProfile, '\0', "profile", "", "print the statements and T-states of each line.", ""},
     {'r', 'r', "raw", "", "read a raw headerless program (default is .tap file).", ""},
     {'R', 'R', "rom", "rom_file", "the 16384-byte ROM to run (default OpenSE BASIC).",
      "The `R' option takes a filename arg."},
+    {'t', 't', "trace", "", "print FRAME LINE:STATEMENT for every statement run.", ""},
     {'u', 'u', "utf8", "",
      "write the pound sign, copyright sign, up arrow and block\ngraphics in UTF-8 (default ASCII and escapes).", ""},
     {'v', 'v', "vars", "", "print the variables too.", ""},
+    {kBreakCount, '\0', "break-count", "n", "stop at this hit of the breakpoints (default 1).",
+     "The `--break-count' option takes a count arg."},
+    {kTraceFile, '\0', "trace-file", "file", "write the trace to this file instead.",
+     "The `--trace-file' option takes a filename arg."},
     {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""},
     {kVersion, '\0', "version", "", "give the name and version.", ""},
 }};
 
+/// The decimal number at `p`, digits only, advancing `p` past them; -1
+/// when there are none, or more than `max` (the digits are still passed).
+long read_digits(const char*& p, long max) {
+  const char* start = p;
+  long value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (value <= max) value = value * 10 + (*p - '0');
+  }
+  return p == start || value > max ? -1 : value;
+}
+
 }  // namespace
+
+Breakpoint read_breakpoint(const char* word) {
+  const char* p = word;
+  Breakpoint b;
+  const long line = read_digits(p, 9999);
+  long statement = 0;
+  if (*p == ':') {
+    ++p;
+    statement = read_digits(p, 127);
+    if (statement == 0) statement = -1;
+  }
+  if (line < 0 || statement < 0 || *p != '\0') {
+    throw Error("Bad breakpoint `" + std::string(word) +
+                "': give a line number 0 to 9999, or LINE:STATEMENT with a statement 1 to 127.");
+  }
+  b.line = static_cast<int>(line);
+  b.statement = static_cast<int>(statement);
+  return b;
+}
 
 std::string decode_keys(const std::string& text) {
   std::string keys;
@@ -59,6 +98,25 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
   cli::OptionScanner scan(kOptions, argc, argv);
   while (const Option* option = scan.next()) {
     switch (option->id) {
+      case 'b':
+        settings.watch.breaks.push_back(read_breakpoint(scan.arg()));
+        break;
+      case kBreakCount:
+        settings.watch.break_count = static_cast<int>(cli::whole_number(
+            scan.arg(), 1, kMaxBreakCount,
+            "Break count must be in the range 1 to " + std::to_string(kMaxBreakCount) + "."));
+        break;
+      case kProfile:
+        settings.watch.profile = true;
+        break;
+      case 't':
+        settings.watch.trace = true;
+        break;
+      case kTraceFile:
+        settings.trace_file = scan.arg();
+        if (settings.trace_file.empty()) throw Error("The `--trace-file' option takes a filename arg.");
+        settings.watch.trace = true;
+        break;
       case 'f':
         settings.frames = static_cast<int>(cli::whole_number(
             scan.arg(), 1, kMaxFrames, "Frame count must be in the range 1 to " + std::to_string(kMaxFrames) + "."));
@@ -91,6 +149,9 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
     }
   }
   if (scan.operand() != argc - 1) return RunCommand::usage;
+  if (settings.watch.break_count != 1 && settings.watch.breaks.empty()) {
+    throw Error("The `--break-count' option needs a breakpoint (-b).");
+  }
   settings.tape = argv[scan.operand()];
   return RunCommand::run;
 }

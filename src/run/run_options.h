@@ -1,7 +1,9 @@
 // tapeloom-run's command line.
 //
-//   usage: tapeloom-run [-hruv] [-f frames] [-k keys] [-p png_file]
-//                       [-R rom_file] tape_file
+//   usage: tapeloom-run [-hrtuv] [-b line[:statement]]... [-f frames]
+//                       [-k keys] [-p png_file] [-R rom_file]
+//                       [--break-count n] [--trace-file file] [--profile]
+//                       tape_file
 //
 // Read by the option scanner of every program (cli/options.h) from the one
 // table in run_options.cc, which gives the usage text too. Each option
@@ -11,6 +13,8 @@
 #define TAPELOOM_RUN_RUN_OPTIONS_H_
 
 #include <string>
+
+#include "run/debug_watch.h"
 
 namespace tapeloom::run {
 
@@ -29,7 +33,16 @@ struct RunSettings {
   bool raw = false;               ///< -r: the input is a bare program image
   bool utf8 = false;              ///< -u: £ © ↑ and the block graphics in UTF-8
   std::string tape;               ///< the tape file; "-" is standard input
+  WatchSettings watch;            ///< -t, -b, --break-count, --profile
+  std::string trace_file;         ///< --trace-file: the trace's file, empty for standard output
 };
+
+/// The highest count --break-count takes.
+constexpr int kMaxBreakCount = 1000000000;
+
+/// The breakpoint of a -b argument: "LINE" or "LINE:STATEMENT", a line 0
+/// to 9999 and a statement 1 to 127, digits only. Throws Error otherwise.
+Breakpoint read_breakpoint(const char* word);
 
 /// What the command line asks for.
 enum class RunCommand {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tapeloom.h"
@@ -51,6 +52,27 @@ TEST(RunOptions, ShortAndLongFormsAndDefaults) {
   EXPECT_EQ(attached.tape, "-t");
 }
 
+TEST(RunOptions, DebuggingOptions) {
+  RunSettings s;
+  ASSERT_EQ(parse(s, {"-t", "-b", "10", "--break", "20:3", "-b", "0:127", "--break-count", "4", "--profile", "t"}),
+            RunCommand::run);
+  EXPECT_TRUE(s.watch.trace && s.watch.profile);
+  ASSERT_EQ(s.watch.breaks.size(), 3u);
+  EXPECT_EQ(s.watch.breaks[0].line, 10);
+  EXPECT_EQ(s.watch.breaks[0].statement, 0);
+  EXPECT_EQ(s.watch.breaks[1].line, 20);
+  EXPECT_EQ(s.watch.breaks[1].statement, 3);
+  EXPECT_EQ(s.watch.breaks[2].statement, 127);
+  EXPECT_EQ(s.watch.break_count, 4);
+  EXPECT_TRUE(s.trace_file.empty());
+
+  RunSettings f;
+  ASSERT_EQ(parse(f, {"--trace-file", "t.txt", "t"}), RunCommand::run);
+  EXPECT_TRUE(f.watch.trace);
+  EXPECT_EQ(f.trace_file, "t.txt");
+  EXPECT_FALSE(f.watch.profile || !f.watch.breaks.empty());
+}
+
 TEST(RunOptions, UsageAndFaults) {
   for (const auto& words : std::vector<std::vector<const char*>>{{}, {"-h", "t"}, {"a", "b"}}) {
     RunSettings s;
@@ -76,8 +98,26 @@ TEST(RunOptions, UsageAndFaults) {
       {{"--png=", "t"}, "The `p' option takes a filename arg."},
       {{"--vars=1", "t"}, "The `--vars' option takes no arg."},
       {{"-k", "a\\tb", "t"}, "Unknown escape in the keys: only \\n (ENTER) and \\\\ (a backslash) are known."},
+      {{"-b"}, "The `b' option takes a breakpoint arg."},
+      {{"--break-count"}, "The `--break-count' option takes a count arg."},
+      {{"--trace-file"}, "The `--trace-file' option takes a filename arg."},
+      {{"--trace-file", "", "t"}, "The `--trace-file' option takes a filename arg."},
+      {{"-b", "10", "--break-count", "0", "t"}, "Break count must be in the range 1 to 1000000000."},
+      {{"-b", "10", "--break-count", "1000000001", "t"}, "Break count must be in the range 1 to 1000000000."},
+      {{"--break-count", "2", "t"}, "The `--break-count' option needs a breakpoint (-b)."},
       {{"-k", "a\\", "t"}, "Unknown escape in the keys: only \\n (ENTER) and \\\\ (a backslash) are known."},
   };
+  // A breakpoint is a line number, with a statement after a colon.
+  for (const char* word : {"", "x", "10x", "-1", "10000", "10:", "10:0", "10:128", ":3", "10:2:1", " 10", "10 "}) {
+    RunSettings s;
+    try {
+      parse(s, {"-b", word, "t"});
+      ADD_FAILURE() << "no error for -b '" << word << "'";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Bad breakpoint `" + std::string(word) +
+                                           "': give a line number 0 to 9999, or LINE:STATEMENT with a statement 1 to 127.");
+    }
+  }
   for (const Fault& f : faults) {
     RunSettings s;
     try {

@@ -2,6 +2,7 @@
 
 #include "machine/session.h"
 #include "machine/spectrum.h"
+#include "run/debug_watch.h"
 #include "run/key_codes.h"
 #include "run/png.h"
 #include "run/report.h"
@@ -26,10 +27,27 @@ std::string ending_line(const machine::Outcome& outcome) {
       return "(waiting for a key" + after;
     case machine::Ending::waiting_for_tape:
       return "(waiting for another tape block" + after;
+    case machine::Ending::breakpoint:
+      return "(break at " + std::to_string(outcome.line) + ":" + std::to_string(outcome.statement) + after;
     case machine::Ending::frame_limit:
       break;
   }
   return "(still running" + after;
+}
+
+/// The lines of the program in `memory`, from PROG to VARS, each noted in
+/// `present` (index = line).
+std::vector<bool> program_lines(std::span<const uint8_t, 65536> memory) {
+  std::vector<bool> present(kMaxProgramLine + 1);
+  const auto word = [&](size_t a) { return static_cast<size_t>(memory[a] | memory[a + 1] << 8); };
+  const size_t vars = word(23627);
+  for (size_t a = word(23635); a + 4 <= vars && a + 4 <= memory.size();) {
+    const size_t line = static_cast<size_t>(memory[a] << 8 | memory[a + 1]);
+    if (line > kMaxProgramLine) break;
+    present[line] = true;
+    a += 4 + word(a + 2);
+  }
+  return present;
 }
 
 int exit_status(const machine::Outcome& outcome) {
@@ -56,11 +74,31 @@ RunResult run_tape(const RunSettings& settings) {
   machine::RunOptions options;
   options.frames = settings.frames;
   options.keys = key_codes(settings.keys);
+  const WatchSettings& ws = settings.watch;
+  const bool watching = ws.trace || ws.profile || !ws.breaks.empty();
+  DebugWatch watch(ws);
+  if (watching) options.watch = &watch;
   const machine::Outcome outcome = machine::run_program(spectrum, tape, options);
 
   RunResult result;
-  result.text = ending_line(outcome) + "\n" + screen_text(spectrum.memory(), settings.utf8);
+  result.text = ending_line(outcome) + "\n";
+  if (settings.trace_file.empty()) {
+    result.text += watch.trace();
+  } else {
+    result.trace = watch.trace();
+  }
+  result.text += screen_text(spectrum.memory(), settings.utf8);
   if (settings.vars) result.text += variables_text(spectrum.memory(), settings.utf8);
+  result.text += watch.profile_text();
+  if (!ws.breaks.empty()) {
+    const std::vector<bool> present = program_lines(spectrum.memory());
+    for (const Breakpoint& b : ws.breaks) {
+      if (!present[static_cast<size_t>(b.line)]) {
+        result.warnings.push_back("Warning: the program has no line " + std::to_string(b.line) +
+                                  ": the breakpoint is never hit.");
+      }
+    }
+  }
   result.status = exit_status(outcome);
   if (!settings.png.empty()) result.png = screen_png(spectrum.memory(), spectrum.border(), spectrum.frames());
   return result;

@@ -3,7 +3,11 @@
 //
 // The exit status follows the ending: 0 for report 0 (OK) or 9 (STOP
 // statement), 2 for any other report, 3 when the program was still running
-// at the frame limit or waited for a key or for another tape block.
+// at the frame limit, waited for a key or for another tape block, or
+// stopped at a breakpoint.
+//
+// What is printed: the report line; the trace of -t (unless it goes to
+// --trace-file); the screen; the variables of -v; the profile.
 
 #ifndef TAPELOOM_RUN_RUN_TAPE_H_
 #define TAPELOOM_RUN_RUN_TAPE_H_
@@ -26,6 +30,8 @@ struct RunResult {
   std::string text;          ///< the first line, the screen, the variables
   int status = 0;            ///< the exit status
   std::vector<uint8_t> png;  ///< the PNG file's bytes, when one was asked for
+  std::string trace;         ///< the trace, when it goes to --trace-file
+  std::vector<std::string> warnings;  ///< for standard error, each without its newline
 };
 
 /// Runs the tape of `settings` on its ROM. Throws Error, with the message

@@ -1,0 +1,156 @@
+// tapeloom-run's debugging options on both ROMs: where a breakpoint stops
+// and what the run then shows, the trace's place in the output and its
+// file, and a profile whose counts are the trace's.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run/run_test_util.h"
+
+namespace tapeloom::run::cli {
+namespace {
+
+class Debugging : public ::testing::TestWithParam<Rom> {};
+
+constexpr const char* kLoops =
+    "10 LET t=0: FOR i=1 TO 3: LET t=t+i: NEXT i\n"
+    "20 GO SUB 100: PRINT \"t=\";t\n"
+    "30 STOP\n"
+    "100 LET t=t*10: RETURN\n";
+
+TEST_P(Debugging, BreakpointsStopBeforeTheirStatement) {
+  TAPELOOM_NEED_ROM(GetParam());
+  proc::TempDir work;
+  const std::string tap = convert(work, "loops", kLoops);
+  struct Case {
+    std::vector<std::string> options;
+    const char* first_line;  ///< the report line, or how a break's begins
+    const char* variable;  ///< a line -v must show, or ""
+  };
+  const Case cases[] = {
+      // The run comes into line 10 once; NEXT's jump back to 10:3 is a
+      // second coming into it.
+      {{"-b", "10"}, "(break at 10:1 after ", ""},
+      {{"-b", "10", "--break-count", "2"}, "(break at 10:3 after ", "i = 2 (FOR, TO 3 STEP 1, loop at 10:3)"},
+      {{"-b", "10:4", "--break-count", "3"}, "(break at 10:4 after ", "t = 6"},
+      {{"-b", "100"}, "(break at 100:1 after ", "t = 6"},
+      {{"-b", "100:2"}, "(break at 100:2 after ", "t = 60"},
+      // The K-th hit of any of them.
+      {{"--break", "20:2", "-b", "100", "--break-count", "2"}, "(break at 20:2 after ", "t = 60"},
+      // Hit fewer times than the count: the run ends as without them.
+      {{"-b", "30", "--break-count", "2"}, "9 STOP statement, 30:1", "t = 60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[1]);
+    std::vector<std::string> args = {"-R", rom_path(GetParam()), "-v"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(tap);
+    const proc::Outcome r = run_tool(args);
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 25u) << r.err;
+    EXPECT_TRUE(lines[0].starts_with(c.first_line)) << lines[0];
+    if (lines[0][0] == '(') {
+      EXPECT_TRUE(lines[0].ends_with(" frames)")) << lines[0];
+    }
+    EXPECT_EQ(r.status, lines[0][0] == '(' ? 3 : 0);
+    EXPECT_EQ(r.err, "");
+    if (*c.variable) {
+      EXPECT_NE(std::find(lines.begin() + 25, lines.end(), c.variable), lines.end()) << r.out;
+    }
+  }
+  // Stopped at 20:2, the screen is still empty; at the end it is not.
+  EXPECT_EQ(lines_of(run_tool({"-R", rom_path(GetParam()), "-b", "20:2", tap}).out)[1], "");
+  EXPECT_EQ(lines_of(run_tool({"-R", rom_path(GetParam()), tap}).out)[1], "t=60");
+}
+
+TEST_P(Debugging, BreakpointOnAMissingLineWarnsAndIsNeverHit) {
+  TAPELOOM_NEED_ROM(GetParam());
+  proc::TempDir work;
+  const std::string tap = convert(work, "loops", kLoops);
+  const proc::Outcome r = run_tool({"-R", rom_path(GetParam()), "-b", "40", "-b", "100:9", tap});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(lines_of(r.out)[0], "9 STOP statement, 30:1");
+  EXPECT_EQ(r.err, "Warning: the program has no line 40: the breakpoint is never hit.\n");
+  const proc::Outcome bad = run_tool({"-R", rom_path(GetParam()), "-b", "ten", tap});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "Bad breakpoint `ten': give a line number 0 to 9999, or LINE:STATEMENT with a statement 1 to 127.\n");
+}
+
+// The trace stands between the report line and the screen, or in its file;
+// the profile follows the screen and counts what the trace lists.
+TEST_P(Debugging, TraceAndProfile) {
+  TAPELOOM_NEED_ROM(GetParam());
+  proc::TempDir work;
+  const std::string tap = convert(work, "loops", kLoops);
+  const std::string rom = rom_path(GetParam());
+  const proc::Outcome plain = run_tool({"-R", rom, tap});
+  const proc::Outcome traced = run_tool({"-R", rom, "-t", tap});
+  // RUN first, the edit line's statement.
+  const std::vector<std::string> statements = {"0:1",  "10:1",  "10:2",  "10:3", "10:4", "10:3", "10:4",
+                                               "10:3", "10:4",  "20:1",  "100:1", "100:2", "20:2", "30:1"};
+  const std::vector<std::string> lines = lines_of(traced.out);
+  ASSERT_EQ(lines.size(), 1 + statements.size() + 24) << traced.err;
+  std::vector<std::string> expected_trace;
+  unsigned long frame = 0;
+  for (size_t i = 0; i < statements.size(); ++i) {
+    const std::string& l = lines[1 + i];
+    const size_t blank = l.find(' ');
+    ASSERT_NE(blank, std::string::npos) << l;
+    EXPECT_EQ(l.substr(blank + 1), statements[i]);
+    const unsigned long f = std::stoul(l.substr(0, blank));
+    EXPECT_GE(f, frame) << "frames never go back";
+    frame = f;
+    expected_trace.push_back(l);
+  }
+  EXPECT_LE(frame, 10u);
+  std::vector<std::string> without = lines;
+  without.erase(without.begin() + 1, without.begin() + 1 + expected_trace.size());
+  EXPECT_EQ(without, lines_of(plain.out));
+
+  const std::string file = work.file("trace.txt");
+  const proc::Outcome to_file = run_tool({"-R", rom, "--trace-file", file, tap});
+  EXPECT_EQ(to_file.out, plain.out);
+  std::string trace_text;
+  for (const std::string& l : expected_trace) trace_text += l + "\n";
+  EXPECT_EQ(proc::read_file(file), trace_text);
+
+  const proc::Outcome profiled = run_tool({"-R", rom, "--profile", tap});
+  ASSERT_EQ(profiled.out.substr(0, plain.out.size()), plain.out);
+  const std::vector<std::string> rows = lines_of(profiled.out.substr(plain.out.size()));
+  ASSERT_EQ(rows.size(), 2u + 5u) << profiled.out;  // lines 0 (RUN), 10, 20, 30, 100
+  unsigned long total_statements = 0, total_tstates = 0;
+  ASSERT_EQ(std::sscanf(rows[0].c_str(), "profile: %lu statements, %lu T-states", &total_statements, &total_tstates), 2);
+  EXPECT_EQ(total_statements, expected_trace.size());
+  unsigned long counted = 0, tstates = 0, previous = ~0ul;
+  double share = 0;
+  for (size_t i = 2; i < rows.size(); ++i) {
+    int line = 0;
+    unsigned long s = 0, t = 0;
+    double p = 0;
+    ASSERT_EQ(std::sscanf(rows[i].c_str(), "%d %lu %lu %lf%%", &line, &s, &t, &p), 4) << rows[i];
+    if (line == 10) {
+      EXPECT_EQ(s, 8u);
+    }
+    EXPECT_LE(t, previous) << "heaviest first";
+    previous = t;
+    counted += s;
+    tstates += t;
+    share += p;
+  }
+  EXPECT_EQ(counted, total_statements);
+  EXPECT_EQ(tstates, total_tstates);
+  EXPECT_NEAR(share, 100.0, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roms, Debugging, ::testing::Values(Rom::opense, Rom::rom48),
+                         [](const ::testing::TestParamInfo<Rom>& info) {
+                           return info.param == Rom::rom48 ? std::string("Rom48") : std::string("OpenSE");
+                         });
+
+}  // namespace
+}  // namespace tapeloom::run::cli
