@@ -55,6 +55,8 @@ class Session {
       : m_(m), blocks_(tape_blocks(tap_file)), options_(options) {}
 
   Outcome run();
+  /// Runs on the program the machine holds, from where it stands.
+  Outcome run_on();
 
  private:
   enum class Phase { typing_probe, loading, typing_run, running };
@@ -162,6 +164,11 @@ Outcome Session::finish(Ending ending, int report) {
   return outcome;
 }
 
+Outcome Session::run_on() {
+  start_program();
+  return run();
+}
+
 Outcome Session::run() {
   if (m_.frames() == 0) boot(m_);
   const uint16_t reports = report_point(m_);
@@ -173,7 +180,7 @@ Outcome Session::run() {
 
   // A first key tells how the editor takes keys: J is LOAD in the 48K's
   // K mode; an editor that reads letters puts the letter in the line.
-  m_.type("j");
+  if (phase_ == Phase::typing_probe) m_.type("j");
   for (;;) {
     // Until the program starts the machine runs a frame at a time, to see
     // when RUN's ENTER goes down.
@@ -239,6 +246,11 @@ void boot(Spectrum& m) {
 Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOptions& options) {
   Session session(m, tap_file, options);
   return session.run();
+}
+
+Outcome continue_program(Spectrum& m, const RunOptions& options) {
+  Session session(m, {}, options);
+  return session.run_on();
 }
 
 std::vector<uint8_t> program_tape(std::span<const uint8_t> image, std::string_view name) {

@@ -116,6 +116,12 @@ void boot(Spectrum& m);
 /// malformed tape (see read_tap_blocks) or keys that cannot be typed.
 Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOptions& options);
 
+/// Runs on from the state `m` was restored to (a snapshot), as a program
+/// that is already running: its frames and keys start now, the same stops
+/// end the run, and a LOAD finds no tape. Throws Error for keys that
+/// cannot be typed.
+Outcome continue_program(Spectrum& m, const RunOptions& options);
+
 /// A program tape holding `image` (line records, as `tapeloom -r` writes
 /// them): a header without auto-start named `name`, and the data block.
 /// Throws Error for an image of 32768 bytes or more.

@@ -87,12 +87,13 @@ Chords chords_of(char c, std::span<const uint8_t, 65536> memory) {
 constexpr Z80_REG_T kRegs[] = {regAF, regBC, regDE, regHL, regIX,  regIY,  regSP,  regPC,  regAF_,
                                regBC_, regDE_, regHL_, regI, regR, regIM, regIFF1, regIFF2};
 
-/// The order in which save() and restore() handle z80ex's registers; R7
-/// after R, since setting R may touch bit 7.
+/// The order in which save() and restore() handle z80ex's registers, that
+/// of SnapReg; R7 after R, since setting R may touch bit 7.
 constexpr Z80_REG_T kSnapRegs[] = {regAF,  regBC, regDE,   regHL,   regAF_, regBC_,
                                    regDE_, regHL_, regIX,  regIY,   regPC,  regSP,
                                    regI,   regR,   regR7,  regIM,   regIFF1, regIFF2};
 static_assert(std::size(kSnapRegs) == std::tuple_size_v<decltype(Snapshot::regs)>);
+static_assert(kSnapRegs[kSnapPC] == regPC && kSnapRegs[kSnapR7] == regR7 && kSnapRegs[kSnapIFF2] == regIFF2);
 
 }  // namespace
 

@@ -60,11 +60,20 @@ constexpr int kReleaseFrames = 6;
 /// The Z80 registers a caller may read or set.
 enum class Reg { AF, BC, DE, HL, IX, IY, SP, PC, AF_, BC_, DE_, HL_, I, R, IM, IFF1, IFF2 };
 
+/// The registers of Snapshot::regs, by index; R holds bits 0-6 of the
+/// register, R7 bit 7. The 8-bit ones are in the low byte.
+enum SnapReg : size_t {
+  kSnapAF, kSnapBC, kSnapDE, kSnapHL, kSnapAF_, kSnapBC_, kSnapDE_, kSnapHL_, kSnapIX, kSnapIY,
+  kSnapPC, kSnapSP, kSnapI, kSnapR, kSnapR7, kSnapIM, kSnapIFF1, kSnapIFF2,
+};
+
 /// Everything needed to put a machine back where it was: RAM, registers,
 /// clock and border. Keys are not part of it: a restore lets go of them.
+/// Taken inside a HALT, the PC stands at the HALT instruction, which a
+/// restored machine runs again.
 struct Snapshot {
   std::array<uint8_t, 65536 - kRomSize> ram{};  ///< 0x4000 to 0xFFFF
-  std::array<uint16_t, 18> regs{};              ///< in z80ex's register order
+  std::array<uint16_t, 18> regs{};              ///< by SnapReg
   uint32_t tstates = 0;                         ///< into the current frame
   bool int_due = false;                         ///< the interrupt is still pending
   uint64_t frames = 0;                          ///< frames since power-on
@@ -154,8 +163,8 @@ class Spectrum {
   /// Drops every queued key and lets go of the keyboard.
   void clear_keys();
 
-  /// Records the machine's state (not the key queue) in `snap`. Take it at
-  /// a stop, not inside a HALT: z80ex cannot be put back into one.
+  /// Records the machine's state (not the key queue) in `snap`. Inside a
+  /// HALT the PC stands at the HALT, and a restore runs it again.
   void save(Snapshot& snap) const;
   /// Puts the machine back to `snap`; the key queue is emptied.
   void restore(const Snapshot& snap);

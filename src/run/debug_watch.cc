@@ -6,7 +6,8 @@
 
 namespace tapeloom::run {
 
-DebugWatch::DebugWatch(const WatchSettings& settings) : settings_(settings) {
+DebugWatch::DebugWatch(const WatchSettings& settings, bool pass_first)
+    : settings_(settings), pass_first_(pass_first) {
   if (settings_.profile) costs_.resize(kMaxProgramLine + 1);
 }
 
@@ -17,8 +18,10 @@ bool DebugWatch::hits(const Breakpoint& b, const machine::StatementStart& s) con
 }
 
 bool DebugWatch::statement(const machine::StatementStart& s) {
+  const bool pass = pass_first_;
+  pass_first_ = false;
   for (const Breakpoint& b : settings_.breaks) {
-    if (hits(b, s)) {
+    if (!pass && hits(b, s)) {
       if (++hits_ == settings_.break_count) return true;
       break;
     }

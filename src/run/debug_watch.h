@@ -53,7 +53,9 @@ struct LineCost {
 /// The watch of one run.
 class DebugWatch : public machine::StatementWatch {
  public:
-  explicit DebugWatch(const WatchSettings& settings);
+  /// With `pass_first`, the first statement hits no breakpoint (the one
+  /// a run from a snapshot taken at a break stands at).
+  explicit DebugWatch(const WatchSettings& settings, bool pass_first = false);
 
   bool statement(const machine::StatementStart& s) override;
   void ended(uint64_t clock) override;
@@ -74,6 +76,7 @@ class DebugWatch : public machine::StatementWatch {
   std::string trace_;
   std::vector<LineCost> costs_;
   int hits_ = 0;
+  bool pass_first_ = false;
   /// The statement before, -1 for none yet.
   int last_line_ = -1;
   int last_statement_ = 0;

@@ -28,15 +28,22 @@ int main(int argc, char* argv[]) {
       std::fputs(run_usage_text().c_str(), stdout);
       return asked == RunCommand::help ? 0 : 1;
     }
-    if (!settings.png.empty()) {
-      refuse_same_file(settings.tape, settings.png);
-      refuse_same_file(settings.rom, settings.png);
+    // No output file (the PNG, the trace, the snapshot) may be an input.
+    for (const std::string* output : {&settings.png, &settings.trace_file, &settings.snapshot}) {
+      if (output->empty()) continue;
+      refuse_same_file(settings.tape, *output);
+      refuse_same_file(settings.rom, *output);
     }
     const RunResult result = run_tape(settings);
     for (const std::string& warning : result.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     if (!settings.trace_file.empty()) {
       OutputFile file(settings.trace_file);
       file.write({reinterpret_cast<const uint8_t*>(result.trace.data()), result.trace.size()});
+      file.commit();
+    }
+    if (!settings.snapshot.empty()) {
+      OutputFile file(settings.snapshot);
+      file.write(result.snapshot);
       file.commit();
     }
     if (!settings.png.empty()) {

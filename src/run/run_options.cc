@@ -5,6 +5,9 @@
 #include <string_view>
 
 #include "cli/options.h"
+#ifdef TAPELOOM_SNAPSHOTS
+#include "run/snapshot_file.h"
+#endif
 #include "tapeloom.h"
 
 namespace tapeloom::run {
@@ -15,8 +18,15 @@ using cli::Option;
 /// The codes of the long names that have no letter.
 constexpr int kHelp = 256, kVersion = 257, kBreakCount = 258, kTraceFile = 259, kProfile = 260;
 
-/// Every option of tapeloom-run, in the order of the usage text.
-constexpr std::array<Option, 15> kOptions = {{
+#ifdef TAPELOOM_SNAPSHOTS
+constexpr size_t kOptionCount = 16;
+#else
+constexpr size_t kOptionCount = 15;
+#endif
+
+/// Every option of tapeloom-run, in the order of the usage text; -z only
+/// with libspectrum.
+constexpr std::array<Option, kOptionCount> kOptions = {{
     {'b', 'b', "break", "line[:statement]",
      "stop before this line (the first statement of it that\nruns) or LINE:STATEMENT; repeatable.",
      "The `b' option takes a breakpoint arg."},
@@ -33,6 +43,11 @@ constexpr std::array<Option, 15> kOptions = {{
     {'u', 'u', "utf8", "",
      "write the pound sign, copyright sign, up arrow and block\ngraphics in UTF-8 (default ASCII and escapes).", ""},
     {'v', 'v', "vars", "", "print the variables too.", ""},
+#ifdef TAPELOOM_SNAPSHOTS
+    {'z', 'z', "snapshot", "snapshot",
+     "write the machine where the run stopped as a .z80, .szx\nor .sna snapshot (by the name).",
+     "The `z' option takes a filename arg."},
+#endif
     {kBreakCount, '\0', "break-count", "n", "stop at this hit of the breakpoints (default 1).",
      "The `--break-count' option takes a count arg."},
     {kTraceFile, '\0', "trace-file", "file", "write the trace to this file instead.",
@@ -146,6 +161,14 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
       case 'v':
         settings.vars = true;
         break;
+#ifdef TAPELOOM_SNAPSHOTS
+      case 'z':
+        settings.snapshot = scan.arg();
+        if (!snapshot_format(settings.snapshot)) {
+          throw Error("The snapshot file `" + settings.snapshot + "' must be named .z80, .szx or .sna.");
+        }
+        break;
+#endif
     }
   }
   if (scan.operand() != argc - 1) return RunCommand::usage;
@@ -156,9 +179,16 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
   return RunCommand::run;
 }
 
+/// What stands after the options in the usage text.
+#ifdef TAPELOOM_SNAPSHOTS
+constexpr const char* kOperands = "tape_file | snapshot";
+#else
+constexpr const char* kOperands = "tape_file";
+#endif
+
 std::string run_usage_text() {
   return cli::usage_text("tapeloom-run", "runs a .TAP tape's BASIC program on a Spectrum ROM, headless", kOptions,
-                         "tape_file");
+                         kOperands);
 }
 
 std::string run_version_text() { return cli::version_text("tapeloom-run"); }

@@ -1,9 +1,12 @@
 // tapeloom-run's command line.
 //
 //   usage: tapeloom-run [-hrtuv] [-b line[:statement]]... [-f frames]
-//                       [-k keys] [-p png_file] [-R rom_file]
+//                       [-k keys] [-p png_file] [-R rom_file] [-z snapshot]
 //                       [--break-count n] [--trace-file file] [--profile]
-//                       tape_file
+//                       tape_file | snapshot
+//
+// -z and a snapshot to start from exist only in a build with libspectrum
+// (TAPELOOM_SNAPSHOTS).
 //
 // Read by the option scanner of every program (cli/options.h) from the one
 // table in run_options.cc, which gives the usage text too. Each option
@@ -35,6 +38,7 @@ struct RunSettings {
   std::string tape;               ///< the tape file; "-" is standard input
   WatchSettings watch;            ///< -t, -b, --break-count, --profile
   std::string trace_file;         ///< --trace-file: the trace's file, empty for standard output
+  std::string snapshot;           ///< -z: the snapshot file to write, empty for none
 };
 
 /// The highest count --break-count takes.

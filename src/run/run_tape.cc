@@ -7,6 +7,9 @@
 #include "run/png.h"
 #include "run/report.h"
 #include "run/screen_text.h"
+#ifdef TAPELOOM_SNAPSHOTS
+#include "run/snapshot_file.h"
+#endif
 #include "run/tape_input.h"
 #include "run/variables.h"
 #include "tapeloom.h"
@@ -59,9 +62,19 @@ int exit_status(const machine::Outcome& outcome) {
 
 RunResult run_tape(const RunSettings& settings) {
   const std::vector<uint8_t> rom = read_rom_file(settings.rom, settings.rom == TAPELOOM_DEFAULT_ROM);
-  std::vector<uint8_t> tape = read_input_file(settings.tape, "tape", kMaxInputFile);
-  if (settings.raw) tape = machine::program_tape(tape, "program");
-  check_tape(tape, settings.tape);
+  bool from_snapshot = false;
+#ifdef TAPELOOM_SNAPSHOTS
+  from_snapshot = !settings.raw && snapshot_format(settings.tape).has_value();
+#endif
+  std::vector<uint8_t> tape = read_input_file(settings.tape, from_snapshot ? "snapshot" : "tape", kMaxInputFile);
+  machine::Snapshot start;
+#ifdef TAPELOOM_SNAPSHOTS
+  if (from_snapshot) start = read_snapshot(tape, settings.tape);
+#endif
+  if (!from_snapshot) {
+    if (settings.raw) tape = machine::program_tape(tape, "program");
+    check_tape(tape, settings.tape);
+  }
 
   machine::Spectrum spectrum(rom);
   // Booted here rather than inside run_program, so that a ROM that is no
@@ -76,9 +89,17 @@ RunResult run_tape(const RunSettings& settings) {
   options.keys = key_codes(settings.keys);
   const WatchSettings& ws = settings.watch;
   const bool watching = ws.trace || ws.profile || !ws.breaks.empty();
-  DebugWatch watch(ws);
+  // A snapshot taken at a breakpoint stands at its statement: going on
+  // from it runs that statement rather than stopping there again.
+  DebugWatch watch(ws, from_snapshot && start.regs[machine::kSnapPC] == machine::kStatementStart);
   if (watching) options.watch = &watch;
-  const machine::Outcome outcome = machine::run_program(spectrum, tape, options);
+  machine::Outcome outcome;
+  if (from_snapshot) {
+    spectrum.restore(start);
+    outcome = machine::continue_program(spectrum, options);
+  } else {
+    outcome = machine::run_program(spectrum, tape, options);
+  }
 
   RunResult result;
   result.text = ending_line(outcome) + "\n";
@@ -100,6 +121,13 @@ RunResult run_tape(const RunSettings& settings) {
     }
   }
   result.status = exit_status(outcome);
+#ifdef TAPELOOM_SNAPSHOTS
+  if (!settings.snapshot.empty()) {
+    machine::Snapshot end;
+    spectrum.save(end);
+    result.snapshot = write_snapshot(end, *snapshot_format(settings.snapshot));
+  }
+#endif
   if (!settings.png.empty()) result.png = screen_png(spectrum.memory(), spectrum.border(), spectrum.frames());
   return result;
 }

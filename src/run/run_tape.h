@@ -31,10 +31,12 @@ struct RunResult {
   int status = 0;            ///< the exit status
   std::vector<uint8_t> png;  ///< the PNG file's bytes, when one was asked for
   std::string trace;         ///< the trace, when it goes to --trace-file
+  std::vector<uint8_t> snapshot;  ///< the snapshot file's bytes, when -z asked for one
   std::vector<std::string> warnings;  ///< for standard error, each without its newline
 };
 
-/// Runs the tape of `settings` on its ROM. Throws Error, with the message
+/// Runs the tape of `settings` on its ROM, or, for a file named .z80,
+/// .szx or .sna (when built with libspectrum), goes on from that snapshot. Throws Error, with the message
 /// for the user, when a file cannot be read, the ROM or tape is refused,
 /// or the ROM does not boot.
 RunResult run_tape(const RunSettings& settings);

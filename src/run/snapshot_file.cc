@@ -1,0 +1,161 @@
+#include "run/snapshot_file.h"
+
+#include <libspectrum.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+
+#include "tapeloom.h"
+
+namespace tapeloom::run {
+namespace {
+
+using machine::Snapshot;
+
+/// libspectrum's messages would go to standard error; ours say what failed.
+libspectrum_error quiet(libspectrum_error error, const char*, va_list) { return error; }
+
+/// Readies libspectrum once per call: its error callback made quiet, the
+/// library initialised (both idempotent).
+void ready_library() {
+  libspectrum_error_function = quiet;
+  if (libspectrum_init() != LIBSPECTRUM_ERROR_NONE) throw Error("libspectrum could not be initialised.");
+}
+
+struct SnapFree {
+  void operator()(libspectrum_snap* snap) const { libspectrum_snap_free(snap); }
+};
+using SnapPtr = std::unique_ptr<libspectrum_snap, SnapFree>;
+
+/// The 48K's RAM pages in libspectrum's numbering, at 0x4000, 0x8000 and
+/// 0xC000.
+constexpr int kPages[3] = {5, 2, 0};
+constexpr size_t kPageSize = 0x4000;
+
+libspectrum_id_t id_of(SnapshotFormat format) {
+  switch (format) {
+    case SnapshotFormat::z80: return LIBSPECTRUM_ID_SNAPSHOT_Z80;
+    case SnapshotFormat::szx: return LIBSPECTRUM_ID_SNAPSHOT_SZX;
+    case SnapshotFormat::sna: break;
+  }
+  return LIBSPECTRUM_ID_SNAPSHOT_SNA;
+}
+
+}  // namespace
+
+std::optional<SnapshotFormat> snapshot_format(std::string_view name) {
+  if (name.size() < 4 || name[name.size() - 4] != '.') return std::nullopt;
+  char ext[4] = {};
+  for (size_t i = 0; i < 3; ++i) ext[i] = static_cast<char>(to_lower(static_cast<uint8_t>(name[name.size() - 3 + i])));
+  if (std::strcmp(ext, "z80") == 0) return SnapshotFormat::z80;
+  if (std::strcmp(ext, "szx") == 0) return SnapshotFormat::szx;
+  if (std::strcmp(ext, "sna") == 0) return SnapshotFormat::sna;
+  return std::nullopt;
+}
+
+std::vector<uint8_t> write_snapshot(const Snapshot& state, SnapshotFormat format) {
+  ready_library();
+  SnapPtr snap(libspectrum_snap_alloc());
+  libspectrum_snap* s = snap.get();
+  const auto& r = state.regs;
+  const auto hi = [](uint16_t v) { return static_cast<libspectrum_byte>(v >> 8); };
+  const auto lo = [](uint16_t v) { return static_cast<libspectrum_byte>(v); };
+  libspectrum_snap_set_machine(s, LIBSPECTRUM_MACHINE_48);
+  libspectrum_snap_set_a(s, hi(r[machine::kSnapAF]));
+  libspectrum_snap_set_f(s, lo(r[machine::kSnapAF]));
+  libspectrum_snap_set_bc(s, r[machine::kSnapBC]);
+  libspectrum_snap_set_de(s, r[machine::kSnapDE]);
+  libspectrum_snap_set_hl(s, r[machine::kSnapHL]);
+  libspectrum_snap_set_a_(s, hi(r[machine::kSnapAF_]));
+  libspectrum_snap_set_f_(s, lo(r[machine::kSnapAF_]));
+  libspectrum_snap_set_bc_(s, r[machine::kSnapBC_]);
+  libspectrum_snap_set_de_(s, r[machine::kSnapDE_]);
+  libspectrum_snap_set_hl_(s, r[machine::kSnapHL_]);
+  libspectrum_snap_set_ix(s, r[machine::kSnapIX]);
+  libspectrum_snap_set_iy(s, r[machine::kSnapIY]);
+  libspectrum_snap_set_sp(s, r[machine::kSnapSP]);
+  libspectrum_snap_set_pc(s, r[machine::kSnapPC]);
+  libspectrum_snap_set_i(s, lo(r[machine::kSnapI]));
+  libspectrum_snap_set_r(s, static_cast<libspectrum_byte>((r[machine::kSnapR] & 0x7F) | (r[machine::kSnapR7] & 0x80)));
+  libspectrum_snap_set_iff1(s, r[machine::kSnapIFF1] ? 1 : 0);
+  libspectrum_snap_set_iff2(s, r[machine::kSnapIFF2] ? 1 : 0);
+  libspectrum_snap_set_im(s, lo(r[machine::kSnapIM]));
+  libspectrum_snap_set_tstates(s, state.tstates);
+  libspectrum_snap_set_out_ula(s, static_cast<libspectrum_byte>(state.border & 7));
+  for (size_t i = 0; i < 3; ++i) {
+    auto* page = static_cast<libspectrum_byte*>(libspectrum_malloc(kPageSize));
+    std::memcpy(page, state.ram.data() + i * kPageSize, kPageSize);
+    libspectrum_snap_set_pages(s, kPages[i], page);
+  }
+  libspectrum_byte* buffer = nullptr;
+  size_t length = 0;
+  int out_flags = 0;
+  const libspectrum_error error = libspectrum_snap_write(&buffer, &length, &out_flags, s, id_of(format), nullptr, 0);
+  std::vector<uint8_t> bytes;
+  if (error == LIBSPECTRUM_ERROR_NONE) bytes.assign(buffer, buffer + length);
+  libspectrum_free(buffer);
+  if (error != LIBSPECTRUM_ERROR_NONE) throw Error("libspectrum could not write the snapshot.");
+  return bytes;
+}
+
+Snapshot read_snapshot(std::span<const uint8_t> bytes, const std::string& name) {
+  ready_library();
+  const std::optional<SnapshotFormat> format = snapshot_format(name);
+  SnapPtr snap(libspectrum_snap_alloc());
+  libspectrum_snap* s = snap.get();
+  // libspectrum takes a .z80 shorter than its 30-byte header.
+  constexpr size_t kZ80Header = 30;
+  if (!format || bytes.empty() || (*format == SnapshotFormat::z80 && bytes.size() < kZ80Header) ||
+      libspectrum_snap_read(s, bytes.data(), bytes.size(), id_of(*format), name.c_str()) != LIBSPECTRUM_ERROR_NONE) {
+    throw Error(name + ": not a snapshot that libspectrum reads");
+  }
+  const libspectrum_machine machine = libspectrum_snap_machine(s);
+  if (machine != LIBSPECTRUM_MACHINE_48 && machine != LIBSPECTRUM_MACHINE_16) {
+    throw Error(name + ": a snapshot of a " + libspectrum_machine_name(machine) +
+                ", and tapeloom-run has only the 48K Spectrum");
+  }
+  Snapshot state;
+  auto& r = state.regs;
+  const auto pair = [](libspectrum_byte high, libspectrum_byte low) { return static_cast<uint16_t>(high << 8 | low); };
+  r[machine::kSnapAF] = pair(libspectrum_snap_a(s), libspectrum_snap_f(s));
+  r[machine::kSnapBC] = libspectrum_snap_bc(s);
+  r[machine::kSnapDE] = libspectrum_snap_de(s);
+  r[machine::kSnapHL] = libspectrum_snap_hl(s);
+  r[machine::kSnapAF_] = pair(libspectrum_snap_a_(s), libspectrum_snap_f_(s));
+  r[machine::kSnapBC_] = libspectrum_snap_bc_(s);
+  r[machine::kSnapDE_] = libspectrum_snap_de_(s);
+  r[machine::kSnapHL_] = libspectrum_snap_hl_(s);
+  r[machine::kSnapIX] = libspectrum_snap_ix(s);
+  r[machine::kSnapIY] = libspectrum_snap_iy(s);
+  r[machine::kSnapSP] = libspectrum_snap_sp(s);
+  r[machine::kSnapPC] = libspectrum_snap_pc(s);
+  r[machine::kSnapI] = libspectrum_snap_i(s);
+  r[machine::kSnapR] = libspectrum_snap_r(s) & 0x7F;
+  r[machine::kSnapR7] = libspectrum_snap_r(s) & 0x80;
+  r[machine::kSnapIM] = libspectrum_snap_im(s);
+  r[machine::kSnapIFF1] = libspectrum_snap_iff1(s) ? 1 : 0;
+  r[machine::kSnapIFF2] = libspectrum_snap_iff2(s) ? 1 : 0;
+  uint32_t tstates = libspectrum_snap_tstates(s);
+  if (tstates >= machine::kFrameTStates) tstates %= machine::kFrameTStates;
+  state.tstates = tstates;
+  state.int_due = tstates < machine::kInterruptTStates;
+  state.border = libspectrum_snap_out_ula(s) & 7;
+  state.frames = 1;
+  for (size_t i = 0; i < 3; ++i) {
+    const libspectrum_byte* page = libspectrum_snap_pages(s, kPages[i]);
+    if (page != nullptr) std::memcpy(state.ram.data() + i * kPageSize, page, kPageSize);
+  }
+  if (libspectrum_snap_halted(s)) {
+    // The machine runs the HALT again: its PC must stand at it, as Fuse
+    // keeps it. A writer that moved past a HALT in RAM is put back.
+    const size_t pc = r[machine::kSnapPC];
+    const auto ram_at = [&](size_t a) { return a >= machine::kRomSize ? state.ram[a - machine::kRomSize] : 0; };
+    if (pc > machine::kRomSize && ram_at(pc) != 0x76 && ram_at(pc - 1) == 0x76)
+      r[machine::kSnapPC] = static_cast<uint16_t>(pc - 1);
+  }
+  state.valid = true;
+  return state;
+}
+
+}  // namespace tapeloom::run
