@@ -66,6 +66,27 @@ TEST(RunOptions, DebuggingOptions) {
   EXPECT_EQ(s.watch.break_count, 4);
   EXPECT_TRUE(s.trace_file.empty());
 
+  RunSettings attached;
+  ASSERT_EQ(parse(attached, {"-tb10:2", "--break=30", "--break-count=2", "--trace-file=x", "t"}), RunCommand::run);
+  ASSERT_EQ(attached.watch.breaks.size(), 2u);
+  EXPECT_EQ(attached.watch.breaks[0].statement, 2);
+  EXPECT_EQ(attached.watch.breaks[1].line, 30);
+  EXPECT_EQ(attached.watch.break_count, 2);
+  EXPECT_EQ(attached.trace_file, "x");
+#ifdef TAPELOOM_SNAPSHOTS
+  RunSettings z;
+  ASSERT_EQ(parse(z, {"-za.SZX", "t"}), RunCommand::run);
+  EXPECT_EQ(z.snapshot, "a.SZX");
+  ASSERT_EQ(parse(z, {"--snapshot", "b.sna", "t"}), RunCommand::run);
+  EXPECT_EQ(z.snapshot, "b.sna");
+  try {
+    parse(z, {"-z", "a.tap", "t"});
+    ADD_FAILURE() << "-z a.tap";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "The snapshot file `a.tap' must be named .z80, .szx or .sna.");
+  }
+#endif
+
   RunSettings f;
   ASSERT_EQ(parse(f, {"--trace-file", "t.txt", "t"}), RunCommand::run);
   EXPECT_TRUE(f.watch.trace);
