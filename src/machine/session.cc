@@ -136,6 +136,7 @@ void Session::start_program() {
   phase_ = Phase::running;
   start_frame_ = m_.frames();
   m_.type(options_.keys);
+  m_.type(options_.timed_keys);
 }
 
 bool Session::at_statement() {

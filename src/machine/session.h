@@ -86,6 +86,8 @@ struct RunOptions {
   /// Keys typed for the program once it is loaded ('\n' = ENTER), each
   /// when the program asks for one (INPUT, PAUSE, INKEY$, IN).
   std::string keys;
+  /// Keys typed after `keys` in the same way, each with its own timing.
+  std::vector<TypedKey> timed_keys;
   /// Told of every statement the program runs, when set; it may end the
   /// run there. Without one the statement loop is not watched at all.
   StatementWatch* watch = nullptr;

@@ -146,6 +146,26 @@ uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
   if (m->key_phase_ == KeyPhase::idle && rows != 0x7F && rows != 0xFE &&
       z80ex_get_reg(cpu, regIFF1))
     m->key_gate_ = true;
+  if (m->key_phase_ == KeyPhase::holding && m->key_timing_.until_read && z80ex_get_reg(cpu, regIFF1)) {
+    // The key goes up once a keyboard scan of the program has seen it: the
+    // ROM's KEY-SCAN reads the half-rows one by one from Caps Shift's to
+    // Space's, so a scan ends with the read of Space's row right after
+    // that of Enter's (the BREAK test reads Space's alone). It saw the key
+    // when it read each of the key's half-rows while the key was down.
+    if (rows == 0xFE) m->rows_read_ = 0;
+    m->rows_read_ |= static_cast<uint8_t>(~rows);
+    if (rows == 0x7F && m->last_rows_ == 0xBF) {
+      uint8_t key_rows = 0;
+      for (int row = 0; row < 8; ++row)
+        if (m->matrix_[row]) key_rows |= static_cast<uint8_t>(1 << row);
+      if ((m->rows_read_ & key_rows) == key_rows) {
+        m->matrix_.fill(0);
+        m->key_phase_ = KeyPhase::releasing;
+        m->key_count_ = m->key_timing_.up;
+      }
+    }
+    m->last_rows_ = rows;
+  }
   return static_cast<uint8_t>(0xBF & ~down);
 }
 
@@ -221,23 +241,32 @@ void Spectrum::new_frame() {
   int_due_ = true;
   switch (key_phase_) {
     case KeyPhase::holding:
-      if (--key_count_ == 0) {
+      if (--key_count_ <= 0) {
         matrix_.fill(0);
         key_phase_ = KeyPhase::releasing;
-        key_count_ = kReleaseFrames;
+        key_count_ = key_timing_.up;
       }
       break;
     case KeyPhase::releasing:
-      if (--key_count_ == 0) {
+      if (--key_count_ <= 0) {
         key_phase_ = KeyPhase::idle;
         if (key_chord_ < key_chords_.size() && key_chords_[key_chord_] != 0) press_next_chord();
       }
       break;
     case KeyPhase::idle:
-      if (key_gate_ && key_pos_ < keys_.size()) {
-        key_chords_ = chords_of(keys_[key_pos_++], mem_);
-        key_chord_ = 0;
-        press_next_chord();
+      if (key_pos_ < keys_.size()) {
+        if (wait_left_ < 0) wait_left_ = keys_[key_pos_].timing.wait;
+        if (wait_left_ > 0) {
+          --wait_left_;
+          break;
+        }
+        if (key_gate_) {
+          key_timing_ = keys_[key_pos_].timing;
+          key_chords_ = chords_of(keys_[key_pos_++].code, mem_);
+          key_chord_ = 0;
+          wait_left_ = -1;
+          press_next_chord();
+        }
       }
       break;
   }
@@ -248,27 +277,36 @@ void Spectrum::press_next_chord() {
   for (uint8_t k : {static_cast<uint8_t>(keys), static_cast<uint8_t>(keys >> 8)})
     if (k != 0) matrix_[(k - 1) / 8] |= static_cast<uint8_t>(1 << ((k - 1) % 8));
   key_phase_ = KeyPhase::holding;
-  key_count_ = kHoldFrames;
+  key_count_ = key_timing_.hold;
   key_gate_ = false;
+  rows_read_ = 0;
+  last_rows_ = 0xFF;
 }
 
 void Spectrum::type(std::string_view text) {
-  for (char c : text) {
-    if (chords_of(c, mem_)[0] == 0) {
+  std::vector<TypedKey> keys(text.size());
+  for (size_t i = 0; i < text.size(); ++i) keys[i].code = text[i];
+  type(keys);
+}
+
+void Spectrum::type(std::span<const TypedKey> keys) {
+  for (const TypedKey& k : keys) {
+    if (chords_of(k.code, mem_)[0] == 0) {
       char message[64];
       std::snprintf(message, sizeof message, "no key types the character 0x%02X",
-                    static_cast<uint8_t>(c));
+                    static_cast<uint8_t>(k.code));
       throw Error(message);
     }
   }
-  keys_.erase(0, key_pos_);
+  keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(key_pos_));
   key_pos_ = 0;
-  keys_.append(text);
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
 void Spectrum::clear_keys() {
   keys_.clear();
   key_pos_ = 0;
+  wait_left_ = -1;
   matrix_.fill(0);
   key_phase_ = KeyPhase::idle;
   key_gate_ = false;

@@ -21,7 +21,9 @@
 // or, for a block graphic, between two GRAPHICS chords, Caps Shift and 9),
 // held for kHoldFrames interrupts and released for kReleaseFrames, so that
 // the ROM's KEYBOARD routine takes it once and not again as a repeat (it
-// frees a key's slot only after five interrupts without it). A key is
+// frees a key's slot only after five interrupts without it); a key of its
+// own KeyTiming may be held and released for other counts, wait before it
+// goes down, or be let go as soon as the program has scanned the keyboard. A key is
 // pressed only when the machine asks for one: when the program reads the
 // keyboard port with interrupts enabled (INKEY$, IN; not the half-row of
 // Space or of Caps Shift alone, which the ROM's BREAK test reads between
@@ -41,6 +43,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct _z80_cpu_context;
 
@@ -56,6 +59,23 @@ constexpr size_t kRomSize = 16384;
 constexpr int kHoldFrames = 2;
 /// Interrupts every key stays up after its release, before the next press.
 constexpr int kReleaseFrames = 6;
+
+/// How one typed key is pressed; the defaults are those of type(text).
+struct KeyTiming {
+  uint16_t hold = kHoldFrames;   ///< interrupts the key stays down
+  uint16_t up = kReleaseFrames;  ///< interrupts every key stays up after it
+  uint16_t wait = 0;             ///< interrupts with no key down before it may go down
+  /// Let go of the key once the program has read every half-row while it
+  /// was down (a whole keyboard scan, as INKEY$ makes), if that comes
+  /// within `hold`.
+  bool until_read = false;
+};
+
+/// A character to type (a Spectrum code, as type(text) takes them) and how.
+struct TypedKey {
+  char code = 0;
+  KeyTiming timing;
+};
 
 /// The Z80 registers a caller may read or set.
 enum class Reg { AF, BC, DE, HL, IX, IY, SP, PC, AF_, BC_, DE_, HL_, I, R, IM, IFF1, IFF2 };
@@ -149,6 +169,9 @@ class Spectrum {
   /// (the pound sign 0x60, the up arrow 0x5E, the copyright sign 0x7F).
   /// Throws Error for a character that has no key.
   void type(std::string_view text);
+  /// Queues `keys` for typing, each with its own timing (as type(text),
+  /// which gives every key the default timing). Throws Error as it does.
+  void type(std::span<const TypedKey> keys);
   /// True while keys wait to be typed or one is still down or settling.
   bool typing() const { return key_pos_ < keys_.size() || key_phase_ != KeyPhase::idle; }
   /// True while a key is down or the keyboard settles after its release.
@@ -202,11 +225,21 @@ class Spectrum {
 
   /// Pressed keys per half-row (bit set = down), row 0 = address line A8.
   std::array<uint8_t, 8> matrix_{};
-  std::string keys_;
+  std::vector<TypedKey> keys_;
   size_t key_pos_ = 0;
   KeyPhase key_phase_ = KeyPhase::idle;
   int key_count_ = 0;
   bool key_gate_ = false;
+  /// The timing of the key being typed.
+  KeyTiming key_timing_;
+  /// Interrupts still to wait before the next key (-1: its wait has not
+  /// begun).
+  int wait_left_ = -1;
+  /// The half-rows (bit = row) the program has read while the key was down.
+  uint8_t rows_read_ = 0;
+  /// The half-row address of the program's last keyboard read while a key
+  /// was down.
+  uint8_t last_rows_ = 0xFF;
   /// The chords of the character being typed, pressed one after another
   /// (each up to two keys, see spectrum.cc; 0 past the last), and the next.
   std::array<uint16_t, 3> key_chords_{};

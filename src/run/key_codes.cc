@@ -1,7 +1,9 @@
 #include "run/key_codes.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "run/run_options.h"
 #include "tapeloom.h"
 #include "translate/charset.h"
 
@@ -28,6 +30,36 @@ std::string key_codes(const std::string& keys) {
     i += length;
   }
   return codes;
+}
+
+std::vector<machine::TypedKey> timed_keys(const std::string& codes) {
+  std::vector<machine::TypedKey> keys;
+  machine::KeyTiming timing;
+  uint16_t wait = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    machine::TypedKey key;
+    if (codes[i] == kKeyCommand && i + 1 < codes.size()) {
+      const char command = codes[i + 1];
+      const size_t end = codes.find(';', i);
+      const auto count = static_cast<uint16_t>(std::atoi(codes.c_str() + i + 2));
+      i = end;
+      switch (command) {
+        case 'w': wait = static_cast<uint16_t>(wait + count); continue;
+        case 'h': timing.hold = count; continue;
+        case 'u': timing.up = count; continue;
+        case 'r': timing.until_read = true; continue;
+        case 'd': timing = {}; continue;
+        default: key.code = kKeyCommand; break;  // 'x': the byte itself, which no key types
+      }
+    } else {
+      key.code = codes[i];
+    }
+    key.timing = timing;
+    key.timing.wait = wait;
+    wait = 0;
+    keys.push_back(key);
+  }
+  return keys;
 }
 
 }  // namespace tapeloom::run

@@ -12,6 +12,9 @@
 #define TAPELOOM_RUN_KEY_CODES_H_
 
 #include <string>
+#include <vector>
+
+#include "machine/spectrum.h"
 
 namespace tapeloom::run {
 
@@ -19,6 +22,12 @@ namespace tapeloom::run {
 /// Spectrum has replaced by its Spectrum code. Throws Error "no key types
 /// the character U+XXXX" for a UTF-8 character the Spectrum does not have.
 std::string key_codes(const std::string& keys);
+
+/// The keys the machine types for `codes` (key_codes' result), each with
+/// the timing that the timing commands before it set (run_options.h's
+/// kKeyCommand): \w waits before the next key only, \h, \u, \r and \d
+/// hold for every key after them.
+std::vector<machine::TypedKey> timed_keys(const std::string& codes);
 
 }  // namespace tapeloom::run
 

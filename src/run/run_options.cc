@@ -33,7 +33,7 @@ constexpr std::array<Option, kOptionCount> kOptions = {{
     {'f', 'f', "frames", "frames", "stop after this many frames (default 500, 10 s).",
      "The `f' option takes a frame count arg."},
     {'h', 'h', "", "", "give this usage help.", ""},
-    {'k', 'k', "keys", "keys", "keys to type, in UTF-8; \\n is ENTER, \\\\ a backslash.", "The `k' option takes a keys arg."},
+    {'k', 'k', "keys", "keys", "keys to type, in UTF-8; \\n is ENTER, \\\\ a backslash;\n\\wN waits, \\hN holds, \\uN lets up N frames, \\r up once read.", "The `k' option takes a keys arg."},
     {'p', 'p', "png", "png_file", "write the screen as a PNG file.", "The `p' option takes a filename arg."},
     {kProfile, '\0', "profile", "", "print the statements and T-states of each line.", ""},
     {'r', 'r', "raw", "", "read a raw headerless program (default is .tap file).", ""},
@@ -91,19 +91,42 @@ Breakpoint read_breakpoint(const char* word) {
 std::string decode_keys(const std::string& text) {
   std::string keys;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kKeyCommand) {
+      keys += kKeyCommand;
+      keys += "x;";
+      continue;
+    }
     if (text[i] != '\\') {
       keys += text[i];
       continue;
     }
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    ++i;
     if (next == 'n') {
       keys += '\n';
     } else if (next == '\\') {
       keys += '\\';
+    } else if (next == 'r' || next == 'd') {
+      keys += kKeyCommand;
+      keys += next;
+      keys += ';';
+    } else if (next == 'w' || next == 'h' || next == 'u') {
+      const char* p = text.c_str() + i + 1;
+      const long count = read_digits(p, kMaxKeyFrames);
+      if (count < 1) {
+        throw Error("A frame count in the keys (\\w, \\h, \\u) must be in the range 1 to " +
+                    std::to_string(kMaxKeyFrames) + ".");
+      }
+      keys += kKeyCommand;
+      keys += next;
+      keys += std::to_string(count);
+      keys += ';';
+      i = static_cast<size_t>(p - text.c_str()) - 1;
     } else {
-      throw Error("Unknown escape in the keys: only \\n (ENTER) and \\\\ (a backslash) are known.");
+      throw Error(
+          "Unknown escape in the keys: only \\n (ENTER), \\\\ (a backslash), \\wN, \\hN, \\uN, \\r and \\d are "
+          "known.");
     }
-    ++i;
   }
   return keys;
 }

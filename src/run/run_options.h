@@ -56,9 +56,22 @@ enum class RunCommand {
   version,  ///< print run_version_text() and end with status 0 (--version)
 };
 
+/// The byte that starts a timing command in decoded keys: kKeyCommand, a
+/// letter, a decimal count or none, ';'. The letters are those of the
+/// escapes (w, h, u, r, d), and x for a byte kKeyCommand that the -k text
+/// itself held.
+constexpr char kKeyCommand = '\x01';
+/// The highest frame count of \w, \h and \u.
+constexpr int kMaxKeyFrames = 10000;
+
 /// The keys of -k with their escapes decoded: "\n" is ENTER (code 13 on
-/// the Spectrum, given to the machine as '\n'), "\\" a backslash. Throws
-/// Error for any other backslash sequence.
+/// the Spectrum, given to the machine as '\n'), "\\" a backslash; the
+/// timing escapes "\wN" (wait N frames before the next key), "\hN" (hold
+/// each key from here on N frames), "\uN" (each key from here on stays up
+/// N frames after it), "\r" (each key from here on goes up once the
+/// program has read the keyboard) and "\d" (the default timing again)
+/// become timing commands (kKeyCommand). Throws Error for any other
+/// backslash sequence, and for a count that is not 1 to kMaxKeyFrames.
 std::string decode_keys(const std::string& text);
 
 /// Fills `settings` from the command line; the ROM is OpenSE BASIC where

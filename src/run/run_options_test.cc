@@ -118,7 +118,7 @@ TEST(RunOptions, UsageAndFaults) {
       {{"-f1e3", "t"}, "Frame count must be in the range 1 to 1000000."},
       {{"--png=", "t"}, "The `p' option takes a filename arg."},
       {{"--vars=1", "t"}, "The `--vars' option takes no arg."},
-      {{"-k", "a\\tb", "t"}, "Unknown escape in the keys: only \\n (ENTER) and \\\\ (a backslash) are known."},
+      {{"-k", "a\\tb", "t"}, "Unknown escape in the keys: only \\n (ENTER), \\\\ (a backslash), \\wN, \\hN, \\uN, \\r and \\d are known."},
       {{"-b"}, "The `b' option takes a breakpoint arg."},
       {{"--break-count"}, "The `--break-count' option takes a count arg."},
       {{"--trace-file"}, "The `--trace-file' option takes a filename arg."},
@@ -126,7 +126,7 @@ TEST(RunOptions, UsageAndFaults) {
       {{"-b", "10", "--break-count", "0", "t"}, "Break count must be in the range 1 to 1000000000."},
       {{"-b", "10", "--break-count", "1000000001", "t"}, "Break count must be in the range 1 to 1000000000."},
       {{"--break-count", "2", "t"}, "The `--break-count' option needs a breakpoint (-b)."},
-      {{"-k", "a\\", "t"}, "Unknown escape in the keys: only \\n (ENTER) and \\\\ (a backslash) are known."},
+      {{"-k", "a\\", "t"}, "Unknown escape in the keys: only \\n (ENTER), \\\\ (a backslash), \\wN, \\hN, \\uN, \\r and \\d are known."},
   };
   // A breakpoint is a line number, with a statement after a colon.
   for (const char* word : {"", "x", "10x", "-1", "10000", "10:", "10:0", "10:128", ":3", "10:2:1", " 10", "10 "}) {

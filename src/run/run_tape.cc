@@ -86,7 +86,7 @@ RunResult run_tape(const RunSettings& settings) {
   }
   machine::RunOptions options;
   options.frames = settings.frames;
-  options.keys = key_codes(settings.keys);
+  options.timed_keys = timed_keys(key_codes(settings.keys));
   const WatchSettings& ws = settings.watch;
   const bool watching = ws.trace || ws.profile || !ws.breaks.empty();
   // A snapshot taken at a breakpoint stands at its statement: going on
