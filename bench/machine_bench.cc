@@ -142,6 +142,28 @@ void BM_ShortRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ShortRun)->ArgName("rom48")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+/// The short run from the loader's state (as a cache of it gives): the
+/// load, RUN typed, the report.
+void BM_ShortRunFromLoader(benchmark::State& state) {
+  const auto& rom = rom_of(state.range(0));
+  if (rom.empty()) return state.SkipWithError("ROM missing");
+  const std::vector<uint8_t> tape = tape_of(state.range(1) ? "10 PRINT \"hello\"\n20 STOP\n" : "10 PRINT \"hello\"\n20 STOP\n",
+                                            state.range(1) ? 10 : kNoAutostart);
+  Spectrum m(rom);
+  const LoaderState loader = prepare_loader(m);
+  for (auto _ : state) {
+    const Outcome o = run_from_loader(m, loader, tape, {});
+    if (o.ending != Ending::report || o.report != 9) return state.SkipWithError("unexpected end");
+  }
+}
+BENCHMARK(BM_ShortRunFromLoader)
+    ->ArgNames({"rom48", "autostart"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
 /// One line through the 48K editor, from the booted snapshot.
 void BM_EditorEntry(benchmark::State& state) {
   if (rom48().empty()) return state.SkipWithError("48K ROM missing");

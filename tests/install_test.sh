@@ -38,7 +38,9 @@ head=$(od -An -tx1 -N3 hello.tap | tr -d ' \n')
   fail "the installed tapeloom-list did not list hello.tap back exactly"
 grep -q '^10 REM' hello.bas || fail "the listing of hello.tap lacks its line 10"
 if [ -x "$prefix/bin/tapeloom-run" ]; then
-  "$prefix/bin/tapeloom-run" -f 50 hello.tap >run.txt
+  # Its loader cache in the temporary folder, not the user's.
+  TAPELOOM_CACHE_DIR="$tmp/cache" "$prefix/bin/tapeloom-run" -f 50 hello.tap >run.txt
   [ $? = 3 ] || fail "the installed tapeloom-run did not stop hello.tap at its frame limit"
+  [ -n "$(ls "$tmp/cache")" ] || fail "the installed tapeloom-run kept no loader state"
 fi
 exit 0

@@ -57,6 +57,14 @@ class Session {
   Outcome run();
   /// Runs on the program the machine holds, from where it stands.
   Outcome run_on();
+  /// Goes on from the loader (LoaderState), LOAD "" typed already.
+  Outcome run_loading(bool keyword_keys) {
+    keyword_keys_ = keyword_keys;
+    phase_ = Phase::loading;
+    return run();
+  }
+  /// Whether the editor took keyword keys.
+  bool keyword_keys() const { return keyword_keys_; }
 
  private:
   enum class Phase { typing_probe, loading, typing_run, running };
@@ -244,9 +252,31 @@ void boot(Spectrum& m) {
   report_point(m);
 }
 
+void check_rom(const Spectrum& m) { report_point(m); }
+
 Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOptions& options) {
   Session session(m, tap_file, options);
   return session.run();
+}
+
+LoaderState prepare_loader(Spectrum& m) {
+  // A tape with no block: the run ends where the loader first looks for
+  // one, with LOAD's ENTER up, before anything of a tape is read.
+  Session session(m, {}, RunOptions{});
+  const Outcome outcome = session.run();
+  if (outcome.ending != Ending::waiting_for_tape || m.pc() != kLoaderStart)
+    throw Error("the ROM does not reach its loader after LOAD \"\"");
+  LoaderState state;
+  m.save(state.machine);
+  state.keyword_keys = session.keyword_keys();
+  return state;
+}
+
+Outcome run_from_loader(Spectrum& m, const LoaderState& state, std::span<const uint8_t> tap_file,
+                        const RunOptions& options) {
+  m.restore(state.machine);
+  Session session(m, tap_file, options);
+  return session.run_loading(state.keyword_keys);
 }
 
 Outcome continue_program(Spectrum& m, const RunOptions& options) {

@@ -112,11 +112,35 @@ struct Outcome {
 /// loop has no CALL to LINE-RUN where a 48K ROM has it.
 void boot(Spectrum& m);
 
+/// Throws Error when the ROM of `m` has no CALL to LINE-RUN where a 48K
+/// ROM's main loop has it (see boot()).
+void check_rom(const Spectrum& m);
+
 /// Loads `tap_file` through the ROM's LOAD "" and runs it (see above).
 /// `m` must be at its editor: fresh from boot(), or restored to a snapshot
 /// taken then; a machine at power-on is booted first. Throws Error for a
 /// malformed tape (see read_tap_blocks) or keys that cannot be typed.
 Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOptions& options);
+
+/// The machine at its loader: booted, LOAD "" typed and its ENTER up, the
+/// ROM's LD-BYTES about to look for the first block (kLoaderStart). What
+/// the ROM does up to here is the same for every tape.
+struct LoaderState {
+  Snapshot machine;
+  /// The editor took keyword keys (the 48K's K mode), so RUN is typed as
+  /// its keyword key.
+  bool keyword_keys = true;
+};
+
+/// Boots `m` (from power-on) and types LOAD "" up to the loader. Throws
+/// Error as boot() does.
+LoaderState prepare_loader(Spectrum& m);
+
+/// Runs `tap_file` from `state`, which a run_program would have reached
+/// on the same ROM: `m` is restored to it, then the run goes on as
+/// run_program's does from there.
+Outcome run_from_loader(Spectrum& m, const LoaderState& state, std::span<const uint8_t> tap_file,
+                        const RunOptions& options);
 
 /// Runs on from the state `m` was restored to (a snapshot), as a program
 /// that is already running: its frames and keys start now, the same stops

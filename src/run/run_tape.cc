@@ -4,6 +4,7 @@
 #include "machine/spectrum.h"
 #include "run/debug_watch.h"
 #include "run/key_codes.h"
+#include "run/loader_cache.h"
 #include "run/png.h"
 #include "run/report.h"
 #include "run/screen_text.h"
@@ -77,10 +78,15 @@ RunResult run_tape(const RunSettings& settings) {
   }
 
   machine::Spectrum spectrum(rom);
-  // Booted here rather than inside run_program, so that a ROM that is no
-  // Spectrum BASIC is named in the message.
+  // The machine at its loader, from the cache or booted and LOAD "" typed
+  // here, so that a ROM that is no Spectrum BASIC is named in the message.
+  machine::LoaderState loader;
   try {
-    machine::boot(spectrum);
+    if (from_snapshot) {
+      machine::check_rom(spectrum);
+    } else {
+      loader = loader_state(spectrum, rom);
+    }
   } catch (const Error& error) {
     throw Error(settings.rom + ": " + error.what());
   }
@@ -98,7 +104,7 @@ RunResult run_tape(const RunSettings& settings) {
     spectrum.restore(start);
     outcome = machine::continue_program(spectrum, options);
   } else {
-    outcome = machine::run_program(spectrum, tape, options);
+    outcome = machine::run_from_loader(spectrum, loader, tape, options);
   }
 
   RunResult result;

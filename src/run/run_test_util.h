@@ -65,8 +65,10 @@ inline std::string convert(const proc::TempDir& work, const std::string& name, c
   return tap;
 }
 
-/// Runs tapeloom-run with `args`.
+/// Runs tapeloom-run with `args`, its loader cache in the build tree
+/// unless TAPELOOM_CACHE_DIR names another.
 inline proc::Outcome run_tool(const std::vector<std::string>& args) {
+  setenv("TAPELOOM_CACHE_DIR", TAPELOOM_TEST_CACHE_DIR, 0);
   std::vector<std::string> argv = {TAPELOOM_RUN_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   return proc::run_program(argv);
