@@ -1,5 +1,6 @@
 #include "run/snapshot_file.h"
 
+#include <dlfcn.h>
 #include <libspectrum.h>
 
 #include <cstdarg>
@@ -13,18 +14,62 @@ namespace {
 
 using machine::Snapshot;
 
+/// The functions of libspectrum that snapshots use, loaded when a snapshot
+/// is first read or written, so that a run without one does not load the
+/// library and the libraries it needs.
+#define TAPELOOM_LIBSPECTRUM_FUNCTIONS(X) X(free) X(init) X(machine_name) X(malloc) X(snap_a) X(snap_a_) X(snap_alloc) X(snap_bc) X(snap_bc_) X(snap_de) X(snap_de_) X(snap_f) X(snap_f_) X(snap_free) X(snap_halted) X(snap_hl) X(snap_hl_) X(snap_i) X(snap_iff1) X(snap_iff2) X(snap_im) X(snap_ix) X(snap_iy) X(snap_machine) X(snap_out_ula) X(snap_pages) X(snap_pc) X(snap_r) X(snap_read) X(snap_set_a) X(snap_set_a_) X(snap_set_bc) X(snap_set_bc_) X(snap_set_de) X(snap_set_de_) X(snap_set_f) X(snap_set_f_) X(snap_set_hl) X(snap_set_hl_) X(snap_set_i) X(snap_set_iff1) X(snap_set_iff2) X(snap_set_im) X(snap_set_ix) X(snap_set_iy) X(snap_set_machine) X(snap_set_out_ula) X(snap_set_pages) X(snap_set_pc) X(snap_set_r) X(snap_set_sp) X(snap_set_tstates) X(snap_sp) X(snap_tstates) X(snap_write)
+
+/// libspectrum, opened with dlopen.
+struct Libspectrum {
+#define TAPELOOM_MEMBER(name) decltype(&libspectrum_##name) name = nullptr;
+  TAPELOOM_LIBSPECTRUM_FUNCTIONS(TAPELOOM_MEMBER)
+#undef TAPELOOM_MEMBER
+  libspectrum_error_function_t* error_function = nullptr;
+};
+
+/// The library's names to try, the one the build found first.
+constexpr const char* kLibraryNames[] = {TAPELOOM_LIBSPECTRUM_SONAME, "libspectrum.so.8", "libspectrum.so"};
+
+/// libspectrum, opened once per process (a library is the process's).
+/// Throws Error when it cannot be opened.
+const Libspectrum& library() {
+  static const Libspectrum lib = [] {
+    void* handle = nullptr;
+    for (const char* name : kLibraryNames)
+      if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    Libspectrum l;
+    bool whole = handle != nullptr;
+#define TAPELOOM_LOAD(name)                                                                  \
+  if (whole) {                                                                               \
+    l.name = reinterpret_cast<decltype(l.name)>(dlsym(handle, "libspectrum_" #name));        \
+    whole = l.name != nullptr;                                                               \
+  }
+    TAPELOOM_LIBSPECTRUM_FUNCTIONS(TAPELOOM_LOAD)
+#undef TAPELOOM_LOAD
+    if (whole) {
+      l.error_function = static_cast<libspectrum_error_function_t*>(dlsym(handle, "libspectrum_error_function"));
+      whole = l.error_function != nullptr;
+    }
+    if (!whole) throw Error("Snapshots need libspectrum (Debian's libspectrum8 package), which cannot be loaded.");
+    return l;
+  }();
+  return lib;
+}
+
 /// libspectrum's messages would go to standard error; ours say what failed.
 libspectrum_error quiet(libspectrum_error error, const char*, va_list) { return error; }
 
-/// Readies libspectrum once per call: its error callback made quiet, the
+/// Readies libspectrum for a call: its error callback made quiet, the
 /// library initialised (both idempotent).
-void ready_library() {
-  libspectrum_error_function = quiet;
-  if (libspectrum_init() != LIBSPECTRUM_ERROR_NONE) throw Error("libspectrum could not be initialised.");
+const Libspectrum& ready_library() {
+  const Libspectrum& lib = library();
+  *lib.error_function = quiet;
+  if (lib.init() != LIBSPECTRUM_ERROR_NONE) throw Error("libspectrum could not be initialised.");
+  return lib;
 }
 
 struct SnapFree {
-  void operator()(libspectrum_snap* snap) const { libspectrum_snap_free(snap); }
+  void operator()(libspectrum_snap* snap) const { library().snap_free(snap); }
 };
 using SnapPtr = std::unique_ptr<libspectrum_snap, SnapFree>;
 
@@ -55,98 +100,98 @@ std::optional<SnapshotFormat> snapshot_format(std::string_view name) {
 }
 
 std::vector<uint8_t> write_snapshot(const Snapshot& state, SnapshotFormat format) {
-  ready_library();
-  SnapPtr snap(libspectrum_snap_alloc());
+  const Libspectrum& lib = ready_library();
+  SnapPtr snap(lib.snap_alloc());
   libspectrum_snap* s = snap.get();
   const auto& r = state.regs;
   const auto hi = [](uint16_t v) { return static_cast<libspectrum_byte>(v >> 8); };
   const auto lo = [](uint16_t v) { return static_cast<libspectrum_byte>(v); };
-  libspectrum_snap_set_machine(s, LIBSPECTRUM_MACHINE_48);
-  libspectrum_snap_set_a(s, hi(r[machine::kSnapAF]));
-  libspectrum_snap_set_f(s, lo(r[machine::kSnapAF]));
-  libspectrum_snap_set_bc(s, r[machine::kSnapBC]);
-  libspectrum_snap_set_de(s, r[machine::kSnapDE]);
-  libspectrum_snap_set_hl(s, r[machine::kSnapHL]);
-  libspectrum_snap_set_a_(s, hi(r[machine::kSnapAF_]));
-  libspectrum_snap_set_f_(s, lo(r[machine::kSnapAF_]));
-  libspectrum_snap_set_bc_(s, r[machine::kSnapBC_]);
-  libspectrum_snap_set_de_(s, r[machine::kSnapDE_]);
-  libspectrum_snap_set_hl_(s, r[machine::kSnapHL_]);
-  libspectrum_snap_set_ix(s, r[machine::kSnapIX]);
-  libspectrum_snap_set_iy(s, r[machine::kSnapIY]);
-  libspectrum_snap_set_sp(s, r[machine::kSnapSP]);
-  libspectrum_snap_set_pc(s, r[machine::kSnapPC]);
-  libspectrum_snap_set_i(s, lo(r[machine::kSnapI]));
-  libspectrum_snap_set_r(s, static_cast<libspectrum_byte>((r[machine::kSnapR] & 0x7F) | (r[machine::kSnapR7] & 0x80)));
-  libspectrum_snap_set_iff1(s, r[machine::kSnapIFF1] ? 1 : 0);
-  libspectrum_snap_set_iff2(s, r[machine::kSnapIFF2] ? 1 : 0);
-  libspectrum_snap_set_im(s, lo(r[machine::kSnapIM]));
-  libspectrum_snap_set_tstates(s, state.tstates);
-  libspectrum_snap_set_out_ula(s, static_cast<libspectrum_byte>(state.border & 7));
+  lib.snap_set_machine(s, LIBSPECTRUM_MACHINE_48);
+  lib.snap_set_a(s, hi(r[machine::kSnapAF]));
+  lib.snap_set_f(s, lo(r[machine::kSnapAF]));
+  lib.snap_set_bc(s, r[machine::kSnapBC]);
+  lib.snap_set_de(s, r[machine::kSnapDE]);
+  lib.snap_set_hl(s, r[machine::kSnapHL]);
+  lib.snap_set_a_(s, hi(r[machine::kSnapAF_]));
+  lib.snap_set_f_(s, lo(r[machine::kSnapAF_]));
+  lib.snap_set_bc_(s, r[machine::kSnapBC_]);
+  lib.snap_set_de_(s, r[machine::kSnapDE_]);
+  lib.snap_set_hl_(s, r[machine::kSnapHL_]);
+  lib.snap_set_ix(s, r[machine::kSnapIX]);
+  lib.snap_set_iy(s, r[machine::kSnapIY]);
+  lib.snap_set_sp(s, r[machine::kSnapSP]);
+  lib.snap_set_pc(s, r[machine::kSnapPC]);
+  lib.snap_set_i(s, lo(r[machine::kSnapI]));
+  lib.snap_set_r(s, static_cast<libspectrum_byte>((r[machine::kSnapR] & 0x7F) | (r[machine::kSnapR7] & 0x80)));
+  lib.snap_set_iff1(s, r[machine::kSnapIFF1] ? 1 : 0);
+  lib.snap_set_iff2(s, r[machine::kSnapIFF2] ? 1 : 0);
+  lib.snap_set_im(s, lo(r[machine::kSnapIM]));
+  lib.snap_set_tstates(s, state.tstates);
+  lib.snap_set_out_ula(s, static_cast<libspectrum_byte>(state.border & 7));
   for (size_t i = 0; i < 3; ++i) {
-    auto* page = static_cast<libspectrum_byte*>(libspectrum_malloc(kPageSize));
+    auto* page = static_cast<libspectrum_byte*>(lib.malloc(kPageSize));
     std::memcpy(page, state.ram.data() + i * kPageSize, kPageSize);
-    libspectrum_snap_set_pages(s, kPages[i], page);
+    lib.snap_set_pages(s, kPages[i], page);
   }
   libspectrum_byte* buffer = nullptr;
   size_t length = 0;
   int out_flags = 0;
-  const libspectrum_error error = libspectrum_snap_write(&buffer, &length, &out_flags, s, id_of(format), nullptr, 0);
+  const libspectrum_error error = lib.snap_write(&buffer, &length, &out_flags, s, id_of(format), nullptr, 0);
   std::vector<uint8_t> bytes;
   if (error == LIBSPECTRUM_ERROR_NONE) bytes.assign(buffer, buffer + length);
-  libspectrum_free(buffer);
+  lib.free(buffer);
   if (error != LIBSPECTRUM_ERROR_NONE) throw Error("libspectrum could not write the snapshot.");
   return bytes;
 }
 
 Snapshot read_snapshot(std::span<const uint8_t> bytes, const std::string& name) {
-  ready_library();
+  const Libspectrum& lib = ready_library();
   const std::optional<SnapshotFormat> format = snapshot_format(name);
-  SnapPtr snap(libspectrum_snap_alloc());
+  SnapPtr snap(lib.snap_alloc());
   libspectrum_snap* s = snap.get();
   // libspectrum takes a .z80 shorter than its 30-byte header.
   constexpr size_t kZ80Header = 30;
   if (!format || bytes.empty() || (*format == SnapshotFormat::z80 && bytes.size() < kZ80Header) ||
-      libspectrum_snap_read(s, bytes.data(), bytes.size(), id_of(*format), name.c_str()) != LIBSPECTRUM_ERROR_NONE) {
+      lib.snap_read(s, bytes.data(), bytes.size(), id_of(*format), name.c_str()) != LIBSPECTRUM_ERROR_NONE) {
     throw Error(name + ": not a snapshot that libspectrum reads");
   }
-  const libspectrum_machine machine = libspectrum_snap_machine(s);
+  const libspectrum_machine machine = lib.snap_machine(s);
   if (machine != LIBSPECTRUM_MACHINE_48 && machine != LIBSPECTRUM_MACHINE_16) {
-    throw Error(name + ": a snapshot of a " + libspectrum_machine_name(machine) +
+    throw Error(name + ": a snapshot of a " + lib.machine_name(machine) +
                 ", and tapeloom-run has only the 48K Spectrum");
   }
   Snapshot state;
   auto& r = state.regs;
   const auto pair = [](libspectrum_byte high, libspectrum_byte low) { return static_cast<uint16_t>(high << 8 | low); };
-  r[machine::kSnapAF] = pair(libspectrum_snap_a(s), libspectrum_snap_f(s));
-  r[machine::kSnapBC] = libspectrum_snap_bc(s);
-  r[machine::kSnapDE] = libspectrum_snap_de(s);
-  r[machine::kSnapHL] = libspectrum_snap_hl(s);
-  r[machine::kSnapAF_] = pair(libspectrum_snap_a_(s), libspectrum_snap_f_(s));
-  r[machine::kSnapBC_] = libspectrum_snap_bc_(s);
-  r[machine::kSnapDE_] = libspectrum_snap_de_(s);
-  r[machine::kSnapHL_] = libspectrum_snap_hl_(s);
-  r[machine::kSnapIX] = libspectrum_snap_ix(s);
-  r[machine::kSnapIY] = libspectrum_snap_iy(s);
-  r[machine::kSnapSP] = libspectrum_snap_sp(s);
-  r[machine::kSnapPC] = libspectrum_snap_pc(s);
-  r[machine::kSnapI] = libspectrum_snap_i(s);
-  r[machine::kSnapR] = libspectrum_snap_r(s) & 0x7F;
-  r[machine::kSnapR7] = libspectrum_snap_r(s) & 0x80;
-  r[machine::kSnapIM] = libspectrum_snap_im(s);
-  r[machine::kSnapIFF1] = libspectrum_snap_iff1(s) ? 1 : 0;
-  r[machine::kSnapIFF2] = libspectrum_snap_iff2(s) ? 1 : 0;
-  uint32_t tstates = libspectrum_snap_tstates(s);
+  r[machine::kSnapAF] = pair(lib.snap_a(s), lib.snap_f(s));
+  r[machine::kSnapBC] = lib.snap_bc(s);
+  r[machine::kSnapDE] = lib.snap_de(s);
+  r[machine::kSnapHL] = lib.snap_hl(s);
+  r[machine::kSnapAF_] = pair(lib.snap_a_(s), lib.snap_f_(s));
+  r[machine::kSnapBC_] = lib.snap_bc_(s);
+  r[machine::kSnapDE_] = lib.snap_de_(s);
+  r[machine::kSnapHL_] = lib.snap_hl_(s);
+  r[machine::kSnapIX] = lib.snap_ix(s);
+  r[machine::kSnapIY] = lib.snap_iy(s);
+  r[machine::kSnapSP] = lib.snap_sp(s);
+  r[machine::kSnapPC] = lib.snap_pc(s);
+  r[machine::kSnapI] = lib.snap_i(s);
+  r[machine::kSnapR] = lib.snap_r(s) & 0x7F;
+  r[machine::kSnapR7] = lib.snap_r(s) & 0x80;
+  r[machine::kSnapIM] = lib.snap_im(s);
+  r[machine::kSnapIFF1] = lib.snap_iff1(s) ? 1 : 0;
+  r[machine::kSnapIFF2] = lib.snap_iff2(s) ? 1 : 0;
+  uint32_t tstates = lib.snap_tstates(s);
   if (tstates >= machine::kFrameTStates) tstates %= machine::kFrameTStates;
   state.tstates = tstates;
   state.int_due = tstates < machine::kInterruptTStates;
-  state.border = libspectrum_snap_out_ula(s) & 7;
+  state.border = lib.snap_out_ula(s) & 7;
   state.frames = 1;
   for (size_t i = 0; i < 3; ++i) {
-    const libspectrum_byte* page = libspectrum_snap_pages(s, kPages[i]);
+    const libspectrum_byte* page = lib.snap_pages(s, kPages[i]);
     if (page != nullptr) std::memcpy(state.ram.data() + i * kPageSize, page, kPageSize);
   }
-  if (libspectrum_snap_halted(s)) {
+  if (lib.snap_halted(s)) {
     // The machine runs the HALT again: its PC must stand at it, as Fuse
     // keeps it. A writer that moved past a HALT in RAM is put back.
     const size_t pc = r[machine::kSnapPC];
