@@ -262,7 +262,8 @@ Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOpt
 LoaderState prepare_loader(Spectrum& m) {
   // A tape with no block: the run ends where the loader first looks for
   // one, with LOAD's ENTER up, before anything of a tape is read.
-  Session session(m, {}, RunOptions{});
+  const RunOptions options;  // the Session keeps a reference to it
+  Session session(m, {}, options);
   const Outcome outcome = session.run();
   if (outcome.ending != Ending::waiting_for_tape || m.pc() != kLoaderStart)
     throw Error("the ROM does not reach its loader after LOAD \"\"");
