@@ -1,0 +1,201 @@
+#include "program/references.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "driver/convert.h"
+#include "driver/memory_io.h"
+#include "translate/characters.h"
+#include "translate/number.h"
+
+namespace tapeloom::program {
+namespace {
+
+constexpr uint8_t kGoToCode = 0xEC;
+constexpr uint8_t kGoSubCode = 0xED;
+constexpr uint8_t kRunCode = 0xF7;
+constexpr uint8_t kRestoreCode = 0xE5;
+constexpr uint8_t kListCode = 0xF0;
+constexpr uint8_t kLlistCode = 0xE1;
+constexpr uint8_t kSaveCode = 0xF8;
+constexpr uint8_t kLineCode = 0xCA;
+constexpr uint8_t kThenCode = 0xCB;
+/// The lowest keyword code.
+constexpr uint8_t kFirstKeywordCode = 0xA3;
+
+/// Whether position `pos` of `linebuf` holds a later byte of a kept UTF-8
+/// character.
+bool is_tail(const LineBuffers& lines, size_t pos) {
+  return lines.has_utf8_tails && (lines.utf8_tails[pos / 64] >> (pos % 64) & 1) != 0;
+}
+
+/// Whether position `pos` holds a keyword code the tokeniser wrote, not
+/// the first byte of a kept UTF-8 character (which a later byte follows).
+bool is_keyword_at(const LineBuffers& lines, size_t pos) {
+  return lines.linebuf[pos] >= kFirstKeywordCode && !is_tail(lines, pos + 1);
+}
+
+/// Blanks and the fillers the tokeniser left behind a keyword.
+bool is_gap(uint8_t c) { return c == kFiller || is_space(c); }
+
+/// The end of the statement whose text goes on at `pos`: the ':' outside
+/// strings that ends it, or the line's end (or REM cut).
+size_t statement_end(const uint8_t* text, size_t pos) {
+  bool in_quote = false;
+  for (; text[pos] != 0; ++pos) {
+    if (text[pos] == '"') in_quote = !in_quote;
+    else if (!in_quote && text[pos] == ':') break;
+  }
+  return pos;
+}
+
+/// The kind of target the keyword code `code` names, if any; LINE only in
+/// a SAVE statement.
+bool target_kind(uint8_t code, bool in_save, TargetKind& kind) {
+  switch (code) {
+    case kGoToCode: kind = TargetKind::go_to; return true;
+    case kGoSubCode: kind = TargetKind::go_sub; return true;
+    case kRunCode: kind = TargetKind::run; return true;
+    case kRestoreCode: kind = TargetKind::restore; return true;
+    case kListCode: kind = TargetKind::list; return true;
+    case kLlistCode: kind = TargetKind::llist; return true;
+    case kLineCode: kind = TargetKind::save_line; return in_save;
+    default: return false;
+  }
+}
+
+/// The start of LIST's line number after a stream ("LIST #3, 100"): just
+/// behind the first ',' outside strings, or `end` when there is none.
+size_t after_stream(const uint8_t* text, size_t pos, size_t end) {
+  bool in_quote = false;
+  for (; pos < end; ++pos) {
+    if (text[pos] == '"') in_quote = !in_quote;
+    else if (!in_quote && text[pos] == ',') return pos + 1;
+  }
+  return end;
+}
+
+/// The physical line and column of position `pos` of the decoded line,
+/// counted as the converter's messages count them.
+void place_of(const LineBuffers& lines, size_t pos, int& srcline, size_t& column) {
+  size_t start = 1;
+  srcline = lines.srcline;
+  for (size_t piece = lines.pieces; piece > 0; --piece) {
+    if (lines.piece_start[piece - 1] <= pos || piece == 1) {
+      start = lines.piece_start[piece - 1];
+      srcline = lines.piece_line[piece - 1];
+      break;
+    }
+  }
+  column = column_of(lines, pos) - column_of(lines, start) + 1;
+}
+
+/// The source bytes that positions [start, end) of `linebuf` came from.
+Span source_span(const LineBuffers& lines, size_t start, size_t end) {
+  if (start == end) return {lines.srcpos[start], 0};
+  return {lines.srcpos[start], lines.srcpos[end - 1] + 1 - lines.srcpos[start]};
+}
+
+}  // namespace
+
+std::string_view kind_name(TargetKind kind) {
+  static constexpr std::array<std::string_view, 7> kNames = {"GO TO", "GO SUB", "RUN", "RESTORE",
+                                                              "LIST", "LLIST", "LINE"};
+  return kNames[static_cast<size_t>(kind)];
+}
+
+void for_each_target(const LineBuffers& lines, size_t body, const std::function<void(const LineTarget&)>& found) {
+  const uint8_t* text = lines.linebuf.data();
+  bool statement_start = true;  // the next keyword begins a statement
+  bool in_save = false;
+  bool in_quote = false;
+  for (size_t pos = body; text[pos] != 0; ++pos) {
+    const uint8_t c = text[pos];
+    if (c == '"') {
+      in_quote = !in_quote;
+      statement_start = false;
+      continue;
+    }
+    if (in_quote || is_gap(c)) continue;
+    if (c == ':') {
+      statement_start = true;
+      in_save = false;
+      continue;
+    }
+    const bool keyword = is_keyword_at(lines, pos);
+    if (statement_start) in_save = keyword && c == kSaveCode;
+    statement_start = keyword && c == kThenCode;
+    TargetKind kind;
+    if (!keyword || !target_kind(c, in_save, kind)) continue;
+    const size_t end = statement_end(text, pos + 1);
+    size_t start = pos + 1;
+    while (start < end && is_gap(text[start])) ++start;
+    if (kind == TargetKind::list && start < end && text[start] == '#') {
+      start = after_stream(text, start, end);
+      while (start < end && is_gap(text[start])) ++start;
+    }
+    size_t stop = end;
+    while (stop > start && is_gap(text[stop - 1])) --stop;
+    if (start < stop) found({kind, start, stop});
+    pos = end - 1;  // the statement's ':' comes next
+  }
+}
+
+long literal_line_number(const uint8_t* text, size_t start, size_t end) {
+  const uint8_t first = text[start];
+  if (!is_digit(first) && !(first == '.' && start + 1 < end && is_digit(text[start + 1]))) return kNoValue;
+  size_t length = 0;
+  const double read = read_decimal(text + start, length);
+  if (start + length != end) return kNoValue;
+  // The Spectrum reads the number the converter stored and rounds it to a
+  // whole line number, halves upwards (FP-TO-BC).
+  std::array<uint8_t, 5> form{};
+  if (!number_form(read, form)) return 65536;
+  const double stored = form_value(form).value_or(read);
+  const double rounded = std::floor(stored + 0.5);
+  return rounded >= 65536 ? 65536 : static_cast<long>(rounded);
+}
+
+ProgramReferences read_references(std::string_view source, const Settings& settings) {
+  ProgramReferences refs;
+  auto conv = std::make_unique<Conversion>();
+  conv->settings = settings;
+  conv->warn = [](const std::string&) {};
+  conv->observe = [&](const LineBuffers& lines, size_t body) {
+    ProgramLine line;
+    line.number = lines.linenum;
+    line.start = lines.srcpos[1];
+    line.srcline = lines.pieces > 0 ? lines.piece_line[0] : lines.srcline;
+    if (!settings.use_labels) {
+      const size_t digits = skip_blanks(lines, 0);
+      size_t end = digits;
+      while (is_digit(lines.linebuf[end])) ++end;
+      line.number_text = source_span(lines, digits, end);
+    }
+    refs.first_target.push_back(refs.targets.size());
+    refs.lines.push_back(line);
+    for_each_target(lines, body, [&](const LineTarget& found) {
+      Target target;
+      target.kind = found.kind;
+      target.text = source_span(lines, found.start, found.end);
+      place_of(lines, found.start, target.srcline, target.column);
+      target.value = literal_line_number(lines.linebuf.data(), found.start, found.end);
+      target.literal = target.value != kNoValue;
+      refs.targets.push_back(target);
+    });
+  };
+  MemorySource input(source);
+  convert(*conv, input);
+  // The line each literal reaches: the first at or after its value.
+  for (Target& target : refs.targets) {
+    if (!target.literal) continue;
+    const auto at = std::lower_bound(refs.lines.begin(), refs.lines.end(), target.value,
+                                     [](const ProgramLine& line, long value) { return line.number < value; });
+    target.reached = at == refs.lines.end() ? kNoLine : static_cast<int>(at - refs.lines.begin());
+  }
+  return refs;
+}
+
+}  // namespace tapeloom::program
