@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "driver/convert.h"
-#include "driver/memory_io.h"
+#include "cli/memory_io.h"
 #include "translate/characters.h"
 #include "translate/number.h"
 

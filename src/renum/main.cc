@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/files.h"
-#include "driver/program_main.h"
+#include "cli/files.h"
+#include "cli/program_main.h"
 #include "renum/renum_options.h"
 #include "renum/renumber.h"
 
