@@ -123,9 +123,12 @@ class Sink {
 using Warn = std::function<void(const std::string&)>;
 
 struct LineBuffers;
-/// Is shown each program line of the last pass once its keywords are
-/// tokenised (before label references are replaced), with its body start.
-using LineObserver = std::function<void(const LineBuffers&, size_t body)>;
+/// Is shown each line of the last pass with its body start and whether it
+/// is stored: a stored line once its keywords are tokenised (before label
+/// references are replaced), and in labels mode a line that only defines a
+/// label (not stored: its body is empty, its `linenum` that of the line
+/// before).
+using LineObserver = std::function<void(const LineBuffers&, size_t body, bool stored)>;
 
 /// A logical line as the stages that only read it see it, so that a caller
 /// with a line of its own (the lister, a syntax check) needs no LineBuffers

@@ -92,6 +92,21 @@ TEST(RenumCli, WritesAFileWholeOrNotAtAll) {
   EXPECT_EQ(files_in(dir), (std::vector<std::string>{"in.bas", "out.bas"}));
 }
 
+TEST(RenumCli, ToLabelsAndBack) {
+  const Outcome labels = renum({"--to-labels", kHello});
+  EXPECT_EQ(labels.status, 0) << labels.err;
+  EXPECT_EQ(labels.out.rfind("# tapeloom -l -s 10 -i 10\n", 0), 0u);
+  TempDir dir;
+  const std::string lbas = dir.file("hello.lbas");
+  write_file(lbas, labels.out);
+  const Outcome back = renum({"--to-numbers", lbas});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.out, read_file(kHello));
+  const Outcome refused = renum({lbas});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "the source is in labels mode (-l): use --to-numbers\n");
+}
+
 TEST(RenumCli, RefusesFaultyOptions) {
   const std::pair<Args, const char*> cases[] = {
       {{"-s"}, "The `s' option takes a line number arg.\n"},
@@ -106,6 +121,8 @@ TEST(RenumCli, RefusesFaultyOptions) {
       {{"-t", ""}, "Last line must be in the range 0 to 9999.\n"},
       {{"-f", "30", "-t", "20"}, "The first line (-f) comes after the last (-t).\n"},
       {{"-q"}, "Option `q' not recognised.\n"},
+      {{"--to-labels", "-s", "10"}, "The `--to-labels' option chooses the start and step itself: it takes no -s, -i, -f or -t.\n"},
+      {{"-f", "10", "--to-numbers"}, "The `--to-numbers' option numbers every line: it takes no -f or -t.\n"},
   };
   for (const auto& [args, message] : cases) {
     const Outcome out = renum(args, kHello);

@@ -125,6 +125,7 @@ void convert_line(Conversion& conv) {
     check_no_line_number(conv.lines.line_view(body));
     if (conv.lines.linebuf[body] == '@' &&
         !take_label_definition(conv.lines, conv.labels, conv.settings, conv.passnum == 1, body)) {
+      if (conv.passnum == 2 && conv.observe) conv.observe(conv.lines, body, false);
       return;
     }
     if (conv.passnum == 1) return;  // pass 1 only numbers lines and collects labels
@@ -133,7 +134,7 @@ void convert_line(Conversion& conv) {
   }
   tokenise_keywords(conv.lines, body);
   check_byte_escapes(conv.lines, body);
-  if (conv.observe) conv.observe(conv.lines, body);
+  if (conv.observe) conv.observe(conv.lines, body, true);
   if (conv.settings.use_labels) {
     if (conv.settings.syntax_check) start_columns(conv.lines);
     substitute_labels(conv.lines, conv.labels, conv.settings, body);

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "driver/convert.h"
+#include "driver/options.h"
+#include "driver/source_head.h"
+#include "labels/labels.h"
 #include "cli/memory_io.h"
 #include "translate/characters.h"
 #include "translate/number.h"
@@ -158,21 +162,83 @@ long literal_line_number(const uint8_t* text, size_t start, size_t end) {
   return rounded >= 65536 ? 65536 : static_cast<long>(rounded);
 }
 
-ProgramReferences read_references(std::string_view source, const Settings& settings) {
+namespace {
+
+/// The source offset just behind position `pos` - 1 of `linebuf`, which
+/// holds a byte from the source (`pos` - 1 is 1 or more).
+size_t offset_after(const LineBuffers& lines, size_t pos) { return lines.srcpos[pos - 1] + 1; }
+
+/// The source offset of position `pos` of a tokenised line, or just behind
+/// the text before it where `pos` is the line's end.
+size_t offset_at(const LineBuffers& lines, size_t pos) {
+  return lines.linebuf[pos] != 0 || pos == lines.remptr || pos == 1 ? lines.srcpos[pos] : offset_after(lines, pos);
+}
+
+/// Notes the '@' signs of the text from `body` up to its end or REM cut
+/// that labels mode takes for references.
+void note_at_signs(const LineBuffers& lines, const LabelTable& labels, bool use_labels, size_t body,
+                   std::vector<AtSign>& at_signs) {
+  const uint8_t* text = lines.linebuf.data();
+  const size_t end = body + std::strlen(reinterpret_cast<const char*>(text + body));
+  for (size_t at = body; at < end; ++at) {
+    if (text[at] != '@' || text[at - 1] == '\\') continue;
+    AtSign sign;
+    size_t length = 1;
+    if (use_labels) {
+      const std::string_view rest(reinterpret_cast<const char*>(text + at + 1), end - at - 1);
+      const int found = match_reference(labels, rest);
+      if (found < 0) continue;  // the converter refuses it next
+      length += std::strlen(labels.labels[found].data());
+      sign.line = labels.label_lines[found];
+    }
+    sign.text = source_span(lines, at, at + length);
+    at_signs.push_back(sign);
+  }
+}
+
+}  // namespace
+
+ProgramReferences read_references(std::string_view source, const Settings& settings, const std::bitset<128>& given) {
   ProgramReferences refs;
   auto conv = std::make_unique<Conversion>();
   conv->settings = settings;
+  {
+    // The options line is looked for as the converter looks for it; the
+    // conversion then reads the source itself, so that offsets are its own.
+    MemorySource probe(source);
+    HeadSource head(probe, is_options_line);
+    if (!head.line().empty()) {
+      apply_options_line(conv->settings, head.line(), head.line_number(), given);
+      size_t start = 0;
+      for (int line = 1; line < head.line_number(); ++line) start = source.find('\n', start) + 1;
+      size_t end = source.find('\n', start);
+      if (end == std::string_view::npos) end = source.size();
+      while (end > start && source[end - 1] == '\r') --end;
+      refs.options_line = {start, end - start};
+    }
+  }
+  const bool use_labels = conv->settings.use_labels;
   conv->warn = [](const std::string&) {};
-  conv->observe = [&](const LineBuffers& lines, size_t body) {
+  conv->observe = [&](const LineBuffers& lines, size_t body, bool stored) {
+    const size_t first = skip_blanks(lines, 0);
+    if (!stored) {
+      const size_t end = first + std::strlen(reinterpret_cast<const char*>(&lines.linebuf[first]));
+      refs.label_only_lines.push_back({lines.srcpos[1], offset_after(lines, end) - lines.srcpos[1]});
+      return;
+    }
     ProgramLine line;
     line.number = lines.linenum;
     line.start = lines.srcpos[1];
+    line.body = offset_at(lines, body);
     line.srcline = lines.pieces > 0 ? lines.piece_line[0] : lines.srcline;
-    if (!settings.use_labels) {
-      const size_t digits = skip_blanks(lines, 0);
-      size_t end = digits;
+    if (!use_labels) {
+      size_t end = first;
       while (is_digit(lines.linebuf[end])) ++end;
-      line.number_text = source_span(lines, digits, end);
+      line.number_text = source_span(lines, first, end);
+    } else if (lines.linebuf[first] == '@') {
+      size_t colon = first;
+      while (lines.linebuf[colon] != ':') ++colon;
+      line.label = source_span(lines, first, colon + 1);
     }
     refs.first_target.push_back(refs.targets.size());
     refs.lines.push_back(line);
@@ -185,9 +251,11 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
       target.literal = target.value != kNoValue;
       refs.targets.push_back(target);
     });
+    note_at_signs(lines, conv->labels, use_labels, body, refs.at_signs);
   };
   MemorySource input(source);
   convert(*conv, input);
+  refs.settings = conv->settings;
   // The line each literal reaches: the first at or after its value.
   for (Target& target : refs.targets) {
     if (!target.literal) continue;

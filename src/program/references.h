@@ -19,6 +19,7 @@
 #ifndef TAPELOOM_PROGRAM_REFERENCES_H_
 #define TAPELOOM_PROGRAM_REFERENCES_H_
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,8 +46,18 @@ struct Span {
 struct ProgramLine {
   int number = 0;     ///< its number (in labels mode, the one generated for it)
   Span number_text;   ///< the digits of its number; empty in labels mode
+  Span label;         ///< labels mode: its label definition ("@name:"), or empty
   size_t start = 0;   ///< where its first character stands in the source
+  size_t body = 0;    ///< where its body starts (after the number or label and blanks)
   int srcline = 0;    ///< the physical source line it starts on
+};
+
+/// An '@' that labels mode takes for a label reference: one before the REM
+/// cut and not after a backslash, in strings too. In numbered mode it is a
+/// plain '@' that labels mode would misread.
+struct AtSign {
+  Span text;     ///< labels mode: '@' and the name; numbered mode: the '@'
+  int line = 0;  ///< labels mode: the number of the line the label names
 };
 
 /// A place where no line number value could be had: the target is computed,
@@ -78,13 +89,25 @@ struct ProgramReferences {
   /// The first target of each line: the targets of line k are those from
   /// `first_target[k]` up to `first_target[k + 1]` (or the end).
   std::vector<size_t> first_target;
+  /// Every '@' that labels mode takes for a reference, in source order.
+  std::vector<AtSign> at_signs;
+  /// Labels mode: the lines that only define a label, each its whole text.
+  std::vector<Span> label_only_lines;
+  /// The settings the source was read with: the caller's, and what an
+  /// options line among the comment lines at its top set (with the
+  /// auto-start label resolved to `startline`).
+  Settings settings;
+  /// That options line, without its line end; empty when there is none.
+  Span options_line;
 };
 
 /// Reads `source` as the converter with `settings` would (numbered or
-/// labels mode) and gives its lines and targets. Throws the converter's
-/// Error where it would refuse the source. The converter's own warnings go
-/// nowhere.
-ProgramReferences read_references(std::string_view source, const Settings& settings);
+/// labels mode, the options of an options line at its top taken where
+/// `given` has not the letter) and gives its lines and targets. Throws the
+/// converter's Error where it would refuse the source. The converter's own
+/// warnings go nowhere.
+ProgramReferences read_references(std::string_view source, const Settings& settings,
+                                  const std::bitset<128>& given = {});
 
 /// A target found in a tokenised line: its kind and the range [start, end)
 /// of `linebuf` that its text takes.

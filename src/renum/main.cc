@@ -46,10 +46,16 @@ int main(int argc, char* argv[]) {
       return asked == RenumCommand::help ? 0 : 1;
     }
     const std::string source = read_all(*open_input(line.infile));
-    const std::string result = renumber(source, line.renumber, [](const std::string& warning) {
+    const Warn warn = [](const std::string& warning) {
       std::fputs(warning.c_str(), stderr);
       std::fputc('\n', stderr);
-    });
+    };
+    std::string result;
+    switch (line.mode) {
+      case RenumMode::renumber: result = renumber(source, line.renumber, warn); break;
+      case RenumMode::to_labels: result = to_labels(source, warn); break;
+      case RenumMode::to_numbers: result = to_numbers(source, line.renumber); break;
+    }
     // Opened only once the whole text is made, so that a refused source
     // leaves an existing output file as it was.
     OutputFile output(line.outfile);

@@ -10,10 +10,10 @@ namespace {
 using cli::Option;
 
 /// The codes of the long names that have no letter.
-constexpr int kHelp = 256, kVersion = 257;
+constexpr int kHelp = 256, kVersion = 257, kToLabels = 258, kToNumbers = 259;
 
 /// Every option of the renumberer, in the order of the usage text.
-constexpr std::array<Option, 8> kOptions = {{
+constexpr std::array<Option, 10> kOptions = {{
     {'f', 'f', "first", "first", "renumber only the lines from first on (default all).",
      "The `f' option takes a line number arg."},
     {'h', 'h', "", "", "give this usage help.", ""},
@@ -25,6 +25,8 @@ constexpr std::array<Option, 8> kOptions = {{
      "The `s' option takes a line number arg."},
     {'t', 't', "last", "last", "renumber only the lines up to last (default all).",
      "The `t' option takes a line number arg."},
+    {kToLabels, '\0', "to-labels", "", "write a labels-mode source (tapeloom -l) instead.", ""},
+    {kToNumbers, '\0', "to-numbers", "", "read a labels-mode source and write it numbered.", ""},
     {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""},
     {kVersion, '\0', "version", "", "give the name and version.", ""},
 }};
@@ -46,6 +48,8 @@ RenumCommand parse_renum_options(RenumCommandLine& line, int argc, const char* c
         settings.step = static_cast<int>(cli::whole_number(scan.arg(), 1, 9999, "Line step must be in the range 1 to 9999."));
         break;
       case 'o': line.outfile = scan.arg(); break;
+      case kToLabels: line.mode = RenumMode::to_labels; break;
+      case kToNumbers: line.mode = RenumMode::to_numbers; break;
       case 's':
         settings.start = static_cast<int>(cli::whole_number(scan.arg(), 0, 9999, "Start line must be in the range 0 to 9999."));
         break;
@@ -53,6 +57,13 @@ RenumCommand parse_renum_options(RenumCommandLine& line, int argc, const char* c
         settings.last = static_cast<int>(cli::whole_number(scan.arg(), 0, 9999, "Last line must be in the range 0 to 9999."));
         break;
     }
+  }
+  const bool ranged = settings.first != kUnset || settings.last != kUnset;
+  if (line.mode == RenumMode::to_labels && (ranged || settings.start != kUnset || settings.step != kUnset)) {
+    throw Error("The `--to-labels' option chooses the start and step itself: it takes no -s, -i, -f or -t.");
+  }
+  if (line.mode == RenumMode::to_numbers && ranged) {
+    throw Error("The `--to-numbers' option numbers every line: it takes no -f or -t.");
   }
   if (settings.first != kUnset && settings.last != kUnset && settings.first > settings.last) {
     throw Error("The first line (-f) comes after the last (-t).");

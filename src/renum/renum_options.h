@@ -1,7 +1,7 @@
 // The command line of tapeloom-renum.
 //
 //   usage: tapeloom-renum [-h] [-f first] [-i step] [-o output_file] [-s start]
-//                         [-t last] [input_file]
+//                         [-t last] [--to-labels] [--to-numbers] [input_file]
 
 #ifndef TAPELOOM_RENUM_RENUM_OPTIONS_H_
 #define TAPELOOM_RENUM_RENUM_OPTIONS_H_
@@ -12,8 +12,16 @@
 
 namespace tapeloom::renum {
 
+/// What the program makes of its input.
+enum class RenumMode {
+  renumber,    ///< new numbers (the default)
+  to_labels,   ///< --to-labels: a labels-mode source
+  to_numbers,  ///< --to-numbers: from a labels-mode source to numbered text
+};
+
 /// Everything the command line chose.
 struct RenumCommandLine {
+  RenumMode mode = RenumMode::renumber;
   RenumberSettings renumber;
   std::string infile = "-";   ///< "-" is standard input
   std::string outfile = "-";  ///< -o; "-" is standard output

@@ -110,3 +110,55 @@ TEST(Renumber, GivesTheConvertersMessagesForBadSources) {
 
 }  // namespace
 }  // namespace tapeloom::renum
+
+namespace tapeloom::renum {
+namespace {
+
+TEST(ToLabels, LabelsEveryLineATargetReachesAndKeepsTheRest) {
+  const std::pair<const char*, const char*> cases[] = {
+      // Evenly numbered: the same start and step, so computed jumps still work.
+      {"10 GO TO 30\n20 GO SUB n\n30 RUN 10\n",
+       "# tapeloom -l -s 10 -i 10\n@l10: GO TO @l30\n  GO SUB n\n@l30: RUN @l10\n"},
+      // Not evenly numbered: from the first line in steps of 10.
+      {"\xEF\xBB\xBF" "5 PRINT \"a@b\";\\@: GO TO 7\n7 STOP: REM @x\n12 GO TO 5\n",
+       "\xEF\xBB\xBF# tapeloom -l -s 5 -i 10\n@l5: PRINT \"a\\@b\";\\@: GO TO @l7\n@l7: STOP: REM @x\n  GO TO @l5\n"},
+      // The options line keeps its name, auto-start (as a label) and -e.
+      {"# tapeloom -n 'my game' -a 20 -e\n10 PRINT\n20 GO TO 10\n",
+       "# tapeloom -l -s 10 -i 10 -n 'my game' -a @l20 -e\n@l10: PRINT\n@l20: GO TO @l10\n"},
+  };
+  for (const auto& [source, result] : cases) EXPECT_EQ(to_labels(source, nullptr), result) << source;
+}
+
+TEST(ToLabels, WarnsAsTheRenumbererDoes) {
+  std::vector<std::string> warnings;
+  EXPECT_EQ(to_labels("10 GO TO 15: GO TO 99\n20 GO TO n\n", [&](const std::string& w) { warnings.push_back(w); }),
+            "# tapeloom -l -s 10 -i 10\n  GO TO @l20: GO TO 99\n@l20: GO TO n\n");
+  EXPECT_EQ(warnings, (std::vector<std::string>{"line 1: column 10: warning: GO TO 15 reaches line 20, now @l20",
+                                                "line 1: column 20: warning: GO TO 99 is past the last line, left as it is",
+                                                "line 2: column 10: warning: computed GO TO target left as it is"}));
+}
+
+TEST(ToNumbers, NumbersAsTheConverterWouldAndDropsTheDefinitions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"# tapeloom -l -s 100 -i 5\n@top:\n  PRINT \"at @top \": GO TO @top\n@end: REM @top\nGO TO @end\n",
+       "\n100 PRINT \"at 100 \": GO TO 100\n105 REM @top\n110 GO TO 105\n"},
+      {"# tapeloom -l -n game -a @go\n@go: PRINT \\@: RUN @go\n", "# tapeloom -n game -a 10\n10 PRINT \\@: RUN 10\n"},
+  };
+  for (const auto& [source, result] : cases) EXPECT_EQ(to_numbers(source, {}), result) << source;
+  EXPECT_EQ(to_numbers("@a: GO TO @a\nSTOP\n", by(1, 1)), "1 GO TO 1\n2 STOP\n");
+}
+
+TEST(ToNumbers, TheLabelsModeTextComesBack) {
+  // Without an '@', which comes back escaped ("\\@", the same character).
+  for (const char* source : {"10 GO TO 30\n20 GO SUB 10\n30 RUN 20\n", "1 LIST 3\n3 LLIST 1: PRINT \"x\"\n"}) {
+    EXPECT_EQ(to_numbers(to_labels(source, nullptr), {}), source);
+  }
+}
+
+TEST(Renumber, RefusesALabelsModeSource) {
+  EXPECT_THROW(renumber("# tapeloom -l\nPRINT\n", {}, nullptr), Error);
+  EXPECT_THROW(to_labels("# tapeloom -l\nPRINT\n", nullptr), Error);
+}
+
+}  // namespace
+}  // namespace tapeloom::renum

@@ -5,6 +5,8 @@
 // and a seeded set of generated programs that jump every way a target can
 // be written: GO TO, GO SUB and RETURN, RESTORE and READ, RUN n, literals
 // that name no line, and computed jumps, left as they are with a warning.
+// The same for each program made a labels-mode source (--to-labels) and
+// numbered again (--to-numbers).
 
 #include <gtest/gtest.h>
 
@@ -66,7 +68,7 @@ std::string renumber(const proc::TempDir& work, const std::string& source, const
   const std::string in = work.file("renum-in.bas");
   proc::write_file(in, source);
   std::vector<std::string> argv = {TAPELOOM_RENUM_BINARY};
-  const std::vector<int> numbers = line_numbers(source);
+  const std::vector<int> numbers = options.empty() || options[0] != "range" ? std::vector<int>() : line_numbers(source);
   for (const std::string& option : options) {
     if (option != "range") {
       argv.push_back(option);
@@ -81,20 +83,38 @@ std::string renumber(const proc::TempDir& work, const std::string& source, const
   return out.out;
 }
 
+/// The mapping from the lines of `before` to those of `after`, line by line.
+std::map<int, int> line_mapping(const std::string& before, const std::string& after) {
+  const std::vector<int> old_numbers = line_numbers(before);
+  const std::vector<int> new_numbers = line_numbers(after);
+  EXPECT_EQ(new_numbers.size(), old_numbers.size());
+  std::map<int, int> mapping;
+  for (size_t k = 0; k < old_numbers.size() && k < new_numbers.size(); ++k) mapping[old_numbers[k]] = new_numbers[k];
+  return mapping;
+}
+
+/// Runs `source`, its labels-mode text (converted with no options: its
+/// options line says them) and that text numbered again, and compares.
+void expect_same_runs_in_labels_mode(const std::string& name, const std::string& source) {
+  proc::TempDir work;
+  const std::string original = run_48k(work, name, source);
+  const std::string labelled = renumber(work, source, {"--to-labels"});
+  const std::string numbered = renumber(work, labelled, {"--to-numbers"});
+  const std::map<int, int> mapping = line_mapping(source, numbered);
+  EXPECT_EQ(run_48k(work, name + "-labels", labelled), map_lines(original, mapping)) << labelled;
+  EXPECT_EQ(run_48k(work, name + "-numbered", numbered), map_lines(original, mapping)) << numbered;
+}
+
 /// Runs `source` and each of its renumberings, and compares.
 void expect_same_runs(const std::string& name, const std::string& source) {
   proc::TempDir work;
   const std::string original = run_48k(work, name, source);
   ASSERT_FALSE(original.empty());
-  const std::vector<int> old_numbers = line_numbers(source);
   for (const auto& options : kOptionSets) {
     std::string shown;
     for (const auto& o : options) shown += o + " ";
     const std::string renumbered = renumber(work, source, options);
-    const std::vector<int> new_numbers = line_numbers(renumbered);
-    ASSERT_EQ(new_numbers.size(), old_numbers.size()) << shown;
-    std::map<int, int> mapping;
-    for (size_t k = 0; k < old_numbers.size(); ++k) mapping[old_numbers[k]] = new_numbers[k];
+    const std::map<int, int> mapping = line_mapping(source, renumbered);
     EXPECT_EQ(run_48k(work, name + "-renumbered", renumbered), map_lines(original, mapping))
         << name << " renumbered with " << shown << "\n" << renumbered;
   }
@@ -104,7 +124,22 @@ class RenumberedExample : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RenumberedExample, RunsAsTheOriginalOnThe48K) {
   TAPELOOM_NEED_ROM(Rom::rom48);
-  expect_same_runs(GetParam(), proc::read_file(std::string(TAPELOOM_SOURCE_DIR) + "/examples/" + GetParam() + ".bas"));
+  const std::string source = proc::read_file(std::string(TAPELOOM_SOURCE_DIR) + "/examples/" + GetParam() + ".bas");
+  expect_same_runs(GetParam(), source);
+  expect_same_runs_in_labels_mode(GetParam(), source);
+}
+
+TEST(RenumberedExample, TheLabelsModeExampleNumberedRunsAsItself) {
+  TAPELOOM_NEED_ROM(Rom::rom48);
+  proc::TempDir work;
+  const std::string source = proc::read_file(std::string(TAPELOOM_SOURCE_DIR) + "/examples/maze.lbas");
+  const std::string numbered = renumber(work, source, {"--to-numbers"});
+  const std::string tap = convert(work, "maze", source, {"-l", "-a", "@start"});
+  const std::string numbered_tap = convert(work, "maze-numbered", numbered, {"-a", "16"});
+  // The same tape, byte for byte, and so the same run.
+  EXPECT_EQ(proc::read_file(numbered_tap), proc::read_file(tap));
+  const proc::Outcome out = run_tool({"-v", "-R", rom_path(Rom::rom48), numbered_tap});
+  EXPECT_EQ(out.out, run_tool({"-v", "-R", rom_path(Rom::rom48), tap}).out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, RenumberedExample, ::testing::Values("hello", "numbers", "graphics", "streams"));
@@ -158,6 +193,7 @@ class RenumberedJumps : public ::testing::TestWithParam<unsigned> {};
 TEST_P(RenumberedJumps, RunAsTheOriginalOnThe48K) {
   TAPELOOM_NEED_ROM(Rom::rom48);
   expect_same_runs("jumps" + std::to_string(GetParam()), jumping_program(GetParam()));
+  expect_same_runs_in_labels_mode("jumps" + std::to_string(GetParam()), jumping_program(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, RenumberedJumps, ::testing::Range(1u, 13u));
