@@ -10,7 +10,6 @@
 #include "driver/options.h"
 #include "driver/source_head.h"
 #include "labels/labels.h"
-#include "cli/memory_io.h"
 #include "translate/characters.h"
 #include "translate/number.h"
 
@@ -150,6 +149,13 @@ void for_each_target(const LineBuffers& lines, size_t body, const std::function<
 long literal_line_number(const uint8_t* text, size_t start, size_t end) {
   const uint8_t first = text[start];
   if (!is_digit(first) && !(first == '.' && start + 1 < end && is_digit(text[start + 1]))) return kNoValue;
+  // Whole numbers below 65536 are stored exactly: no reading needed.
+  if (end - start <= 5) {
+    long whole = 0;
+    size_t pos = start;
+    while (pos < end && is_digit(text[pos])) whole = whole * 10 + (text[pos++] - '0');
+    if (pos == end && whole < 65536) return whole;
+  }
   size_t length = 0;
   const double read = read_decimal(text + start, length);
   if (start + length != end) return kNoValue;
@@ -181,7 +187,10 @@ void note_at_signs(const LineBuffers& lines, const LabelTable& labels, bool use_
   const uint8_t* text = lines.linebuf.data();
   const size_t end = body + std::strlen(reinterpret_cast<const char*>(text + body));
   for (size_t at = body; at < end; ++at) {
-    if (text[at] != '@' || text[at - 1] == '\\') continue;
+    const void* sign_at = std::memchr(text + at, '@', end - at);
+    if (sign_at == nullptr) break;
+    at = static_cast<size_t>(static_cast<const uint8_t*>(sign_at) - text);
+    if (text[at - 1] == '\\') continue;
     AtSign sign;
     size_t length = 1;
     if (use_labels) {
@@ -196,6 +205,26 @@ void note_at_signs(const LineBuffers& lines, const LabelTable& labels, bool use_
   }
 }
 
+/// The source text as a Source, read where it stands.
+class TextSource : public Source {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  size_t read(uint8_t* buf, size_t max) override {
+    const size_t n = std::min(max, text_.size() - pos_);
+    std::memcpy(buf, text_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+  bool rewind() override {
+    pos_ = 0;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
 }  // namespace
 
 ProgramReferences read_references(std::string_view source, const Settings& settings, const std::bitset<128>& given) {
@@ -205,7 +234,7 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
   {
     // The options line is looked for as the converter looks for it; the
     // conversion then reads the source itself, so that offsets are its own.
-    MemorySource probe(source);
+    TextSource probe(source);
     HeadSource head(probe, is_options_line);
     if (!head.line().empty()) {
       apply_options_line(conv->settings, head.line(), head.line_number(), given);
@@ -217,6 +246,11 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
       refs.options_line = {start, end - start};
     }
   }
+  // Room for every line and a target each, so that the lists seldom grow.
+  const size_t line_ends = static_cast<size_t>(std::count(source.begin(), source.end(), '\n')) + 1;
+  refs.lines.reserve(line_ends);
+  refs.first_target.reserve(line_ends);
+  refs.targets.reserve(line_ends);
   const bool use_labels = conv->settings.use_labels;
   conv->warn = [](const std::string&) {};
   conv->observe = [&](const LineBuffers& lines, size_t body, bool stored) {
@@ -253,7 +287,7 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
     });
     note_at_signs(lines, conv->labels, use_labels, body, refs.at_signs);
   };
-  MemorySource input(source);
+  TextSource input(source);
   convert(*conv, input);
   refs.settings = conv->settings;
   // The line each literal reaches: the first at or after its value.

@@ -69,7 +69,9 @@ void rewrite_targets(std::string_view source, const ProgramReferences& refs, siz
 
 /// `source` with `edits` (in any order, none overlapping) made.
 std::string apply_edits(std::string_view source, std::vector<Edit>& edits) {
-  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.span.offset < b.span.offset; });
+  const auto before = [](const Edit& a, const Edit& b) { return a.span.offset < b.span.offset; };
+  // Mostly made in source order already.
+  if (!std::is_sorted(edits.begin(), edits.end(), before)) std::stable_sort(edits.begin(), edits.end(), before);
   std::string out;
   out.reserve(source.size() + source.size() / 8);
   size_t at = 0;
