@@ -15,7 +15,9 @@
 //     refused for its numbers (past 9999, out of the range's room); its
 //     output converts, to as many lines as the input's, each stored as the
 //     input's line is once the number texts (digits, '.', exponents, signs)
-//     and the hidden number forms are set aside;
+//     and the hidden number forms are set aside (where the text holds a
+//     0x0E byte of its own, raw or escaped, which would pass for a number
+//     form, only the count of lines is compared);
 //   - renumbering the output again with the same options gives it
 //     unchanged (with -f or -t only where -s is not given: with a range, an
 //     explicit start names other lines the second time);
@@ -137,7 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const auto output = converted(first.text);
   require(output.has_value(), "the output converts");
-  require(bodies_without_numbers(*output) == bodies_without_numbers(*input), "the same lines in the same order");
+  // A 0x0E byte of the text itself (raw, or from a byte escape) would pass
+  // for a number form: there only the count of lines is compared.
+  const bool plain = source.find('\x0E') == std::string_view::npos && source.find("\\{") == std::string_view::npos;
+  if (plain) {
+    require(bodies_without_numbers(*output) == bodies_without_numbers(*input), "the same lines in the same order");
+  } else {
+    require(tapeloom::split_line_records(*output, "").size() == tapeloom::split_line_records(*input, "").size(),
+            "the same number of lines");
+  }
 
   const bool ranged = settings.first != kUnset || settings.last != kUnset;
   if (!ranged || settings.start == kUnset) {
