@@ -162,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int start = settings.start == kUnset ? 10 : settings.start;
     const int step = settings.step == kUnset ? 10 : settings.step;
     bool fixed = true;
-    for (size_t k = 0; fixed && k < refs.lines.size(); ++k) fixed = refs.lines[k].number == start + static_cast<int>(k) * step;
+    for (size_t k = 0; fixed && k < refs.lines.size(); ++k) {
+      fixed = refs.lines[k].number == start + static_cast<int>(k) * step;
+    }
     for (const auto& target : refs.targets) {
       if (target.literal && target.reached != tapeloom::program::kNoLine &&
           refs.lines[target.reached].number != target.value) {

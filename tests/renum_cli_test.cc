@@ -121,7 +121,8 @@ TEST(RenumCli, RefusesFaultyOptions) {
       {{"-t", ""}, "Last line must be in the range 0 to 9999.\n"},
       {{"-f", "30", "-t", "20"}, "The first line (-f) comes after the last (-t).\n"},
       {{"-q"}, "Option `q' not recognised.\n"},
-      {{"--to-labels", "-s", "10"}, "The `--to-labels' option chooses the start and step itself: it takes no -s, -i, -f or -t.\n"},
+      {{"--to-labels", "-s", "10"},
+       "The `--to-labels' option chooses the start and step itself: it takes no -s, -i, -f or -t.\n"},
       {{"-f", "10", "--to-numbers"}, "The `--to-numbers' option numbers every line: it takes no -f or -t.\n"},
   };
   for (const auto& [args, message] : cases) {

@@ -11,22 +11,11 @@
 #include "driver/source_head.h"
 #include "labels/labels.h"
 #include "translate/characters.h"
+#include "translate/keywords.h"
 #include "translate/number.h"
 
 namespace tapeloom::program {
 namespace {
-
-constexpr uint8_t kGoToCode = 0xEC;
-constexpr uint8_t kGoSubCode = 0xED;
-constexpr uint8_t kRunCode = 0xF7;
-constexpr uint8_t kRestoreCode = 0xE5;
-constexpr uint8_t kListCode = 0xF0;
-constexpr uint8_t kLlistCode = 0xE1;
-constexpr uint8_t kSaveCode = 0xF8;
-constexpr uint8_t kLineCode = 0xCA;
-constexpr uint8_t kThenCode = 0xCB;
-/// The lowest keyword code.
-constexpr uint8_t kFirstKeywordCode = 0xA3;
 
 /// Whether position `pos` of `linebuf` holds a later byte of a kept UTF-8
 /// character.
@@ -37,7 +26,7 @@ bool is_tail(const LineBuffers& lines, size_t pos) {
 /// Whether position `pos` holds a keyword code the tokeniser wrote, not
 /// the first byte of a kept UTF-8 character (which a later byte follows).
 bool is_keyword_at(const LineBuffers& lines, size_t pos) {
-  return lines.linebuf[pos] >= kFirstKeywordCode && !is_tail(lines, pos + 1);
+  return lines.linebuf[pos] >= kSpectrumCode && !is_tail(lines, pos + 1);
 }
 
 /// Blanks and the fillers the tokeniser left behind a keyword.

@@ -17,7 +17,8 @@ std::vector<std::string> targets_of(std::string_view source, bool labels = false
   const ProgramReferences refs = read_references(source, settings);
   std::vector<std::string> out;
   for (const Target& t : refs.targets) {
-    std::string s = std::string(kind_name(t.kind)) + " [" + std::string(source.substr(t.text.offset, t.text.length)) + "] ";
+    std::string s = std::string(kind_name(t.kind)) + " [";
+    s += std::string(source.substr(t.text.offset, t.text.length)) + "] ";
     if (!t.literal) {
       s += "?";
     } else {

@@ -21,7 +21,8 @@ constexpr std::array<Option, 10> kOptions = {{
      "The `i' option takes a line step arg."},
     {'o', 'o', "output", "output_file", "specify output file (default standard output).",
      "The `o' option takes a filename arg."},
-    {'s', 's', "start", "start", "set the first new number (default 10; with -f or -t\nthe first renumbered line's own number).",
+    {'s', 's', "start", "start",
+     "set the first new number (default 10; with -f or -t\nthe first renumbered line's own number).",
      "The `s' option takes a line number arg."},
     {'t', 't', "last", "last", "renumber only the lines up to last (default all).",
      "The `t' option takes a line number arg."},
@@ -31,6 +32,11 @@ constexpr std::array<Option, 10> kOptions = {{
     {kVersion, '\0', "version", "", "give the name and version.", ""},
 }};
 
+/// The whole word `word` as a line number from `low` to 9999; else Error(`range`).
+int line_number(const char* word, long low, const char* range) {
+  return static_cast<int>(cli::whole_number(word, low, kMaxLineNumber, range));
+}
+
 }  // namespace
 
 RenumCommand parse_renum_options(RenumCommandLine& line, int argc, const char* const argv[]) {
@@ -39,22 +45,22 @@ RenumCommand parse_renum_options(RenumCommandLine& line, int argc, const char* c
   while (const Option* option = scan.next()) {
     switch (option->id) {
       case 'f':
-        settings.first = static_cast<int>(cli::whole_number(scan.arg(), 0, 9999, "First line must be in the range 0 to 9999."));
+        settings.first = line_number(scan.arg(), 0, "First line must be in the range 0 to 9999.");
         break;
       case 'h': return RenumCommand::usage;
       case kHelp: return RenumCommand::help;
       case kVersion: return RenumCommand::version;
       case 'i':
-        settings.step = static_cast<int>(cli::whole_number(scan.arg(), 1, 9999, "Line step must be in the range 1 to 9999."));
+        settings.step = line_number(scan.arg(), 1, "Line step must be in the range 1 to 9999.");
         break;
       case 'o': line.outfile = scan.arg(); break;
       case kToLabels: line.mode = RenumMode::to_labels; break;
       case kToNumbers: line.mode = RenumMode::to_numbers; break;
       case 's':
-        settings.start = static_cast<int>(cli::whole_number(scan.arg(), 0, 9999, "Start line must be in the range 0 to 9999."));
+        settings.start = line_number(scan.arg(), 0, "Start line must be in the range 0 to 9999.");
         break;
       case 't':
-        settings.last = static_cast<int>(cli::whole_number(scan.arg(), 0, 9999, "Last line must be in the range 0 to 9999."));
+        settings.last = line_number(scan.arg(), 0, "Last line must be in the range 0 to 9999.");
         break;
     }
   }

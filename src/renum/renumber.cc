@@ -51,7 +51,8 @@ void rewrite_targets(std::string_view source, const ProgramReferences& refs, siz
       } else {
         edits.push_back({target.text, std::to_string(new_last + 1)});
         if (warn) {
-          warn(target_warning(target, what + " " + text + " is past the last line, now " + std::to_string(new_last + 1)));
+          const std::string now = std::to_string(new_last + 1);
+          warn(target_warning(target, what + " " + text + " is past the last line, now " + now));
         }
       }
       continue;
@@ -63,7 +64,9 @@ void rewrite_targets(std::string_view source, const ProgramReferences& refs, siz
       continue;
     }
     edits.push_back({target.text, now});
-    if (warn) warn(target_warning(target, what + " " + text + " reaches line " + std::to_string(reached) + ", now " + now));
+    if (warn) {
+      warn(target_warning(target, what + " " + text + " reaches line " + std::to_string(reached) + ", now " + now));
+    }
   }
 }
 
@@ -91,7 +94,7 @@ std::vector<int> new_numbers(const ProgramReferences& refs, const RenumberSettin
   std::vector<int> numbers(lines.size());
   const bool ranged = settings.first != kUnset || settings.last != kUnset;
   const int first = settings.first == kUnset ? 0 : settings.first;
-  const int last = settings.last == kUnset ? 9999 : settings.last;
+  const int last = settings.last == kUnset ? kMaxLineNumber : settings.last;
   size_t lo = 0;
   while (lo < lines.size() && lines[lo].number < first) ++lo;
   size_t hi = lo;  // one past the range
@@ -101,16 +104,17 @@ std::vector<int> new_numbers(const ProgramReferences& refs, const RenumberSettin
   const long start = settings.start != kUnset ? settings.start : ranged ? lines[lo].number : 10;
   const int step = settings.step == kUnset ? 10 : settings.step;
   const long end = start + static_cast<long>(hi - 1 - lo) * step;
-  if (end > 9999) {
-    throw Error("renumbering lines " + std::to_string(lines[lo].number) + " to " + std::to_string(lines[hi - 1].number) +
-                " from " + std::to_string(start) + " in steps of " + std::to_string(step) +
-                " would pass 9999 (the last would be " + std::to_string(end) + ")");
+  if (end > kMaxLineNumber) {
+    throw Error("renumbering lines " + std::to_string(lines[lo].number) + " to " +
+                std::to_string(lines[hi - 1].number) + " from " + std::to_string(start) + " in steps of " +
+                std::to_string(step) + " would pass 9999 (the last would be " + std::to_string(end) + ")");
   }
   const bool after = lo > 0 && start <= lines[lo - 1].number;
   const bool before = hi < lines.size() && end >= lines[hi].number;
   if (after || before) {
     std::string where = lo > 0 && hi < lines.size()
-                            ? "between lines " + std::to_string(lines[lo - 1].number) + " and " + std::to_string(lines[hi].number)
+                            ? "between lines " + std::to_string(lines[lo - 1].number) + " and " +
+                                  std::to_string(lines[hi].number)
                         : lo > 0 ? "after line " + std::to_string(lines[lo - 1].number)
                                  : "before line " + std::to_string(lines[hi].number);
     throw Error("the new numbers " + std::to_string(start) + " to " + std::to_string(end) + " do not fit " + where);
@@ -187,8 +191,8 @@ std::string to_labels(std::string_view source, const Warn& warn) {
   for (size_t k = 1; even && k < n; ++k) even = lines[k].number - lines[k - 1].number == step;
   if (!even) {
     step = 10;
-    while (step > 1 && start + static_cast<long>(n - 1) * step > 9999) --step;
-    if (start + static_cast<long>(n - 1) * step > 9999) start = static_cast<int>(10000 - n);
+    while (step > 1 && start + static_cast<long>(n - 1) * step > kMaxLineNumber) --step;
+    if (start + static_cast<long>(n - 1) * step > kMaxLineNumber) start = static_cast<int>(kMaxLineNumber + 1 - n);
   }
   const int new_last = n > 0 ? start + static_cast<int>(n - 1) * step : start;
   std::vector<bool> labelled(n);

@@ -133,9 +133,11 @@ TEST(ToLabels, WarnsAsTheRenumbererDoes) {
   std::vector<std::string> warnings;
   EXPECT_EQ(to_labels("10 GO TO 15: GO TO 99\n20 GO TO n\n", [&](const std::string& w) { warnings.push_back(w); }),
             "# tapeloom -l -s 10 -i 10\n  GO TO @l20: GO TO 99\n@l20: GO TO n\n");
-  EXPECT_EQ(warnings, (std::vector<std::string>{"line 1: column 10: warning: GO TO 15 reaches line 20, now @l20",
-                                                "line 1: column 20: warning: GO TO 99 is past the last line, left as it is",
-                                                "line 2: column 10: warning: computed GO TO target left as it is"}));
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "line 1: column 10: warning: GO TO 15 reaches line 20, now @l20",
+                          "line 1: column 20: warning: GO TO 99 is past the last line, left as it is",
+                          "line 2: column 10: warning: computed GO TO target left as it is",
+                      }));
 }
 
 TEST(ToNumbers, NumbersAsTheConverterWouldAndDropsTheDefinitions) {

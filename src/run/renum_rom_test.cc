@@ -153,7 +153,9 @@ std::string jumping_program(unsigned seed) {
   std::mt19937 random(seed);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   // The lines in order; a target names the line of the slot given.
-  enum Slot { kRun, kInit, kRestore, kRead, kCall, kLoop, kAfter, kComputed, kEnd, kSub1, kSub2, kData1, kData2, kSlots };
+  enum Slot {
+    kRun, kInit, kRestore, kRead, kCall, kLoop, kAfter, kComputed, kEnd, kSub1, kSub2, kData1, kData2, kSlots
+  };
   std::vector<int> numbers(kSlots);
   int number = pick(1, 20);
   for (int& n : numbers) {
