@@ -7,7 +7,9 @@
 # Installs nothing but the clang runtime libraries that libFuzzer needs, and
 # only when they are missing. Environment:
 #   CXX_CLANG     the clang C++ compiler (default clang++)
-#   FUZZ_SECONDS  how long each fuzz worker of each target runs (default 60)
+#   FUZZ_SECONDS  how long each fuzz worker of each target runs (default 60;
+#                 the renumberer's, which shares the converter's reading,
+#                 gets a third of it)
 #   FUZZ_WORKERS  parallel fuzz workers (default 4)
 #   BUILD_JOBS    parallel build and test jobs (default: the number of cores)
 set -euo pipefail
@@ -41,25 +43,26 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 # committed corpus stays as it is: tapeloom_fuzz (the converter, seeds in
 # fuzz/corpus) and tapeloom_list_fuzz (the lister, seeds in fuzz/list_corpus).
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="$clang" -DTAPELOOM_FUZZ=ON -DTAPELOOM_TESTS=OFF
-cmake --build build-fuzz -j"$jobs" --target tapeloom_fuzz tapeloom_list_fuzz
+cmake --build build-fuzz -j"$jobs" --target tapeloom_fuzz tapeloom_list_fuzz tapeloom_renum_fuzz
 
 failed=0
-# Runs fuzz target $1 on the seeds in folder $2 and checks it the same way
+# Runs fuzz target $1 on the seeds in folder $2 (for $3 seconds, default
+# FUZZ_SECONDS) and checks it the same way
 # for every target: its status, findings, sanitizer and property reports,
 # and that it ran inputs at all. Sets failed=1 on any of them.
 fuzz_target() {
-  local name=$1 seeds=$2
+  local name=$1 seeds=$2 seconds=${3:-$fuzz_seconds}
   local fuzzer=$PWD/build-fuzz/fuzz/$name
   local work
   work=$(mktemp -d "$PWD/build-fuzz/run-$name.XXXXXX")
   mkdir "$work/corpus" "$work/artifacts"
   cp "$seeds"/* "$work/corpus/"
-  echo "sanitize-and-fuzz: fuzzing $name for ${fuzz_seconds}s with $fuzz_workers workers in $work"
+  echo "sanitize-and-fuzz: fuzzing $name for ${seconds}s with $fuzz_workers workers in $work"
   local status=0
   (
     cd "$work"
     "$fuzzer" -jobs="$fuzz_workers" -workers="$fuzz_workers" \
-      -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
       -print_final_stats=1 -artifact_prefix="$work/artifacts/" corpus >fuzz.log 2>&1
   ) || status=$?
 
@@ -94,7 +97,7 @@ fuzz_target() {
     bad=1
   fi
 
-  echo "sanitize-and-fuzz: $name: $executions inputs executed by $fuzz_workers workers in ${fuzz_seconds}s each"
+  echo "sanitize-and-fuzz: $name: $executions inputs executed by $fuzz_workers workers in ${seconds}s each"
   if [ "$bad" -ne 0 ]; then
     echo "sanitize-and-fuzz: $name FAILED; the inputs that fail are kept in $work/artifacts" >&2
     failed=1
@@ -105,4 +108,5 @@ fuzz_target() {
 
 fuzz_target tapeloom_fuzz fuzz/corpus
 fuzz_target tapeloom_list_fuzz fuzz/list_corpus
+fuzz_target tapeloom_renum_fuzz fuzz/renum_corpus $(((fuzz_seconds + 2) / 3))
 exit "$failed"

@@ -122,6 +122,14 @@ class Sink {
 /// Receives a warning's text.
 using Warn = std::function<void(const std::string&)>;
 
+struct LineBuffers;
+/// Is shown each line of the last pass with its body start and whether it
+/// is stored: a stored line once its keywords are tokenised (before label
+/// references are replaced), and in labels mode a line that only defines a
+/// label (not stored: its body is empty, its `linenum` that of the line
+/// before).
+using LineObserver = std::function<void(const LineBuffers&, size_t body, bool stored)>;
+
 /// A logical line as the stages that only read it see it, so that a caller
 /// with a line of its own (the lister, a syntax check) needs no LineBuffers
 /// for them: the text laid out as `linebuf` holds it (a blank at index 0, the
@@ -141,6 +149,8 @@ struct SourceReader {
   size_t inpos = 0;                    ///< next unread byte of `inbuf`
   size_t inlen = 0;                    ///< bytes held in `inbuf`
   bool input_ended = false;            ///< the end or a Ctrl-Z was reached
+  /// The offset in the input (after a byte-order mark too) of `inbuf[0]`.
+  size_t inbase = 0;
 };
 
 /// The current logical line, the buffers its stages write, and the numbers
@@ -175,6 +185,13 @@ struct LineBuffers {
   std::array<uint16_t, kMaxSourceLineBytes + 2> piece_start{};
   std::array<int, kMaxSourceLineBytes + 2> piece_line{};
   size_t pieces = 0;
+  /// When `note_offsets` is set (a caller that edits the source text, such
+  /// as the renumberer): for each index of `linebuf` from 1, the offset in
+  /// the input of the byte it holds (of a decoded character: its first
+  /// byte), noted by the reader and moved by decode_characters with the
+  /// text.
+  std::array<uint32_t, kMaxSourceLineBytes + 2> srcpos{};
+  bool note_offsets = false;
   int srcline = 0;     ///< physical lines read in this pass: the line messages name
   int linenum = -1;    ///< number of the program line being built
   /// Index in `linebuf` where a REM comment was cut off, or kNoRem.
@@ -242,6 +259,10 @@ struct Conversion {
   /// driver/program_warnings.h, the loader checks of tape/loader_check.h);
   /// the default prints it on standard error followed by a newline.
   Warn warn;
+
+  /// When set, is shown every line the conversion stores (see LineObserver);
+  /// the reader then notes the pieces and source offsets of each line.
+  LineObserver observe;
 
   Conversion();
 };

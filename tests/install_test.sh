@@ -19,7 +19,7 @@ fail() {
   { cat "$tmp/log" >&2; fail "cmake --install exited with an error"; }
 
 # tapeloom-run is built only where z80ex and libpng are found.
-programs="tapeloom tapeloom-list"
+programs="tapeloom tapeloom-list tapeloom-renum"
 [ -x "$build/tapeloom-run" ] && programs="$programs tapeloom-run"
 for program in $programs; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"

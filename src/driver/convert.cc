@@ -71,7 +71,8 @@ void run_passes(Conversion& conv) {
     if (conv.settings.use_labels) conv.lines.linenum = conv.settings.autostart - conv.settings.autoincr;
     conv.lines.srcline = 0;
     if (conv.passnum == 2 && !rewind_source(conv.reader)) throw Error("Need seekable input for label support");
-    while (read_source_line(conv.reader, conv.lines, conv.settings.syntax_check)) convert_line(conv);
+    const bool pieces = conv.settings.syntax_check || conv.lines.note_offsets;
+    while (read_source_line(conv.reader, conv.lines, pieces)) convert_line(conv);
   }
   resolve_startlabel(conv.settings, conv.labels);
 }
@@ -93,6 +94,7 @@ void convert(Conversion& conv, Source& source) {
   conv.labels.label_lengths = 0;
   conv.refusals.clear();
   conv.refused_lines = 0;
+  conv.lines.note_offsets = static_cast<bool>(conv.observe);
   if (!conv.settings.syntax_check) {
     run_passes(conv);
     warn_about_program(conv);
@@ -123,6 +125,7 @@ void convert_line(Conversion& conv) {
     check_no_line_number(conv.lines.line_view(body));
     if (conv.lines.linebuf[body] == '@' &&
         !take_label_definition(conv.lines, conv.labels, conv.settings, conv.passnum == 1, body)) {
+      if (conv.passnum == 2 && conv.observe) conv.observe(conv.lines, body, false);
       return;
     }
     if (conv.passnum == 1) return;  // pass 1 only numbers lines and collects labels
@@ -131,6 +134,7 @@ void convert_line(Conversion& conv) {
   }
   tokenise_keywords(conv.lines, body);
   check_byte_escapes(conv.lines, body);
+  if (conv.observe) conv.observe(conv.lines, body, true);
   if (conv.settings.use_labels) {
     if (conv.settings.syntax_check) start_columns(conv.lines);
     substitute_labels(conv.lines, conv.labels, conv.settings, body);

@@ -23,6 +23,7 @@ int next_char(SourceReader& reader) {
   for (;;) {
     if (reader.input_ended) return -1;
     if (reader.inpos == reader.inlen) {
+      reader.inbase += reader.inlen;
       reader.inlen = reader.source->read(reader.inbuf.data(), reader.inbuf.size());
       reader.inpos = 0;
       if (reader.inlen == 0) {
@@ -82,7 +83,10 @@ void note_piece(LineBuffers& lines, size_t offset) {
 void take_rest_of_line(SourceReader& reader, LineBuffers& lines, int c, LineText& text) {
   while (c >= 0 && c != '\n') {
     refuse_nul(lines, c);
-    if (text.length < kKeep) lines.linebuf[1 + text.length] = static_cast<uint8_t>(c);
+    if (text.length < kKeep) {
+      lines.linebuf[1 + text.length] = static_cast<uint8_t>(c);
+      if (lines.note_offsets) lines.srcpos[1 + text.length] = static_cast<uint32_t>(reader.inbase + reader.inpos - 1);
+    }
     ++text.length;
     text.backslashes = c == '\\' ? text.backslashes + 1 : 0;
     // The ordinary bytes that follow are taken straight from the read-ahead
@@ -95,7 +99,13 @@ void take_rest_of_line(SourceReader& reader, LineBuffers& lines, int c, LineText
     }
     if (const size_t n = end - reader.inpos; n > 0) {
       if (text.length < kKeep) {
-        std::memcpy(&lines.linebuf[1 + text.length], in + reader.inpos, std::min(n, kKeep - text.length));
+        const size_t kept = std::min(n, kKeep - text.length);
+        std::memcpy(&lines.linebuf[1 + text.length], in + reader.inpos, kept);
+        if (lines.note_offsets) {
+          for (size_t k = 0; k < kept; ++k) {
+            lines.srcpos[1 + text.length + k] = static_cast<uint32_t>(reader.inbase + reader.inpos + k);
+          }
+        }
       }
       text.length += n;
       size_t tail = 0;  // the backslashes the taken bytes end in
@@ -130,6 +140,7 @@ void skip_byte_order_mark(SourceReader& reader) {
 void attach_source(SourceReader& reader, Source& source) {
   reader.source = &source;
   reader.inpos = reader.inlen = 0;
+  reader.inbase = 0;
   reader.input_ended = false;
   skip_byte_order_mark(reader);
 }

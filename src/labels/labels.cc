@@ -32,11 +32,11 @@ size_t label_slot(const LabelTable& labels, std::string_view name) {
 /// The label named exactly `name`, or -1 (names are unique).
 int find_label(const LabelTable& labels, std::string_view name) { return labels.label_hash[label_slot(labels, name)] - 1; }
 
-/// The first label in table order that the reference text `rest` (what
-/// follows an '@') names: one whose name `rest` begins with, followed by a
-/// byte that may end a reference or by the end of the text. Each possible
-/// length of a name is looked up once, so a reference costs the same however
-/// many labels there are.
+/// Length of the NUL-terminated text at `p`.
+size_t text_length(const uint8_t* p) { return std::strlen(reinterpret_cast<const char*>(p)); }
+
+}  // namespace
+
 int match_reference(const LabelTable& labels, std::string_view rest) {
   int found = -1;
   const size_t longest = std::min(rest.size(), kMaxLabelName);
@@ -48,11 +48,6 @@ int match_reference(const LabelTable& labels, std::string_view rest) {
   }
   return found;
 }
-
-/// Length of the NUL-terminated text at `p`.
-size_t text_length(const uint8_t* p) { return std::strlen(reinterpret_cast<const char*>(p)); }
-
-}  // namespace
 
 void generate_line_number(LineBuffers& lines, const Settings& settings) {
   lines.linenum += settings.autoincr;

@@ -14,6 +14,8 @@
 #ifndef TAPELOOM_LABELS_LABELS_H_
 #define TAPELOOM_LABELS_LABELS_H_
 
+#include <string_view>
+
 #include "tapeloom.h"
 
 namespace tapeloom {
@@ -36,6 +38,12 @@ bool take_label_definition(LineBuffers& lines, LabelTable& labels, const Setting
 /// by its line number, keeping `remptr` and the comment in step (and with
 /// -c `linecol`).
 void substitute_labels(LineBuffers& lines, const LabelTable& labels, const Settings& settings, size_t body);
+
+/// The label that the reference text `rest` (what follows an '@') names,
+/// as substitute_labels finds it: the first in table order whose name
+/// `rest` begins with, followed by a byte that may end a reference or by
+/// the end of the text; -1 for none.
+int match_reference(const LabelTable& labels, std::string_view rest);
 
 /// Sets `startline` from the auto-start label, if one was given.
 void resolve_startlabel(Settings& settings, const LabelTable& labels);

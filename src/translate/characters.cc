@@ -46,6 +46,7 @@ void decode_characters(LineBuffers& lines, const Warn* warn) {
   size_t write = read;
   size_t kept_at = 0;  // the position of the first kept character, or 0
   char32_t kept = 0;
+  // The source offsets (tapeloom.h), when noted, move with the text too.
   // With -c the starts of the physical lines (tapeloom.h) move with the
   // text; one inside a character goes behind it. The reader leaves none
   // without -c.
@@ -59,6 +60,7 @@ void decode_characters(LineBuffers& lines, const Warn* warn) {
     }
     char32_t code_point;
     const size_t n = line[read] < 0x80 ? 0 : read_utf8(line + read, code_point);
+    if (lines.note_offsets) lines.srcpos[write] = lines.srcpos[read];
     if (n == 0) {
       line[write++] = line[read++];
       continue;
@@ -74,6 +76,7 @@ void decode_characters(LineBuffers& lines, const Warn* warn) {
     }
     for (size_t i = 0; i < n; ++i) {
       if (i > 0) mark_tail(lines, write);
+      if (lines.note_offsets) lines.srcpos[write] = lines.srcpos[read];
       line[write++] = line[read++];
     }
   }
