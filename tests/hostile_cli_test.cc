@@ -325,13 +325,15 @@ const std::string kEmptyWarning =
 /// The raw image of line 10, PRINT and a string of the bytes 0x80 to 0xFF,
 /// and line 20, the same bytes bare: they are no letters, digits or blanks,
 /// and 0xEA among them (the REM code) only makes the rest a comment, so every
-/// one of them is stored as it stands.
+/// one of them is stored as it stands; only 0xC4 (BIN) with no digits after
+/// it gets the number 0 behind it there, as the ROM stores it.
 std::string high_bytes_image() {
   std::string all;
   for (int c = 0x80; c <= 0xFF; ++c) all += static_cast<char>(c);
   const std::string body = "\xF5\"" + all + "\"\x0D";  // F5: PRINT
   std::string image = "\x00\x0A"s + static_cast<char>(body.size()) + "\x00"s + body;
-  const std::string bare = all + "\x0D";
+  std::string bare = all + "\x0D";
+  bare.insert(0xC4 - 0x80 + 1, "\x0E\x00\x00\x00\x00\x00"s);
   image += "\x00\x14"s + static_cast<char>(bare.size()) + "\x00"s + bare;
   return image;
 }

@@ -10,6 +10,7 @@
 #include "translate/characters.h"
 #include "translate/encode.h"
 #include "translate/escapes.h"
+#include "translate/keywords.h"
 #include "translate/tokenise.h"
 
 namespace tapeloom {
@@ -34,6 +35,8 @@ void check_encoded_line(LineBuffers& lines, const Settings& settings, std::strin
   encode_line_columns(lines, body, settings.rom_numbers);
   size_t pos = lines.outcol[verdict.stored_offset];
   if (settings.use_labels) pos = lines.linecol[pos];
+  // The ROM's marker stands on a keyword's first letter.
+  if (lines.outbuf[verdict.stored_offset] == kBinCode) pos = keyword_start(lines, body, pos);
   // The physical line the position falls in, for a line continued by '\';
   // a line put in place by load_line is one piece.
   size_t start = 1;

@@ -107,7 +107,9 @@ TEST(EncodeLine, NumericLiterals) {
       {"+.5", "2B 2E 35 0E 80 00 00 00 00 0D"},
       {"-5", "2D 35 " + small(5) + " 0D"},
       {"1.2.3", "31 2E 32 0E 81 19 99 99 9A 2E 33 0E 7F 19 99 99 9A 0D"},
-      {"1 000", "31 " + small(1) + " 30 30 30 " + small(0) + " 0D"},
+      // Blanks inside a number are dropped as everywhere, and the number
+      // is the one its stored digits make.
+      {"1 000", "31 30 30 30 0E 00 00 E8 03 00 0D"},
       {"0x1F", "30 " + small(0) + " 78 31 46 0D"},
       {"-x", "2D 78 0D"},
       {"-.x", "2D 2E 78 0D"},
@@ -122,6 +124,9 @@ TEST(EncodeLine, NumericLiterals) {
       {"65535.0", "36 35 35 33 35 2E 30 0E 00 00 FF FF 00 0D"},
       {"1E1", "31 45 31 " + small(10) + " 0D"},
       {"PRINT 1e-400", "F5 31 65 2D 34 30 30 0E 00 00 00 00 00 0D"},
+      // Too small for the form, however it is written: the nearest value, 0.
+      {"PRINT 1e-50", "F5 31 65 2D 35 30 0E 00 00 00 00 00 0D"},
+      {"PRINT 1e-39", "F5 31 65 2D 33 39 0E 00 00 00 00 00 0D"},
       {"PRINT 1e-330", "F5 31 65 2D 33 33 30 0E 00 00 00 00 00 0D"},
       {"PRINT 1.7e38", "F5 31 2E 37 65 33 38 0E FF 7F C9 9E 3C 0D"},
       {"PRINT 3e-39", "F5 33 65 2D 33 39 0E 01 02 AB 1E 28 0D"},
@@ -173,10 +178,11 @@ TEST(EncodeLine, RomNumbersTooBig) {
   for (const char* body : bodies) {
     EXPECT_EQ(testutil::encode_body(body, true).error, "line 1: exponent out of range (number too big)") << body;
   }
-  // Just below 2^-129 the exact form is out of range; the ROM stores 0.
-  EXPECT_EQ(testutil::encode_body("PRINT 1e-39").error, "line 1: exponent out of range (number too big)");
-  EXPECT_EQ(hex_of(testutil::encode_body("PRINT 1e-39", true).image),
-            hex_norm("F5 31 65 2D 33 39 0E 00 00 00 00 00 0D"));
+  // Below 2^-129 both readings store 0, as the ROM does.
+  for (const bool rom : {false, true}) {
+    EXPECT_EQ(hex_of(testutil::encode_body("PRINT 1e-39", rom).image), hex_norm("F5 31 65 2D 33 39 0E 00 00 00 00 00 0D"));
+    EXPECT_EQ(hex_of(testutil::encode_body("PRINT 1e-50", rom).image), hex_norm("F5 31 65 2D 35 30 0E 00 00 00 00 00 0D"));
+  }
 }
 
 TEST(EncodeLine, DigitsContinuingAName) {
@@ -209,11 +215,61 @@ TEST(EncodeLine, BinLiterals) {
       {"BIN101", "C4 31 30 31 " + small(5) + " 0D"},
       {"BIN 0000", "C4 30 30 30 30 " + small(0) + " 0D"},
       {"LET a=BIN 11111111", "F1 61 3D C4 31 31 31 31 31 31 31 31 " + small(255) + " 0D"},
-      // A tab, not the BIN code, stands before the digits: read as decimal.
-      {"BIN\t101", "C4 31 30 31 0E 00 00 65 00 00 0D"},
+      // A tab is dropped: the digits follow the BIN code as stored.
+      {"BIN\t101", "C4 31 30 31 " + small(5) + " 0D"},
       {"BIN " + std::string(32, '1'), "C4 " + hex_of(testutil::bytes_of(std::string(32, '1'))) + " 0E A0 7F FF FF FF 0D"},
       {"BIN 1" + std::string(32, '0'), "C4 31 " + hex_of(testutil::bytes_of(std::string(32, '0'))) + " " + small(0) + " 0D"},
       {"BIN 0x123456789", "C4 30 78 31 32 33 34 35 36 37 38 39 0E 9E 0D 15 9E 24 0D"},
+  };
+  check_all(cases);
+}
+
+TEST(EncodeLine, BlanksInsideANumber) {
+  // The blanks go, as everywhere outside strings; what is stored is one
+  // number, with the one form of its stored text, in either reading.
+  struct Both {
+    std::string body;
+    std::string exact;
+    std::string rom;  ///< with rom_numbers, or "" when the same
+  };
+  const Both cases[] = {
+      {"LET a=4 28", "F1 61 3D 34 32 38 0E 00 00 AC 01 00 0D", ""},
+      {"GO TO 3 0", "EC 33 30 " + small(30) + " 0D", ""},
+      {"PRINT 1 e 5", "F5 31 65 35 0E 91 43 50 00 00 0D", ""},
+      {"PRINT 1e -2", "F5 31 65 2D 32 0E 7A 23 D7 0A 3D 0D", "F5 31 65 2D 32 0E 7A 23 D7 0A 3D 0D"},
+      {"PRINT 1 . 5", "F5 31 2E 35 0E 81 40 00 00 00 0D", ""},
+      {"PRINT . 5", "F5 2E 35 0E 80 00 00 00 00 0D", "F5 2E 35 0E 7F 7F FF FF FF 0D"},
+      {"PRINT - . 5", "F5 2D 2E 35 0E 80 00 00 00 00 0D", "F5 2D 2E 35 0E 7F 7F FF FF FF 0D"},
+      {"PRINT 6 5 5 3 6", "F5 36 35 35 33 36 0E 91 00 00 00 00 0D", ""},
+      {"PRINT 1\t2", "F5 31 32 " + small(12) + " 0D", ""},
+      {"PRINT BIN 1 0 1", "F5 C4 31 30 31 " + small(5) + " 0D", ""},
+      {"PRINT BIN 0x 1 F", "F5 C4 30 78 31 46 " + small(31) + " 0D", ""},
+      // What follows the literal is read on as before.
+      {"PRINT 4 28;5", "F5 34 32 38 0E 00 00 AC 01 00 3B 35 " + small(5) + " 0D", ""},
+      {"PRINT 1 -2", "F5 31 " + small(1) + " 2D 32 " + small(2) + " 0D", ""},
+      {"PRINT BIN 1 2", "F5 C4 31 " + small(1) + " 32 " + small(2) + " 0D", ""},
+  };
+  for (const Both& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.body));
+    const testutil::Converted exact = testutil::encode_body(c.body);
+    const testutil::Converted rom = testutil::encode_body(c.body, true);
+    EXPECT_EQ(exact.error, "");
+    EXPECT_EQ(rom.error, "");
+    EXPECT_EQ(hex_of(exact.image), hex_norm(c.exact));
+    EXPECT_EQ(hex_of(rom.image), hex_norm(c.rom.empty() ? c.exact : c.rom));
+  }
+}
+
+TEST(EncodeLine, BinWithNoDigitsIsZero) {
+  // The ROM reads no digit as 0 and stores that number behind the code.
+  const Case cases[] = {
+      {"PRINT BIN", "F5 C4 " + kSlot + " 0D"},
+      {"LET a=BIN: LET b=5", "F1 61 3D C4 " + kSlot + " 3A F1 62 3D 35 " + small(5) + " 0D"},
+      {"PRINT BIN ;1", "F5 C4 " + kSlot + " 3B 31 " + small(1) + " 0D"},
+      {"LET BIN=1", "F1 C4 " + kSlot + " 3D 31 " + small(1) + " 0D"},
+      {"PRINT BIN \\*", "F5 C4 " + kSlot + " 7F 0D"},
+      // Inside a string BIN is no keyword.
+      {"PRINT \"BIN\"", "F5 22 42 49 4E 22 0D"},
   };
   check_all(cases);
 }
@@ -312,13 +368,13 @@ TEST(EncodeLine, Messages) {
   const MessageCase cases[] = {
       {"PRINT 1e400", "line 1: exponent out of range (number too big)"},
       {"PRINT 1.8e38", "line 1: exponent out of range (number too big)"},
-      {"PRINT 1e-39", "line 1: exponent out of range (number too big)"},
-      {"PRINT 1e-320", "line 1: exponent out of range (number too big)"},
       {"PRINT BIN 2", "line 1: bad BIN number"},
       {"PRINT BIN -1", "line 1: bad BIN number"},
       {"PRINT BIN .5", "line 1: bad BIN number"},
       {"PRINT BIN 0x:", "line 1: bad BIN 0x... number"},
-      {"PRINT BIN 0x 1F", "line 1: bad BIN 0x... number"},
+      // What follows the x after a blank decides.
+      {"PRINT BIN 0x :", "line 1: bad BIN 0x... number"},
+      {"PRINT BIN 2 1", "line 1: bad BIN number"},
       {"PRINT \\ x", "line 1: invalid block graphics escape"},
       {"PRINT \"\\'\"", "line 1: invalid block graphics escape"},
       {"PRINT \\'", "line 1: invalid block graphics escape"},

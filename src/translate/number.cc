@@ -38,7 +38,14 @@ bool dbl2spec(double x, int& exponent, uint32_t& mantissa) {
     m *= 2.0;
     --e;
   }
-  if (e < -128 || e > 127) return false;
+  if (e > 127) return false;
+  if (e < -128) {
+    // Too small for the form: the nearest value it holds is 0, as the ROM's
+    // own arithmetic gives for such a number.
+    exponent = 0;
+    mantissa = 0;
+    return true;
+  }
   if (e == -128) {
     // Exponent byte 0 would mark the short form, so the Spectrum would read
     // these magnitudes back as a wrong integer. Store the nearest value the
@@ -76,14 +83,34 @@ bool is_binary_digit(uint8_t c) { return c == '0' || c == '1'; }
 
 }  // namespace
 
+BinaryRead read_binary(const uint8_t* text) {
+  BinaryRead read;
+  if (!is_binary_digit(text[0])) {
+    read.fault = "bad BIN number";
+    return read;
+  }
+  size_t p = 0;
+  if (text[1] == 'x' || text[1] == 'X') {
+    p = 2;
+    // "0x" at the end of the line is a complete literal, 0.
+    if (text[p] != 0 && hex_value(text[p]) < 0) {
+      read.fault = "bad BIN 0x... number";
+      return read;
+    }
+    for (int digit; (digit = hex_value(text[p])) >= 0; ++p) read.value = read.value * 16 + static_cast<uint32_t>(digit);
+  } else {
+    for (; is_binary_digit(text[p]); ++p) read.value = read.value * 2 + static_cast<uint32_t>(text[p] - '0');
+  }
+  read.length = p;
+  return read;
+}
+
 uint32_t grok_binary(const LineView& view, size_t& pos) {
-  const uint8_t* line = view.text.data();
-  while (is_space(line[pos])) ++pos;
-  if (!is_binary_digit(line[pos])) fail_line(view, "bad BIN number");
-  if (line[pos + 1] == 'x' || line[pos + 1] == 'X') return grok_hex(view, pos);
-  uint32_t value = 0;
-  for (; is_binary_digit(line[pos]); ++pos) value = value * 2 + (line[pos] - '0');
-  return value;
+  pos = skip_blanks(view, pos);
+  const BinaryRead read = read_binary(&view.text[pos]);
+  if (read.fault != nullptr) fail_line(view, read.fault);
+  pos += read.length;
+  return read.value;
 }
 
 uint32_t grok_hex(const LineView& view, size_t& pos) {

@@ -48,8 +48,9 @@ inline NumberForm form_behind(std::span<const uint8_t> bytes, size_t marker) {
   return form;
 }
 
-/// Converts `x` to the number form. Returns false when its exponent is out
-/// of range (magnitude 2^127 or more, or non-zero and below 2^-129).
+/// Converts `x` to the number form, the nearest value the form holds: a
+/// magnitude below 2^-129 is 0. Returns false when it is too big (2^127 or
+/// more).
 bool dbl2spec(double x, int& exponent, uint32_t& mantissa);
 
 /// The 5 bytes of the form of `x`, or false as for dbl2spec.
@@ -61,9 +62,23 @@ bool number_form(double x, NumberForm& form);
 /// byte is neither 00 nor FF.
 std::optional<double> form_value(std::span<const uint8_t, kNumberFormSize> form);
 
-/// Reads a BIN literal from `pos` in the text of `line` and leaves `pos`
-/// behind it. Throws "line N: bad BIN number" when it starts with no binary
-/// digit.
+/// What reading a BIN literal gave: its value and the bytes it took, or why
+/// the text is no BIN literal.
+struct BinaryRead {
+  uint32_t value = 0;
+  size_t length = 0;            ///< bytes read, from the first digit on
+  const char* fault = nullptr;  ///< "bad BIN number", "bad BIN 0x... number", or null
+};
+
+/// Reads the BIN literal whose first digit is `text[0]` (a NUL-terminated
+/// text): binary digits, or a hexadecimal form when the byte after the first
+/// digit is 'x' or 'X'. Never throws; a fault leaves the value 0.
+BinaryRead read_binary(const uint8_t* text);
+
+/// Reads a BIN literal from `pos` in the text of `line` (blanks before it
+/// passed over) and leaves `pos` behind it. Throws "line N: bad BIN number"
+/// when it starts with no binary digit, "line N: bad BIN 0x... number" for a
+/// hexadecimal form with no digit.
 uint32_t grok_binary(const LineView& line, size_t& pos);
 /// The same over the current line, `linebuf`.
 inline uint32_t grok_binary(const LineBuffers& lines, size_t& pos) { return grok_binary(lines.line_view(), pos); }

@@ -70,9 +70,11 @@ TEST(Dbl2spec, ThePartsTable) {
       {"just above 2^-129", std::nextafter(two_m129, 1.0), "01 00 00 00 00"},
       {"just below 2^-128", std::nextafter(2 * two_m129, 0.0), "01 00 00 00 00"},
       {"2^-128", 2 * two_m129, "01 00 00 00 00"},
-      {"just below 2^-129", std::nextafter(two_m129, 0.0), "fails"},
-      {"1e-39", 1e-39, "fails"},
-      {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "fails"},
+      // Below 2^-129 the nearest value the form holds is 0.
+      {"just below 2^-129", std::nextafter(two_m129, 0.0), "00 00 00 00 00"},
+      {"1e-39", 1e-39, "00 00 00 00 00"},
+      {"-1e-50", -1e-50, "00 00 00 00 00"},
+      {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "00 00 00 00 00"},
       {"largest double", DBL_MAX, "fails"},
       {"1 - 2^-33", 1.0 - std::ldexp(1.0, -33), "80 7F FF FF FF"},
       // Half-way: the 33rd digit alone decides, and it rounds up.
@@ -113,7 +115,7 @@ TEST(Dbl2spec, ExponentByteAndMantissaWord) {
 }
 
 TEST(Dbl2spec, FailureLeavesTheOutputsUnset) {
-  for (double x : {std::ldexp(1.0, 127), 1e-39, DBL_MAX, -DBL_MAX}) {
+  for (double x : {std::ldexp(1.0, 127), DBL_MAX, -DBL_MAX}) {
     int exponent = 12345;
     uint32_t mantissa = 0xDEADBEEF;
     EXPECT_FALSE(dbl2spec(x, exponent, mantissa)) << x;

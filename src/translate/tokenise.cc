@@ -60,8 +60,9 @@ void replace_occurrence(LineBuffers& lines, size_t body, size_t i, size_t n, uin
   while (text[i + k] == ' ') text[i + k++] = kFiller;
   if (code == kBinCode) {
     // The BIN code moves onto the last consumed position, so that it stands
-    // directly before the literal's first character.
-    text[i] = lc[i] = kFiller;
+    // directly before the literal's first character. The shadow copy keeps
+    // the code where the keyword was typed too, for keyword_start.
+    text[i] = kFiller;
     text[i + k - 1] = lc[i + k - 1] = kBinCode;
   }
 }
@@ -216,6 +217,14 @@ void tokenise_keywords(LineBuffers& lines, size_t body) {
       replace_all(lines, body, length, pairs, texts.texts[t]);
     }
   }
+}
+
+size_t keyword_start(const LineBuffers& lines, size_t body, size_t pos) {
+  const uint8_t* lc = lines.lcasebuf.data();
+  if (pos < body || lc[pos - body] != kBinCode) return pos;
+  size_t k = pos - body;
+  while (k > 0 && (lc[k - 1] == kFiller || lc[k - 1] == ' ')) --k;
+  return k > 0 && lc[k - 1] == kBinCode ? body + k - 1 : pos;
 }
 
 void restore_rem(LineBuffers& lines) {

@@ -22,6 +22,12 @@ namespace tapeloom {
 /// fillers, cutting off a REM comment first.
 void tokenise_keywords(LineBuffers& lines, size_t body);
 
+/// Where in `linebuf` the keyword whose code stands at `pos` was typed,
+/// for a line tokenised from `body` (the text as it stood then): `pos`
+/// itself, except for BIN, whose code stands on the last letter or blank it
+/// consumed.
+size_t keyword_start(const LineBuffers& lines, size_t body, size_t pos);
+
 /// Writes the REM code back at `remptr`, if a comment was cut off.
 void restore_rem(LineBuffers& lines);
 
