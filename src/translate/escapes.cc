@@ -71,6 +71,9 @@ void check_byte_escapes(const LineBuffers& lines, size_t body) {
   // to the REM cut or a REM code, each escape taking the character after its
   // backslash (a block escape's third character is never a backslash).
   // Most lines hold no backslash, and the library's search finds that fast.
+  // A backslash right before the REM cut escapes the REM code: the byte it
+  // gives starts no comment, so the escapes behind it are decoded too, and
+  // the check goes on into the text that was cut off.
   const char* line = reinterpret_cast<const char*>(lines.linebuf.data());
   size_t checked = body;  // no REM code stands before this position
   for (const char* at = line + body; (at = std::strchr(at, '\\')) != nullptr;) {
@@ -80,6 +83,11 @@ void check_byte_escapes(const LineBuffers& lines, size_t body) {
     if (at[1] == '{') {
       const ByteEscape e = read_byte_escape(&lines.linebuf[pos]);
       if (e.fault != nullptr) fail_byte_escape(lines, pos, e);
+    }
+    if (at[1] == 0 && pos + 1 == lines.remptr) {
+      checked = pos + 2;
+      at += 2;
+      continue;
     }
     at += at[1] != 0 ? 2 : 1;
   }

@@ -208,6 +208,10 @@ TEST(CheckByteEscapes, MalformedOnesAreErrorsWithTheirColumn) {
       {"10 PRINT \\{ PI}", "line 1: column 10: bad byte escape `\\{': `\\{' must be followed by a decimal number "
                           "or 0x and hexadecimal digits"},
       {"10 PRINT \\{1 REM }", "line 1: column 10: bad byte escape `\\{1': `}' must follow the number"},
+      // An escaped REM code starts no comment: the escapes behind it count.
+      {"1 PRINT \\REM \\{300}", "line 1: column 14: bad byte escape `\\{300}': a byte is 0 to 255"},
+      {"1 PRINT \\rem\\{x}", "line 1: column 13: bad byte escape `\\{x': `\\{' must be followed by a decimal "
+                              "number or 0x and hexadecimal digits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -217,7 +221,8 @@ TEST(CheckByteEscapes, MalformedOnesAreErrorsWithTheirColumn) {
 
 TEST(CheckByteEscapes, WhereNoEscapeIsRead) {
   // After REM nothing is decoded, and an escaped backslash starts none.
-  for (const char* line : {"10 REM \\{x", "10 PRINT 1: REM \\{", "10 PRINT \"\\\\{x}\"", "10 PRINT \\\\{"}) {
+  for (const char* line : {"10 REM \\{x", "10 PRINT 1: REM \\{", "10 PRINT \"\\\\{x}\"", "10 PRINT \\\\{",
+                           "10 PRINT \\\\REM \\{x"}) {
     SCOPED_TRACE(line);
     EXPECT_EQ(error_of(line), "");
   }
