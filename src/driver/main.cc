@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     }
     add_blocks(settings, conv->program, conv->warn);
     OutputFile output(settings.outfile);
-    write_output(settings, conv->program, output);
+    write_output(settings, conv->program, output, conv->warn);
     output.commit();
     return 0;
   });

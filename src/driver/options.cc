@@ -84,7 +84,7 @@ std::optional<OptionsResult> apply_option(Settings& settings, int id, const char
       settings.use_labels = true;
       break;
     case 'n':
-      settings.speccy_filename = std::string(arg).substr(0, kMaxSpeccyName);
+      settings.speccy_filename = arg;  // read and cut by the tape writer (tape/tape.h)
       break;
     case 'o':
       settings.outfile = arg;

@@ -110,7 +110,8 @@ const AcceptCase kAccepted[] = {
     {{"-s", "9999"}, [](Settings& s) { s.autostart = 9999; }},
     {{"-n", "HeLLo"}, [](Settings& s) { s.speccy_filename = "HeLLo"; }},
     {{"-n", "ABCDEFGHIJ"}, [](Settings& s) { s.speccy_filename = "ABCDEFGHIJ"; }},
-    {{"-n", "ABCDEFGHIJKL"}, [](Settings& s) { s.speccy_filename = "ABCDEFGHIJ"; }},
+    // The tape writer cuts it (tape/tape.h).
+    {{"-n", "ABCDEFGHIJKL"}, [](Settings& s) { s.speccy_filename = "ABCDEFGHIJKL"; }},
     {{"-n", "-r"}, [](Settings& s) { s.speccy_filename = "-r"; }},
     {{"-o", kName300, kName300 + ".bas"},
      [](Settings& s) { s.outfile = kName300; s.infile = kName300 + ".bas"; }},

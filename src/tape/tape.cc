@@ -1,6 +1,7 @@
 #include "tape/tape.h"
 
 #include "tape/tap_format.h"
+#include "translate/tape_name.h"
 
 namespace tapeloom {
 
@@ -30,12 +31,18 @@ void write_tape(Sink& out, std::span<const uint8_t, kHeaderSize> header, std::sp
   }
 }
 
-void write_output(const Settings& settings, ProgramImage& program, Sink& out) {
+void write_output(const Settings& settings, ProgramImage& program, Sink& out, const Warn& warn) {
   if (!settings.output_tap) {
     out.write(program.image());
     return;
   }
-  fill_program_header(program.headerbuf, settings.speccy_filename, program.fileptr, settings.startline);
+  const std::string_view given = settings.speccy_filename;
+  const TapeName name = read_tape_name(given);
+  if (name.cut && warn) {
+    warn("warning: the tape name `" + std::string(given) + "' is cut to 10 characters: `" +
+         std::string(given.substr(0, name.taken)) + "'");
+  }
+  fill_program_header(program.headerbuf, name.bytes, program.fileptr, settings.startline);
   write_tape(out, program.headerbuf, program.image(), program.blocks);
 }
 

@@ -27,7 +27,7 @@ class TapeTest : public testing::Test {
   }
   Bytes output() {
     MemorySink sink;
-    write_output(conv->settings, conv->program, sink);
+    write_output(conv->settings, conv->program, sink, conv->warn);
     return sink.bytes();
   }
 
@@ -83,6 +83,40 @@ TEST_F(TapeTest, NameField) {
     uint8_t sum = 0;
     for (size_t i = 3; i < kHeaderSumAt; ++i) sum ^= out[i];
     EXPECT_EQ(out[kHeaderSumAt], sum);
+  }
+}
+
+TEST_F(TapeTest, NameIsReadAsSourceTextAndCutWithAWarning) {
+  struct Case {
+    std::string name;
+    std::string field;    ///< the 10 bytes of the header's name field
+    std::string warning;  ///< or empty
+  };
+  const Case cases[] = {
+      // The Spectrum's characters become their codes, one byte each.
+      {"\u00A35 game", "\x60" "5 game   ", ""},
+      {"\u00A9\u2191\u2598\u2588", "\x7F\x5E\x82\x8F      ", ""},
+      {"\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3", std::string(10, '\x60'), ""},
+      {"ABCDEFGHIJKL", "ABCDEFGHIJ",
+       "warning: the tape name `ABCDEFGHIJKL' is cut to 10 characters: `ABCDEFGHIJ'"},
+      {"\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3", std::string(10, '\x60'),
+       "warning: the tape name `\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3' is cut to "
+       "10 characters: `\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3\u00A3'"},
+      // A character with no Spectrum code keeps its bytes, and is never cut
+      // in two.
+      {"abcdefg\u00E9h", "abcdefg\xC3\xA9h", ""},
+      {"abcdefghi\u00E9", "abcdefghi ",
+       "warning: the tape name `abcdefghi\u00E9' is cut to 10 characters: `abcdefghi'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> warnings;
+    conv->warn = [&](const std::string& w) { warnings.push_back(w); };
+    conv->settings.speccy_filename = c.name;
+    const Bytes out = output();
+    ASSERT_EQ(out.size(), 25u);
+    EXPECT_EQ(std::string(out.begin() + kNameAt, out.begin() + kNameAt + 10), c.field);
+    EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
   }
 }
 
