@@ -67,6 +67,13 @@ TEST(CheckCli, TheIssuesExamplesAreRefusedOneMessageEach) {
 
 TEST(CheckCli, ColumnsFollowTheSourceText) {
   TempDir dir;
+  // The ROM's marker on a BIN stands on its B, though its code is stored
+  // after the blanks it consumed.
+  const Outcome bin = convert_text(dir, "10 PRINT 1 BIN\n20 LET BIN=1\n30 PRINT 1  BIN  \n", {"-c"});
+  EXPECT_EQ(bin.err,
+            "line 1: Spectrum line 10, statement 1, column 12: ':' or the end of the line expected\n"
+            "line 2: Spectrum line 20, statement 1, column 8: a variable must follow LET\n"
+            "line 3: Spectrum line 30, statement 1, column 13: ':' or the end of the line expected\n");
   // Labels mode: a reference counts at its '@', whatever number replaced it.
   const Outcome labels = convert_text(dir,
                                       "@top: PRINT 1\n"
