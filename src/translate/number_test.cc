@@ -249,6 +249,37 @@ TEST(GrokBinary, Messages) {
   }
 }
 
+TEST(ReadBinary, ReportsWhatItReadOrWhyItFailed) {
+  struct Case {
+    std::string text;
+    uint32_t value;
+    size_t length;
+    const char* fault;  ///< or null
+  };
+  const Case cases[] = {
+      {"101:", 5, 3, nullptr},
+      {"12", 1, 1, nullptr},
+      {"0x1F;", 31, 4, nullptr},
+      {"1X1f", 31, 4, nullptr},
+      {"0x", 0, 2, nullptr},
+      {"0x123456789", 0x23456789u, 11, nullptr},
+      {"", 0, 0, "bad BIN number"},
+      {" 1", 0, 0, "bad BIN number"},
+      {"2", 0, 0, "bad BIN number"},
+      {".5", 0, 0, "bad BIN number"},
+      {"0x:", 0, 0, "bad BIN 0x... number"},
+      {"0x 1F", 0, 0, "bad BIN 0x... number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const BinaryRead read = read_binary(reinterpret_cast<const uint8_t*>(c.text.c_str()));
+    EXPECT_EQ(read.value, c.value);
+    EXPECT_EQ(read.length, c.length);
+    EXPECT_EQ(read.fault == nullptr ? std::string("none") : std::string(read.fault),
+              c.fault == nullptr ? std::string("none") : std::string(c.fault));
+  }
+}
+
 TEST(GrokHex, StartsOnTheDigitBeforeTheX) {
   size_t end = 0;
   std::string error;
