@@ -27,7 +27,8 @@
 //     9999 strictly increasing, in labels mode exactly -s, -s + -i, ...;
 //     each length field matching, each record ending in 0x0D), at most
 //     32767 bytes; a tape holds 25 + L bytes with correct framing, header
-//     fields and both checksums; a raw output is the image itself;
+//     fields and both checksums (the name as read_tape_name reads it, and a
+//     warning exactly when it is cut); a raw output is the image itself;
 //   - failure: an Error with a non-empty message and nothing written;
 //   - the outcome (bytes or message, and the warnings) does not depend on
 //     how the source is split into reads;
@@ -37,8 +38,9 @@
 //   - the warnings about a line begin "line N: ", those about the whole
 //     program (given after a successful conversion) "warning: ";
 //   - with -c: as many warnings about lines as the conversion without -c
-//     gives; a success gives the very bytes and warnings of that conversion;
-//     one that fails without -c fails with its message last; one refused only
+//     gives (the tape writer's warning of a cut name apart); a success gives
+//     the very bytes and warnings of that conversion; one that fails without
+//     -c fails with its message last; one refused only
 //     by the check has one "line N: Spectrum line ..." message a line, and
 //     the conversion without -c counts exactly those lines, the first named,
 //     in its first warning.
@@ -61,6 +63,7 @@
 #include "tape/loader_check.h"
 #include "tape/tape.h"
 #include "tapeloom.h"
+#include "translate/tape_name.h"
 
 namespace {
 
@@ -128,6 +131,7 @@ struct Outcome {
   std::string message;           ///< the error (failure only)
   int warnings = 0;              ///< about a line
   std::vector<std::string> program_warnings;  ///< about the whole program, in order
+  int name_warnings = 0;  ///< given by the tape writer
 };
 
 /// Parses the plan's options as a command line and converts its source,
@@ -174,7 +178,10 @@ Outcome convert(const Plan& plan, size_t chunk, bool through_head = false) {
     } else {
       tapeloom::convert(*conv, source);
     }
-    tapeloom::write_output(conv->settings, conv->program, sink);
+    // The tape writer's one warning, a cut name, is counted on its own: it
+    // comes after the conversion, which -c may have ended.
+    tapeloom::write_output(conv->settings, conv->program, sink,
+                           [&outcome](const std::string&) { ++outcome.name_warnings; });
     outcome.ok = true;
     outcome.image.assign(conv->program.image().begin(), conv->program.image().end());
     std::vector<tapeloom::AddedBlock> blocks(2);
@@ -230,7 +237,10 @@ void check_tape(const Plan& plan, const Outcome& out) {
   require(tape[0] == 0x13 && tape[1] == 0x00 && tape[2] == 0x00, "the header block starts 13 00 00");
   const auto header = tape.subspan(3, 17);
   require(header[0] == 0x00, "the file type is program");
-  std::string name = plan.name.value_or("").substr(0, 10);
+  const tapeloom::TapeName read = tapeloom::read_tape_name(plan.name.value_or(""));
+  require(read.bytes.size() <= 10, "the name takes at most 10 bytes");
+  require(out.name_warnings == (read.cut ? 1 : 0), "a cut name, and only that, is warned about");
+  std::string name = read.bytes;
   name.resize(10, ' ');
   require(std::equal(name.begin(), name.end(), header.begin() + 1,
                      [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; }),
