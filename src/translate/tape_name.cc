@@ -1,5 +1,6 @@
 #include "translate/tape_name.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
