@@ -55,13 +55,14 @@ class BodyLister {
         take_string();
       } else if (b == kRemCode) {
         take_rem();
+      } else if (b == kBinCode) {
+        take_bin();
       } else if (b >= kFirstKeywordCode) {
         add_keyword(b);
         ++pos_;
         if (b == kDefFnCode) take_def_fn_head();
-        if (b == kBinCode && literal_starts(pos_)) take_number(true);
       } else if (literal_starts(pos_)) {
-        take_number(false);
+        take_number();
       } else {
         take_other(b);
       }
@@ -107,8 +108,20 @@ class BodyLister {
 
   // --- the pieces -------------------------------------------------------
 
-  /// Appends `piece` with its text, after the separator it needs.
-  void add(Piece piece, std::string_view text) { r_.append(separator(piece, text), piece, text); }
+  /// Appends `piece` with its text, after the separator it needs. A plain
+  /// byte that the literal before it would read on into (the converter reads
+  /// a number across blanks) is written as its byte escape instead.
+  void add(Piece piece, std::string_view text) {
+    if (piece.kind == PieceKind::plain && text.size() == 1 && !r_.pieces.empty()) {
+      const Piece& prev = r_.pieces.back();
+      if (prev.kind == PieceKind::literal && literal_extends(prev, r_.text_of(prev), text)) {
+        const std::string escape = code_text(static_cast<uint8_t>(text.front()));
+        r_.append(separator(Piece{PieceKind::code}, escape), Piece{PieceKind::code}, escape);
+        return;
+      }
+    }
+    r_.append(separator(piece, text), piece, text);
+  }
 
   /// Appends the keyword text of `code`.
   void add_keyword(uint8_t code) {
@@ -146,23 +159,18 @@ class BodyLister {
     const size_t end = r_.text.size();
     const auto first = static_cast<uint8_t>(next_text.front());
     const auto last = static_cast<uint8_t>(r_.text.back());
-    if (prev.kind == PieceKind::keyword && prev.code == kBinCode && next.decimal_after_bin) {
-      return "\t";  // not consumed like a blank, so BIN does not stand before the literal
-    }
     bool needed = false;
     // The letter rule: a keyword touching a letter is not found.
     if (next.kind == PieceKind::keyword && is_letter(first) && is_letter(last)) needed = true;
     if (prev.kind == PieceKind::keyword && is_letter(last) && is_letter(first)) needed = true;
     // A literal must start where it stands ...
+    // (a sign or point before it that would start it earlier is written as
+    // its byte escape, see take_bare; what would run into it after it too,
+    // see add and take_number: a blank parts no number).
     if (next.kind == PieceKind::literal) {
       if (is_digit(first) && r_.name_before(end)) needed = true;
       if (first == '.' && r_.letter_before(end)) needed = true;
-      if (last == '.' && prev.kind == PieceKind::plain && is_digit(first) && !r_.letter_before(prev.start)) {
-        needed = true;  // the point would start it instead
-      }
     }
-    // ... and end where it ends.
-    if (prev.kind == PieceKind::literal && literal_extends(prev, prev_text, next_text)) needed = true;
     if (needed) return " ";
     if (compact_) return {};
     if (prev.kind == PieceKind::keyword && is_letter(static_cast<uint8_t>(prev_text.front())) &&
@@ -338,38 +346,74 @@ class BodyLister {
   /// A numeric literal from the read position, where the start test holds.
   /// The literal ends at a number marker; where several starts reach that
   /// marker (a1 2 is stored a12 and the form of 2), the first one whose text
-  /// gives the hidden number is taken, the bytes before it written so that
-  /// they start none.
-  void take_number(bool after_bin) {
+  /// gives the hidden number and that the literal before it does not read
+  /// on into is taken, the bytes before it written so that they start none.
+  void take_number() {
     const size_t s = pos_;
-    size_t bin_length = 0;
-    double bin_value = 0;
-    const bool bin = after_bin && bin_at(s, bin_length, bin_value) && form_at(s + bin_length);
-    Piece as_bin;
-    as_bin.bin = true;
-    if (bin && gives(bin_value, form_after(s + bin_length))) return add_literal(s, bin_length, bin_value, as_bin);
     double value = 0;
     const size_t m = s + decimal_at(s, value);
-    if (!form_at(m)) return bin ? add_literal(s, bin_length, bin_value, as_bin) : take_bare();
-    // Read as decimal right after BIN, a literal needs a tab between them.
-    Piece at_start;
-    at_start.decimal_after_bin = after_bin;
+    if (!form_at(m)) return take_bare(false);
     const NumberForm form = form_after(m);
     for (size_t t = s; t < m; ++t) {
       double v = 0;
       if (!literal_starts(t) || decimal_at(t, v) != m - t || !literal_gives(t, m - t, form)) continue;
-      while (pos_ < t) take_bare();
-      return add_literal(t, m - t, v, t == s ? at_start : Piece{});
+      if (t == s && joins_previous(s, m)) continue;
+      while (pos_ < t) take_bare(pos_ + 1 == t);
+      return add_literal(t, m - t, v, Piece{});
     }
-    if (bin) return add_literal(s, bin_length, bin_value, as_bin);
-    add_literal(s, m - s, value, at_start);
+    if (joins_previous(s, m)) {
+      problem("the number before \"" + std::string(bytes_.begin() + static_cast<ptrdiff_t>(s),
+                                                   bytes_.begin() + static_cast<ptrdiff_t>(m)) +
+              "\" would be read on into it");
+    }
+    add_literal(s, m - s, value, Piece{});
+  }
+
+  /// Whether the literal written last would be read on into the literal
+  /// text of bytes [s, m): the converter reads a number across blanks.
+  bool joins_previous(size_t s, size_t m) const {
+    if (r_.pieces.empty() || r_.pieces.back().kind != PieceKind::literal) return false;
+    const Piece& prev = r_.pieces.back();
+    const std::string next(bytes_.begin() + static_cast<ptrdiff_t>(s), bytes_.begin() + static_cast<ptrdiff_t>(m));
+    return literal_extends(prev, r_.text_of(prev), next);
+  }
+
+  /// A BIN code at the read position. Before a BIN literal whose text gives
+  /// its form it is typed BIN; before the form of 0 that the converter
+  /// writes for a BIN with no digits (and nothing a literal starts with
+  /// after it) it is typed BIN and the form is dropped. Elsewhere the text
+  /// BIN would take the digits after it, or add a form: the byte escape
+  /// stores the code alone.
+  void take_bin() {
+    const size_t p = pos_ + 1;
+    size_t length = 0;
+    double value = 0;
+    if (literal_starts(p) && bin_at(p, length, value) && form_at(p + length) &&
+        gives(value, form_after(p + length))) {
+      add_keyword(kBinCode);
+      pos_ = p;
+      Piece as_bin;
+      as_bin.bin = true;
+      return add_literal(p, length, value, as_bin);
+    }
+    if (form_at(p) && form_after(p) == NumberForm{} && !literal_starts(p + 1 + kNumberFormSize)) {
+      add_keyword(kBinCode);
+      pos_ = p + 1 + kNumberFormSize;
+      return;
+    }
+    add_code(kBinCode);
+    pos_ = p;
   }
 
   /// A digit, sign or point at the read position that starts no literal.
-  void take_bare() {
+  /// Right `before_literal`, a sign or point that the converter would read
+  /// as the literal's start is written as its byte escape.
+  void take_bare(bool before_literal) {
     const uint8_t b = bytes_[pos_++];
     if (is_digit(b)) {
       add_digit(b);
+    } else if (before_literal && !r_.letter_before(r_.text.size())) {
+      add_code(b);
     } else {
       add_plain(b);
     }

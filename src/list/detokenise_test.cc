@@ -128,7 +128,8 @@ TEST_F(Detokenise, EveryKeyword) {
       exact(code, text);
       continue;
     }
-    exact(code, text);
+    // A bare BIN code: typed BIN, it would take a form of 0 with it.
+    exact(code, keyword.code == kBinCode ? "\\{196}" : text);
     // Between letters, between digits and between other keywords it must
     // still be found, and its neighbours must not change.
     for (const Bytes& body : {cat({b("a"), code, b("b")}), cat({lit("1", 1), code, lit("2", 2)}),
@@ -204,12 +205,12 @@ TEST_F(Detokenise, LiteralsAndBareDigits) {
       {"a literal after a name", cat({b("a"), lit("12", 12)}), "a 12"},
       {"a name digit, then a literal", cat({b("a1"), lit("2", 2)}), "a1 2"},
       {"a point after a letter", cat({b("x."), lit("5", 5)}), "x.5"},
-      {"a point before a literal", cat({b(":."), lit("5", 5)}), ":. 5"},
+      {"a point before a literal", cat({b(":."), lit("5", 5)}), ":\\{46}5"},
       {"a point literal after a letter", cat({b("x"), lit(".5", 0.5)}), "x .5"},
       {"signs stay in the text", cat({b("a-"), lit("1", 1), b("+"), lit("-.5", 0.5)}), "a-1+-.5"},
-      {"two literals", cat({lit("1", 1), lit("000", 0)}), "1 000"},
+      {"two literals", cat({lit("1", 1), lit("000", 0)}), "1\\000"},
       {"a second point", cat({lit("1.2", 1.2), lit(".3", 0.3)}), "1.2.3"},
-      {"an e after a literal", cat({lit("1", 1), b("e"), lit("5", 5)}), "1 e 5"},
+      {"an e after a literal", cat({lit("1", 1), b("e"), lit("5", 5)}), "1\\{101}5"},
       {"an exponent", cat({lit("1e5", 1e5), b(":"), lit("2e", 2), b(":"), lit("2e+", 2), b(":"), lit("1.7e38", 1.7e38)}),
        "1e5:2e:2e+:1.7e38"},
       {"BIN", cat({k("bin"), lit("101", 5)}), "BIN 101"},
@@ -217,7 +218,7 @@ TEST_F(Detokenise, LiteralsAndBareDigits) {
       {"BIN hexadecimal", cat({k("bin"), lit("0x1F", 31), b(":"), k("bin"), lit("1X1f", 31)}), "BIN 0x1F: BIN 1X1f"},
       {"BIN at the end", cat({k("bin"), lit("0x", 0)}), "BIN 0x"},
       {"BIN before a decimal literal", cat({k("bin"), lit("2", 2), b(":"), k("bin"), lit("101", 101)}),
-       "BIN\t2: BIN\t101"},
+       "\\{196}2:\\{196}101"},
       {"a digit with no number", cat({k("print"), b("5")}), "PRINT \\5"},
       {"digits with no number", b("1.2"), "\\1.\\2"},
       {"a digit after a graphic", cat({Bytes{0x90}, b("5"), Bytes{0x91}, lit("5", 5)}), "\\a5\\b 5"},

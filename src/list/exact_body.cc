@@ -5,6 +5,7 @@
 #include <optional>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "list/byte_text.h"
@@ -699,11 +700,54 @@ class ExactLister {
     return t;
   }
 
+  /// Whether the literal s_[t, m) of `literal` would be read on into what
+  /// follows its form, the converter reading a number across blanks; with
+  /// `into_literal` whether that is the next literal.
+  bool runs_on(size_t t, const Literal& literal, bool& into_literal) {
+    into_literal = false;
+    const size_t i = literal.marker + 1 + kNumberFormSize;
+    if (i >= n_ || (role_[i] != Role::plain && role_[i] != Role::literal)) return false;
+    const uint8_t next = s_[i];
+    into_literal = role_[i] == Role::literal;
+    if (literal.bin) return bin_goes_on(t, literal.marker, next);
+    if (!into_literal && next != '.' && next != '+' && next != '-' && next != 'e' && next != 'E') return false;
+    // Would the reader take it? A probe of the text and that byte.
+    std::array<uint8_t, kMaxLineText + 3> probe{};
+    const size_t length = literal.marker - t;
+    std::copy_n(s_.begin() + static_cast<ptrdiff_t>(t), length, probe.begin());
+    probe[length] = next;
+    probe[length + 1] = '\t';
+    size_t read = 0;
+    read_decimal(probe.data(), read);
+    return read > length;
+  }
+
+  /// Whether the BIN literal at `t` is written as its text after the BIN
+  /// code: where the literal after it would not be read on into it.
+  bool bin_typed(size_t t) {
+    if (t >= n_ || role_[t] != Role::literal || literal_at_[t] == nullptr || !literal_at_[t]->bin) return false;
+    bool into_literal = false;
+    return !(runs_on(t, *literal_at_[t], into_literal) && into_literal);
+  }
+
+  /// Whether the form of 0 that the encoder writes after a BIN code with no
+  /// digits stands at `m`, with nothing after it that a literal starts with.
+  bool bin_zero_at(size_t m) const {
+    if (m + 1 + kNumberFormSize > n_ || s_[m] != kNumberMarker || role_[m] != Role::plain) return false;
+    for (size_t k = m + 1; k < m + 1 + kNumberFormSize; ++k) {
+      if (s_[k] != 0) return false;
+    }
+    const size_t after = m + 1 + kNumberFormSize;
+    if (after >= n_) return true;
+    const uint8_t b = s_[after];
+    return role_[after] == Role::plain && !is_digit(b) && b != '.' && b != '+' && b != '-';
+  }
+
   /// Writes the literal at `t` and moves `i` behind its form.
-  void put_literal(size_t t, const Literal& literal, bool after_raw_bin, size_t& i) {
+  void put_literal(size_t t, const Literal& literal, size_t& i) {
     // A blank, which the encoder drops outside strings, parts the literal
     // from a name it would continue and a point that would start it
-    // earlier; a tab from a BIN code it would be read after.
+    // earlier.
     if (!text_.empty()) {
       const auto last = static_cast<uint8_t>(text_.back());
       // The character before the literal as the encoder sees it: a letter
@@ -716,10 +760,13 @@ class ExactLister {
       // A digit after a name continues it; a sign or point after a letter
       // starts nothing; a point before a digit would start the literal
       // earlier, unless a letter stands before the point.
-      const bool joins = (digit_first && name_) || (!digit_first && name_letter_at(n - 1)) ||
-                         (digit_first && last == '.' && !(n >= 2 && name_letter_at(n - 2)));
-      if (after_raw_bin && !literal.bin) {
-        if (last != '\t') text_ += '\t';
+      const bool point = digit_first && last == '.' && !(n >= 2 && name_letter_at(n - 2));
+      const bool joins = (digit_first && name_) || (!digit_first && name_letter_at(n - 1)) || point;
+      if (point && plain_point_end_ == n) {
+        // The converter reads a number across blanks, so none parts the
+        // point from it: a point typed as itself is its byte escape instead.
+        text_.pop_back();
+        text_ += code_text('.');
       } else if (joins) {
         // A later start that gives the same number, with what stands
         // before it written as it is, may need no blank: "+033" after a
@@ -734,28 +781,24 @@ class ExactLister {
         }
       }
     }
-    text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(literal.marker));
     i = literal.marker + 1 + kNumberFormSize;
-    // And from what would go on with it, another literal among them. A
-    // plain digit after it is written "\5".
-    if (i < n_ && (role_[i] == Role::plain || role_[i] == Role::literal)) {
-      const uint8_t next = s_[i];
-      const bool next_literal = role_[i] == Role::literal;
-      bool goes_on = false;
-      if (literal.bin) {
-        goes_on = bin_goes_on(t, literal.marker, next);
-      } else if (next_literal || next == '.' || next == '+' || next == '-' || next == 'e' || next == 'E') {
-        // Would the reader take it? A probe of the text and that byte.
-        std::array<uint8_t, kMaxLineText + 3> probe{};
-        const size_t length = literal.marker - t;
-        std::copy_n(s_.begin() + static_cast<ptrdiff_t>(t), length, probe.begin());
-        probe[length] = next;
-        probe[length + 1] = '\t';
-        size_t read = 0;
-        read_decimal(probe.data(), read);
-        goes_on = read > length;
+    // What would go on with it: the converter reads a number across blanks,
+    // so no blank parts them. A plain byte after it is written as its byte
+    // escape; before another literal, this one is written as escapes of its
+    // bytes, its marker and its form, which start no number.
+    bool into_literal = false;
+    const bool goes_on = runs_on(t, literal, into_literal);
+    if (goes_on && into_literal) {
+      for (size_t k = t; k < i; ++k) {
+        if (is_digit(s_[k])) {
+          put_escaped(s_[k]);
+        } else {
+          text_ += code_text(s_[k]);
+        }
       }
-      if (goes_on) text_ += ' ';
+    } else {
+      text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(literal.marker));
+      escape_next_ = goes_on;
     }
     name_ = false;
   }
@@ -770,23 +813,20 @@ class ExactLister {
            b != kNotEqualCode && (b != kDefFnCode || raw_def_fn_[i]);
   }
 
-  /// Types keyword code `b` at `i` as its text, where `outside` the
-  /// encoder's strings and comment: a separator before it where a letter
-  /// would touch it (a blank outside, which the encoder drops, else a tab),
-  /// and a blank after it, which the tokeniser takes with the keyword, or a
-  /// tab where a blank follows that must stay.
-  void put_keyword(uint8_t b, size_t i, bool outside) {
+  /// Types keyword code `b` as its text, where `outside` the encoder's
+  /// strings and comment: a separator before it where a letter would touch
+  /// it (a blank outside, which the encoder drops, else a tab), and before
+  /// the stored byte at `next` a blank, which the tokeniser takes with the
+  /// keyword, or a tab where that byte is a blank that must stay.
+  void put_keyword(uint8_t b, bool outside, size_t next) {
     const std::string text = keyword_text(b);
     if (!text_.empty() && is_letter(static_cast<uint8_t>(text_.back()))) text_ += outside ? ' ' : '\t';
     keyword_text_.resize(text_.size(), false);
     text_ += text;
     keyword_text_.resize(text_.size(), true);
-    const size_t next = i + 1;
     if (next >= n_) return;
     const bool kept_blank = role_[next] == Role::plain && s_[next] == ' ';
-    const bool decimal_next = b == kBinCode && literal_at_[next] != nullptr && !literal_at_[next]->bin;
-    text_ += kept_blank || decimal_next ? '\t' : ' ';
-    after_bin_text_ = b == kBinCode;
+    text_ += kept_blank ? '\t' : ' ';
   }
 
   /// Types the REM code before `next` as REM, which cuts the rest off before
@@ -805,23 +845,33 @@ class ExactLister {
     text_.clear();
     keyword_text_.clear();
     cut_ = std::string::npos;
-    shadow_quoted_ = name_ = last_raw_bin_ = false;
+    shadow_quoted_ = name_ = escape_next_ = false;
+    plain_point_end_ = std::string::npos;
     enum class Mode { outside, string, comment };
     Mode mode = Mode::outside;
     for (size_t i = 0; i < n_;) {
       const uint8_t b = s_[i];
-      const bool after_raw_bin = last_raw_bin_ || after_bin_text_;
-      last_raw_bin_ = after_bin_text_ = false;
       if (mode == Mode::outside && role_[i] == Role::slot) {
         i += 1 + kNumberFormSize;  // the encoder writes it after the parameter
         continue;
       }
       if (mode == Mode::outside && role_[i] == Role::literal && literal_at_[i] != nullptr) {
-        put_literal(i, *literal_at_[i], after_raw_bin, i);
+        put_literal(i, *literal_at_[i], i);
         continue;
       }
       if (mode == Mode::outside && role_[i] != Role::plain) {
         return fail_number(i, " follows no literal whose text gives it");
+      }
+      if (std::exchange(escape_next_, false) && mode == Mode::outside) {
+        // The literal before would read it on as one of its characters.
+        if (is_digit(b)) {
+          put_escaped(b);
+        } else {
+          text_ += code_text(b);
+        }
+        name_ = false;
+        ++i;
+        continue;
       }
       if (mode == Mode::comment) {
         if (role_[i] == Role::slot || (role_[i] == Role::form && never_typed(b))) {
@@ -854,7 +904,7 @@ class ExactLister {
           continue;
         }
         if (keyword_as_text(b, i - 1)) {
-          put_keyword(b, i - 1, false);
+          put_keyword(b, false, i);
           name_ = false;
           continue;
         }
@@ -899,6 +949,27 @@ class ExactLister {
         name_ = false;
         continue;
       }
+      if (b == kBinCode && mode == Mode::outside) {
+        // The encoder reads the literal after a BIN code as binary, and
+        // writes the form of 0 where none starts: BIN stands as a code
+        // (its text where the tokeniser finds it) before a BIN literal
+        // typed after it and before that form of 0, which is then dropped;
+        // elsewhere its byte escape stores the code alone.
+        const bool zero = !bin_typed(i) && bin_zero_at(i);
+        if (bin_typed(i) || zero) {
+          const size_t next = zero ? i + 1 + kNumberFormSize : i;
+          if (keyword_as_text(b, i - 1)) {
+            put_keyword(b, true, next);
+          } else {
+            put_char(b, false);
+          }
+          i = next;
+        } else {
+          text_ += code_text(b);
+        }
+        name_ = false;
+        continue;
+      }
       if (is_udg(b) && (readable_ || (mode == Mode::outside && i < n_ && role_[i] == Role::plain && is_digit(s_[i])))) {
         // Its escape leaves a letter in the line, so a digit after it
         // continues a name, as it may have in the source; in a string the
@@ -921,7 +992,7 @@ class ExactLister {
         continue;
       }
       if (keyword_as_text(b, i - 1)) {
-        put_keyword(b, i - 1, mode == Mode::outside);
+        put_keyword(b, mode == Mode::outside, i);
         name_ = false;
         continue;
       }
@@ -941,7 +1012,7 @@ class ExactLister {
         continue;
       }
       put_char(b, false);
-      last_raw_bin_ = b == kBinCode;
+      if (b == '.') plain_point_end_ = text_.size();
       name_ = is_letter(b) || (name_ && is_digit(b));
     }
     // A text that ends in a backslash would be joined with the next line; a
@@ -974,11 +1045,11 @@ class ExactLister {
   size_t cut_ = std::string::npos;           ///< where the tokeniser stops looking ("REM", "\\REM")
   bool rem_as_text_ = true;                  ///< the comment typed as REM, not as its code
   bool late_cut_ = false;                    ///< a REM code inside a comment begun raw typed as REM
-  bool after_bin_text_ = false;              ///< the text so far ends in BIN typed as text
   std::vector<bool> keyword_text_;           ///< per character of the text: part of a keyword typed as text
   bool shadow_quoted_ = false;               ///< the tokeniser takes the text so far to end inside a string
   bool name_ = false;                        ///< the text so far ends in a name: a digit would continue it
-  bool last_raw_bin_ = false;                ///< the text so far ends in a raw BIN code
+  bool escape_next_ = false;                 ///< the literal before would read on into the next byte
+  size_t plain_point_end_ = std::string::npos;  ///< the end of the text when it ends in a point typed as itself
 };
 
 }  // namespace

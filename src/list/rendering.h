@@ -36,7 +36,6 @@ struct Piece {
   size_t length = 0;     ///< its characters
   uint8_t code = 0;      ///< keyword pieces: the keyword code
   bool bin = false;      ///< literal pieces: read as a BIN literal
-  bool decimal_after_bin = false;  ///< literal pieces: decimal, though BIN comes first
 };
 
 /// Owner of a separator character.
