@@ -230,6 +230,33 @@ TEST_F(Detokenise, LiteralsAndBareDigits) {
   }
 }
 
+// The converter reads a number across blanks and stores a BIN with no
+// digits as BIN and the form of 0: the readable listing gives these back,
+// with byte escapes where no blank parts them any more.
+TEST_F(Detokenise, NumbersReadAcrossBlanksAndBinWithoutDigits) {
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {"BIN with no digits", cat({k("print"), k("bin"), slot()}), "PRINT BIN"},
+      {"BIN with no digits before a colon", cat({k("bin"), slot(), b(":"), k("print")}), "BIN: PRINT"},
+      {"BIN with no digits before a literal", cat({k("bin"), slot(), lit("5", 5)}),
+       "\\{196}\\{14}\\{0}\\{0}\\{0}\\{0}\\{0}5"},
+      {"a BIN code before another form", cat({k("bin"), form(5)}), "\\{196}\\{14}\\{0}\\{0}\\{5}\\{0}\\{0}"},
+      {"a BIN code before a decimal literal", cat({k("bin"), lit("10", 10)}), "\\{196}10"},
+      {"a BIN literal before an x", cat({k("bin"), lit("0", 0), b("x")}), "BIN 0\\{120}"},
+      {"a point after a literal ending in one, before a literal", cat({lit("1.", 1), b("."), lit("2", 2)}),
+       "1.\\{46}2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    exact(c.body, c.text);
+  }
+  // What only the exact listing parts is named, so that the lister takes it.
+  inexact(cat({lit("1", 1), lit("2", 2)}), "12", "would be read on into it");
+}
+
 TEST_F(Detokenise, DefFnSlotsAreDropped) {
   exact(cat({k("def fn"), b("a(x"), slot(), b(")=x")}), "DEF FN a(x)=x");
   exact(cat({k("def fn"), b("a$(x$"), slot(), b(","), b("n"), slot(), b(")=x$(n)")}), "DEF FN a$(x$,n)=x$(n)");

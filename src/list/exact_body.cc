@@ -331,6 +331,28 @@ class ExactLister {
         m = from - 1;
       }
     }
+    // A literal right after another's form that the other would read on
+    // into (the converter reads a number across blanks), or right after the
+    // form of 0 of a BIN code with no digits, which would read it, starts
+    // later where a later start gives its number too: the digits before it
+    // are then written "\5", which parts them.
+    for (size_t j = 0; j < literals_.size(); ++j) {
+      const size_t start = starts_[j];
+      bool into_literal = false;
+      const bool after_literal = j > 0 && start == literals_[j - 1].marker + 1 + kNumberFormSize &&
+                                 runs_on(starts_[j - 1], literals_[j - 1], into_literal);
+      const bool after_bin_zero = start > 1 + kNumberFormSize && s_[start - 2 - kNumberFormSize] == kBinCode &&
+                                  role_[start - 1 - kNumberFormSize] == Role::plain && zero_form_at(start - 1 - kNumberFormSize);
+      if (!after_literal && !after_bin_zero) continue;
+      const size_t m = literals_[j].marker;
+      for (size_t u = start + 1; u < m && is_digit(s_[u - 1]); ++u) {
+        if (decimal_gives(u, m)) {
+          std::fill(role_.begin() + static_cast<ptrdiff_t>(start), role_.begin() + static_cast<ptrdiff_t>(u), Role::plain);
+          starts_[j] = u;
+          break;
+        }
+      }
+    }
     for (size_t i = 0; i < literals_.size(); ++i) literal_at_[starts_[i]] = &literals_[i];
   }
 
@@ -429,7 +451,7 @@ class ExactLister {
   /// What the bytes of the segment [from, to) cost to write, the source
   /// being inside a string or outside one: roughly a character a byte, two
   /// for an escape, and too much for what cannot stand there at all.
-  size_t segment_cost(size_t from, size_t to, bool in_string) const {
+  size_t segment_cost(size_t from, size_t to, bool in_string) {
     size_t cost = 0;
     bool name = false;
     for (size_t i = from; i < to; ++i) {
@@ -454,6 +476,15 @@ class ExactLister {
       }
       if (never_typed(b) || b == ' ') {
         cost += code_text(b).size();
+        name = false;
+        continue;
+      }
+      if (b == kBinCode) {
+        // As in emit(): the code before its literal, the code for the form
+        // of 0 after it, else its byte escape.
+        const bool zero = !bin_typed(i + 1) && bin_zero_at(i + 1);
+        cost += bin_typed(i + 1) || zero ? 1 : code_text(b).size();
+        if (zero) i += 1 + kNumberFormSize;
         name = false;
         continue;
       }
@@ -730,17 +761,28 @@ class ExactLister {
     return !(runs_on(t, *literal_at_[t], into_literal) && into_literal);
   }
 
+  /// Whether a marker and the five bytes of 0 stand at `m`.
+  bool zero_form_at(size_t m) const {
+    return m + 1 + kNumberFormSize <= n_ && s_[m] == kNumberMarker &&
+           std::all_of(s_.begin() + static_cast<ptrdiff_t>(m + 1), s_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize),
+                       [](uint8_t b) { return b == 0; });
+  }
+
   /// Whether the form of 0 that the encoder writes after a BIN code with no
   /// digits stands at `m`, with nothing after it that a literal starts with.
   bool bin_zero_at(size_t m) const {
-    if (m + 1 + kNumberFormSize > n_ || s_[m] != kNumberMarker || role_[m] != Role::plain) return false;
-    for (size_t k = m + 1; k < m + 1 + kNumberFormSize; ++k) {
-      if (s_[k] != 0) return false;
-    }
+    if (role_[m] != Role::plain || !zero_form_at(m)) return false;
+    // A plain digit after it is written "\5"; a sign or point as itself,
+    // which starts a literal (as the encoder's start test has it) only
+    // before a digit, a sign before a point and a digit too.
     const size_t after = m + 1 + kNumberFormSize;
     if (after >= n_) return true;
+    if (role_[after] != Role::plain) return false;
     const uint8_t b = s_[after];
-    return role_[after] == Role::plain && !is_digit(b) && b != '.' && b != '+' && b != '-';
+    if (b != '.' && b != '+' && b != '-') return true;
+    const uint8_t c = after + 1 < n_ ? s_[after + 1] : 0;
+    const uint8_t d = after + 2 < n_ ? s_[after + 2] : 0;
+    return !is_digit(c) && !(b != '.' && c == '.' && is_digit(d));
   }
 
   /// Writes the literal at `t` and moves `i` behind its form.

@@ -99,6 +99,55 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
   }
 }
 
+// The converter reads a number across blanks and stores a BIN with no
+// digits as BIN and the form of 0. Bodies it writes so, and older ones it no
+// longer makes from the plain text: each listed byte for byte in every style.
+TEST_F(ExactBodyTest, NumbersReadAcrossBlanksAndBinWithoutDigits) {
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {"BIN with no digits, as the converter stores it", cat({k("print"), k("bin"), slot()}), "PRINT BIN"},
+      {"BIN with no digits before a colon and a point", cat({k("bin"), slot(), b(":"), k("bin"), slot(), b(".")}),
+       "BIN :BIN ."},
+      {"BIN with no digits before digits that start later", cat({k("bin"), slot(), lit("05", 5)}), "BIN \\05"},
+      {"BIN with no digits before a literal that starts there", cat({k("bin"), slot(), lit("5", 5)}),
+       "\\{196}\x0E\\{0}\\{0}\\{0}\\{0}\\{0}5"},
+      {"BIN with no digits before a point literal", cat({k("bin"), slot(), lit(".5", 0.5)}),
+       "\\{196}\x0E\\{0}\\{0}\\{0}\\{0}\\{0}.5"},
+      {"a BIN code before a form other than 0", cat({k("bin"), form(5)}), "\\{196}\x0E\\{0}\\{0}\x05\\{0}\\{0}"},
+      {"a bare BIN code", Bytes{0xC4}, "\\{196}"},
+      {"a bare BIN code between letters", b("a\xC4" "b"), "a\\{196}b"},
+      {"a bare BIN code between keywords", cat({k("print"), k("bin"), k("to")}), "PRINT \\{196}TO"},
+      {"a bare BIN code between dollars", b("a$\xC4$"), "a$\\{196}$"},
+      {"a BIN code before a decimal literal", cat({k("bin"), lit("2", 2), b(":"), k("bin"), lit("12", 12)}),
+       "\\{196}2:\\{196}12"},
+      {"a literal before one that starts later", cat({lit("1", 1), lit("000", 0)}), "1\\000"},
+      {"a literal before one that cannot start later", cat({lit("1", 1), lit("2", 2)}),
+       "\\1\\{14}\\{0}\\{0}\\{1}\\{0}\\{0}2"},
+      {"an e between literals", cat({lit("1", 1), b("e"), lit("5", 5)}), "1\\{101}5"},
+      {"a point before a literal", cat({b(":."), lit("5", 5)}), ":\\{46}5"},
+      {"a point after a literal ending in one, before a literal", cat({lit("1.", 1), b("."), lit("2", 2)}),
+       "1.\\{46}2"},
+      {"a BIN literal before one it would read on into", cat({k("bin"), lit("1", 1), lit("0", 0)}),
+       "\\{196}\\1\\{14}\\{0}\\{0}\\{1}\\{0}\\{0}0"},
+      {"a BIN literal before an x", cat({k("bin"), lit("0", 0), b("x")}), "BIN 0\\{120}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ExactBody listed = list(c.body);
+    ASSERT_TRUE(listed.ok) << listed.reason;
+    EXPECT_EQ(listed.text, c.text);
+    EXPECT_EQ(difference(listed.text, c.body), "");
+    for (const ExactStyle style : {ExactStyle::raw, ExactStyle::raw_cut}) {
+      const ExactBody raw = list(c.body, style);
+      ASSERT_TRUE(raw.ok) << raw.reason;
+      EXPECT_EQ(difference(raw.text, c.body), "") << raw.text;
+    }
+  }
+}
+
 TEST_F(ExactBodyTest, ShortStylesLeaveOutWhatNothingNeeds) {
   // What a full line cannot spare: the blank after REM, which goes with the
   // keyword, is needed only before a letter and a blank of the comment; a
