@@ -1,11 +1,13 @@
 #include "list/program_scan.h"
 
 #include <algorithm>
+#include <array>
 
 #include "list/hidden_number.h"
 #include "tape/line_record.h"
 #include "translate/def_fn_head.h"
 #include "translate/keywords.h"
+#include "translate/number.h"
 #include "tapeloom.h"
 
 namespace tapeloom::list {
@@ -67,6 +69,17 @@ class BodyScan {
     return b != '.' && t + 2 < m && s_[t + 1] == '.' && is_digit(s_[t + 2]);
   }
 
+  /// Whether the BIN reader reads the text [t, m) whole, to the form after
+  /// `m`.
+  bool bin_gives(size_t t, size_t m) const {
+    std::array<uint8_t, kLongestLiteral + 2> text{};
+    std::copy(s_ + t, s_ + m, text.begin());
+    const BinaryRead read = read_binary(text.data());
+    NumberForm form;
+    return read.fault == nullptr && read.length == m - t && number_form(static_cast<double>(read.value), form) &&
+           std::equal(form.begin(), form.end(), s_ + m + 1);
+  }
+
   /// Counts the literal before the marker at `m` by the readings whose form
   /// of its text is the one behind the marker. Where several starts reach
   /// the marker ("a12" and the form of 2), any of them may give it. A
@@ -76,9 +89,12 @@ class BodyScan {
     const size_t floor = m - from > kLongestLiteral ? m - kLongestLiteral : from;
     // A BIN literal (binary digits, or hexadecimal ones after "0x"), which
     // both readings take exactly.
+    // After a BIN code with no digits, the encoder's own form of 0. Digits
+    // after a BIN code that the BIN reader does not give (a decimal literal
+    // typed after the code) are a decimal literal.
     size_t low = m;
     while (low > floor && (is_digit(s_[low - 1]) || is_letter(s_[low - 1]) || s_[low - 1] == ' ')) --low;
-    if (low > floor && s_[low - 1] == kBinCode) return;
+    if (low > floor && s_[low - 1] == kBinCode && (low == m || bin_gives(low, m))) return;
     low = m;
     while (low > floor && literal_char(s_[low - 1])) --low;
     // A sign that follows no 'e' starts the literal at the earliest.

@@ -55,6 +55,10 @@ TEST(ProgramScan, LiteralsAreCountedByTheReadingsThatGiveThem) {
        {0, 0, 0, 0}, NumberReading::exact},
       {"a form holding a quote, then a literal",
        cat({print, lit("34", 34), b(";"), rom_lit(".5")}), {1, 0, 1, 0}, NumberReading::rom},
+      {"BIN with no digits: its form of 0 is no literal", cat({print, k("bin"), slot()}), {0, 0, 0, 0},
+       NumberReading::exact},
+      {"a decimal literal after a BIN code, which the BIN reader does not give",
+       cat({print, k("bin"), rom_lit("1E30")}), {0, 0, 1, 0}, NumberReading::rom},
       {"a marker in a string", cat({print, b("\".5"), form(.75), b("\"")}), {0, 0, 0, 0}, NumberReading::exact},
       {"a comment", cat({print, rom_lit(".5"), k("rem"), b(".5"), form(.75)}), {0, 0, 1, 0}, NumberReading::rom},
       // A quote or a REM code the source typed as an escape opens no string
