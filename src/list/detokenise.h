@@ -22,6 +22,13 @@
 //   outside strings
 //   other digits       as themselves after a name, else as "\5", an unknown
 //                      escape, which the converter stores as the plain digit
+//   BIN                as BIN before its literal and before the form of 0
+//                      the converter writes for BIN with no digits, else
+//                      "\{196}" (a bare code, or one before a decimal
+//                      literal or another form)
+//   what a literal     a point, sign, e or x as its byte escape (the
+//   would read on      converter reads a number across blanks), a literal
+//   into               after it started later; else the exact listing
 //
 // Blanks go between items wherever the converter needs them to find the
 // same keywords and literals again, and, for the reader, around keywords;

@@ -18,9 +18,18 @@
 //                         codes as unknown escapes, which start none
 //   literals              their text, their hidden number written again by
 //                         the encoder; BIN directly before its literal, a
-//                         tab between BIN and a decimal one, a blank where
-//                         something would run into a literal and no later
-//                         start of it gives the same number
+//                         blank where a name would run into a literal and
+//                         no later start of it gives the same number. The
+//                         encoder reads a number across blanks, so what a
+//                         literal would read on into is parted otherwise:
+//                         a point, sign, e or x as its byte escape, a
+//                         literal after it started later ("1\000"), else
+//                         the literal as byte escapes of all its bytes
+//   BIN codes             as BIN before a BIN literal and before the form
+//                         of 0 that the encoder writes for BIN with no
+//                         digits (the form then dropped), else "\{196}",
+//                         after which the encoder reads no BIN literal and
+//                         adds no form
 //   a digit outside one   after a name as itself, else "\5", an unknown
 //                         escape that stores the plain digit
 //   other bytes           as themselves, or as an unknown escape ("\" and
