@@ -771,7 +771,7 @@ class ExactLister {
   /// Whether the form of 0 that the encoder writes after a BIN code with no
   /// digits stands at `m`, with nothing after it that a literal starts with.
   bool bin_zero_at(size_t m) const {
-    if (role_[m] != Role::plain || !zero_form_at(m)) return false;
+    if (!zero_form_at(m) || role_[m] != Role::plain) return false;
     // A plain digit after it is written "\5"; a sign or point as itself,
     // which starts a literal (as the encoder's start test has it) only
     // before a digit, a sign before a point and a digit too.
