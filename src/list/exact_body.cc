@@ -344,8 +344,13 @@ class ExactLister {
       const bool after_bin_zero = start > 1 + kNumberFormSize && s_[start - 2 - kNumberFormSize] == kBinCode &&
                                   role_[start - 1 - kNumberFormSize] == Role::plain && zero_form_at(start - 1 - kNumberFormSize);
       if (!after_literal && !after_bin_zero) continue;
+      // After the form of 0 a sign or point may go first, typed as itself:
+      // an escaped digit after it keeps it from starting a literal.
       const size_t m = literals_[j].marker;
-      for (size_t u = start + 1; u < m && is_digit(s_[u - 1]); ++u) {
+      const bool sign_first = !is_digit(s_[start]);
+      if (sign_first && !after_bin_zero) continue;
+      for (size_t u = start + 1; u < m && (is_digit(s_[u - 1]) || u - 1 == start); ++u) {
+        if (sign_first && u == start + 1) continue;
         if (decimal_gives(u, m)) {
           std::fill(role_.begin() + static_cast<ptrdiff_t>(start), role_.begin() + static_cast<ptrdiff_t>(u), Role::plain);
           starts_[j] = u;
@@ -780,9 +785,11 @@ class ExactLister {
     if (role_[after] != Role::plain) return false;
     const uint8_t b = s_[after];
     if (b != '.' && b != '+' && b != '-') return true;
+    // (A plain digit after it is written "\5" too.)
     const uint8_t c = after + 1 < n_ ? s_[after + 1] : 0;
     const uint8_t d = after + 2 < n_ ? s_[after + 2] : 0;
-    return !is_digit(c) && !(b != '.' && c == '.' && is_digit(d));
+    const bool digit = is_digit(c) && role_[after + 1] != Role::plain;
+    return !digit && !(b != '.' && c == '.' && is_digit(d));
   }
 
   /// Writes the literal at `t` and moves `i` behind its form.
@@ -806,9 +813,22 @@ class ExactLister {
       const bool joins = (digit_first && name_) || (!digit_first && name_letter_at(n - 1)) || point;
       if (point && plain_point_end_ == n) {
         // The converter reads a number across blanks, so none parts the
-        // point from it: a point typed as itself is its byte escape instead.
-        text_.pop_back();
-        text_ += code_text('.');
+        // point from it: the literal starts a digit or two later where that
+        // gives its number (the digits before it written "\5"), else the
+        // point is its byte escape.
+        size_t later = t;
+        for (size_t u = t + 1; u < literal.marker && u - t <= 2 && is_digit(s_[u - 1]); ++u) {
+          if (decimal_gives(u, literal.marker)) {
+            later = u;
+            break;
+          }
+        }
+        if (later > t) {
+          for (; t < later; ++t) put_escaped(s_[t]);
+        } else {
+          text_.pop_back();
+          text_ += code_text('.');
+        }
       } else if (joins) {
         // A later start that gives the same number, with what stands
         // before it written as it is, may need no blank: "+033" after a
