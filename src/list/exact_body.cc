@@ -344,13 +344,12 @@ class ExactLister {
       const bool after_bin_zero = start > 1 + kNumberFormSize && s_[start - 2 - kNumberFormSize] == kBinCode &&
                                   role_[start - 1 - kNumberFormSize] == Role::plain && zero_form_at(start - 1 - kNumberFormSize);
       if (!after_literal && !after_bin_zero) continue;
-      // After the form of 0 a sign or point may go first, typed as itself:
-      // an escaped digit after it keeps it from starting a literal.
+      // After the form of 0 a sign or point may go first: it is then
+      // escaped where it would start a literal (see bin_zero_at).
       const size_t m = literals_[j].marker;
       const bool sign_first = !is_digit(s_[start]);
       if (sign_first && !after_bin_zero) continue;
       for (size_t u = start + 1; u < m && (is_digit(s_[u - 1]) || u - 1 == start); ++u) {
-        if (sign_first && u == start + 1) continue;
         if (decimal_gives(u, m)) {
           std::fill(role_.begin() + static_cast<ptrdiff_t>(start), role_.begin() + static_cast<ptrdiff_t>(u), Role::plain);
           starts_[j] = u;
@@ -774,22 +773,24 @@ class ExactLister {
   }
 
   /// Whether the form of 0 that the encoder writes after a BIN code with no
-  /// digits stands at `m`, with nothing after it that a literal starts with.
+  /// digits stands at `m`, with no literal right after it (whose first
+  /// character the BIN reader would take).
   bool bin_zero_at(size_t m) const {
     if (!zero_form_at(m) || role_[m] != Role::plain) return false;
-    // A plain digit after it is written "\5"; a sign or point as itself,
-    // which starts a literal (as the encoder's start test has it) only
-    // before a digit, a sign before a point and a digit too.
     const size_t after = m + 1 + kNumberFormSize;
-    if (after >= n_) return true;
-    if (role_[after] != Role::plain) return false;
-    const uint8_t b = s_[after];
-    if (b != '.' && b != '+' && b != '-') return true;
-    // (A plain digit after it is written "\5" too.)
-    const uint8_t c = after + 1 < n_ ? s_[after + 1] : 0;
-    const uint8_t d = after + 2 < n_ ? s_[after + 2] : 0;
-    const bool digit = is_digit(c) && role_[after + 1] != Role::plain;
-    return !digit && !(b != '.' && c == '.' && is_digit(d));
+    return after >= n_ || role_[after] == Role::plain;
+  }
+
+  /// Whether the plain byte at `p`, typed as itself, would start a literal
+  /// as the encoder's start test has it: a sign or point before a literal's
+  /// digit, a sign before a point and a digit. (A plain digit is written
+  /// "\5", which starts none.)
+  bool would_start(size_t p) const {
+    const uint8_t b = s_[p];
+    if (b != '.' && b != '+' && b != '-') return false;
+    const uint8_t c = p + 1 < n_ ? s_[p + 1] : 0;
+    const uint8_t d = p + 2 < n_ ? s_[p + 2] : 0;
+    return (is_digit(c) && role_[p + 1] != Role::plain) || (b != '.' && c == '.' && is_digit(d));
   }
 
   /// Writes the literal at `t` and moves `i` behind its form.
@@ -925,8 +926,10 @@ class ExactLister {
         return fail_number(i, " follows no literal whose text gives it");
       }
       if (std::exchange(escape_next_, false) && mode == Mode::outside) {
-        // The literal before would read it on as one of its characters.
-        if (is_digit(b)) {
+        // The literal before would read it on as one of its characters (or
+        // BIN before it would): an unknown escape for a digit or a sign,
+        // which stores the plain byte, else its byte escape.
+        if (is_digit(b) || b == '+' || b == '-') {
           put_escaped(b);
         } else {
           text_ += code_text(b);
@@ -1026,6 +1029,9 @@ class ExactLister {
             put_char(b, false);
           }
           i = next;
+          // A sign or point after the dropped form would start a literal
+          // that the BIN reader takes: its escape starts none.
+          escape_next_ = zero && i < n_ && would_start(i);
         } else {
           text_ += code_text(b);
         }
