@@ -341,8 +341,9 @@ class ExactLister {
       bool into_literal = false;
       const bool after_literal = j > 0 && start == literals_[j - 1].marker + 1 + kNumberFormSize &&
                                  runs_on(starts_[j - 1], literals_[j - 1], into_literal);
-      const bool after_bin_zero = start > 1 + kNumberFormSize && s_[start - 2 - kNumberFormSize] == kBinCode &&
-                                  role_[start - 1 - kNumberFormSize] == Role::plain && zero_form_at(start - 1 - kNumberFormSize);
+      const size_t zero = start - 1 - kNumberFormSize;  // where BIN's form of 0 would stand
+      const bool after_bin_zero = start > 1 + kNumberFormSize && s_[zero - 1] == kBinCode &&
+                                  role_[zero] == Role::plain && zero_form_at(zero);
       if (!after_literal && !after_bin_zero) continue;
       // After the form of 0 a sign or point may go first: it is then
       // escaped where it would start a literal (see bin_zero_at).
@@ -351,7 +352,8 @@ class ExactLister {
       if (sign_first && !after_bin_zero) continue;
       for (size_t u = start + 1; u < m && (is_digit(s_[u - 1]) || u - 1 == start); ++u) {
         if (decimal_gives(u, m)) {
-          std::fill(role_.begin() + static_cast<ptrdiff_t>(start), role_.begin() + static_cast<ptrdiff_t>(u), Role::plain);
+          std::fill(role_.begin() + static_cast<ptrdiff_t>(start), role_.begin() + static_cast<ptrdiff_t>(u),
+                    Role::plain);
           starts_[j] = u;
           break;
         }
@@ -768,7 +770,8 @@ class ExactLister {
   /// Whether a marker and the five bytes of 0 stand at `m`.
   bool zero_form_at(size_t m) const {
     return m + 1 + kNumberFormSize <= n_ && s_[m] == kNumberMarker &&
-           std::all_of(s_.begin() + static_cast<ptrdiff_t>(m + 1), s_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize),
+           std::all_of(s_.begin() + static_cast<ptrdiff_t>(m + 1),
+                       s_.begin() + static_cast<ptrdiff_t>(m + 1 + kNumberFormSize),
                        [](uint8_t b) { return b == 0; });
   }
 
