@@ -345,11 +345,9 @@ class ExactLister {
       const bool after_bin_zero = start > 1 + kNumberFormSize && s_[zero - 1] == kBinCode &&
                                   role_[zero] == Role::plain && zero_form_at(zero);
       if (!after_literal && !after_bin_zero) continue;
-      // After the form of 0 a sign or point may go first: it is then
-      // escaped where it would start a literal (see bin_zero_at).
+      // A sign or point may go first: it is then escaped where it would
+      // start a literal or be read on into (see bin_zero_at, put_literal).
       const size_t m = literals_[j].marker;
-      const bool sign_first = !is_digit(s_[start]);
-      if (sign_first && !after_bin_zero) continue;
       for (size_t u = start + 1; u < m && (is_digit(s_[u - 1]) || u - 1 == start); ++u) {
         if (decimal_gives(u, m)) {
           std::fill(role_.begin() + static_cast<ptrdiff_t>(start), role_.begin() + static_cast<ptrdiff_t>(u),

@@ -135,6 +135,7 @@ TEST_F(ExactBodyTest, NumbersReadAcrossBlanksAndBinWithoutDigits) {
        "BIN \\-05"},
       {"a sign after BIN's form of 0, before its literal's digit", cat({k("bin"), slot(), b("-5"), form(5)}),
        "BIN \\-5"},
+      {"a literal before a signed one that starts later", cat({lit("2e", 2), lit("-10", 10)}), "2e\\-10"},
       {"a BIN literal before one it would read on into", cat({k("bin"), lit("1", 1), lit("0", 0)}),
        "\\{196}\\1\\{14}\\{0}\\{0}\\{1}\\{0}\\{0}0"},
       {"a BIN literal before an x", cat({k("bin"), lit("0", 0), b("x")}), "BIN 0\\{120}"},
