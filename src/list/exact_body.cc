@@ -417,10 +417,16 @@ class ExactLister {
   }
 
   /// The bytes that take at least a character each, whatever the choices:
-  /// all but those the encoder writes itself.
+  /// all but those the encoder writes itself (the form of 0 after a BIN code
+  /// with no digits among them).
   size_t typed_bytes() const {
-    return static_cast<size_t>(
-        std::count_if(role_.begin(), role_.end(), [](Role role) { return role == Role::plain || role == Role::literal; }));
+    size_t typed = 0;
+    for (size_t i = 0; i < n_; ++i) {
+      if (role_[i] != Role::plain && role_[i] != Role::literal) continue;
+      ++typed;
+      if (s_[i] == kBinCode && i + 1 < n_ && bin_zero_at(i + 1)) i += 1 + kNumberFormSize;
+    }
+    return typed;
   }
 
   /// Later REM codes that can start the comment are tried at most this
