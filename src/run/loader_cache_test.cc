@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "machine/test_tapes.h"
-#include "run/run_test_util.h"
+#include "run_cli.h"
 #include "tapeloom.h"
 
 namespace tapeloom::run {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_test_util.h"
+#include "run_cli.h"
 
 namespace tapeloom::run::cli {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_test_util.h"
+#include "run_cli.h"
 #include "version.h"
 #include "run/test_png.h"
 

@@ -1,6 +1,6 @@
 // Every shipped example, converted by tapeloom and run by tapeloom-run on
 // OpenSE, gives its expected output: the report line and the screen, as
-// kept in src/run/testdata/NAME.out. Examples that wait for keys or loop
+// kept in tests/run_testdata/NAME.out. Examples that wait for keys or loop
 // get keys and a frame limit here.
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_test_util.h"
+#include "run_cli.h"
 
 namespace tapeloom::run::cli {
 namespace {
@@ -56,7 +56,7 @@ TEST(Examples, EveryExampleRunsOnOpenSe) {
     args.push_back(tap);
     const proc::Outcome r = run_tool(args);
     EXPECT_EQ(r.status, e.status) << r.err;
-    const std::string expected_file = std::string(TAPELOOM_SOURCE_DIR) + "/src/run/testdata/" + stem + ".out";
+    const std::string expected_file = std::string(TAPELOOM_SOURCE_DIR) + "/tests/run_testdata/" + stem + ".out";
     EXPECT_EQ(r.out, proc::read_file(expected_file)) << "expected in " << expected_file;
   }
 }

@@ -6,8 +6,8 @@
 // the source tree; without it the 48K cases are skipped, except under
 // CI=true, where they fail.
 
-#ifndef TAPELOOM_RUN_RUN_TEST_UTIL_H_
-#define TAPELOOM_RUN_RUN_TEST_UTIL_H_
+#ifndef TAPELOOM_TESTS_RUN_CLI_H_
+#define TAPELOOM_TESTS_RUN_CLI_H_
 
 #include <gtest/gtest.h>
 
@@ -87,4 +87,4 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace tapeloom::run::cli
 
-#endif  // TAPELOOM_RUN_RUN_TEST_UTIL_H_
+#endif  // TAPELOOM_TESTS_RUN_CLI_H_

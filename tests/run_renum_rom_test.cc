@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "program/references.h"
-#include "run/run_test_util.h"
+#include "run_cli.h"
 
 namespace tapeloom::run::cli {
 namespace {
