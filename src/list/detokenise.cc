@@ -299,13 +299,11 @@ class BodyLister {
     std::copy(bytes_.begin() + static_cast<ptrdiff_t>(p), bytes_.begin() + static_cast<ptrdiff_t>(end),
               scratch_.linebuf.begin() + 1);
     scratch_.linebuf[1 + end - p] = 0;
-    size_t read = 1;
-    try {
-      value = static_cast<double>(grok_binary(scratch_, read));
-    } catch (const Error&) {
-      return false;
-    }
-    length = read - 1;
+    const size_t start = skip_blanks(scratch_, 1);
+    const BinaryRead read = read_binary(&scratch_.linebuf[start]);
+    if (read.fault != nullptr) return false;
+    value = static_cast<double>(read.value);
+    length = start + read.length - 1;
     return true;
   }
 

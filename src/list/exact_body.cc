@@ -254,13 +254,10 @@ class ExactLister {
     std::copy(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(m), line + 1);
     std::copy(tail.begin(), tail.end(), line + 1 + m - t);
     line[1 + m - t + tail.size()] = 0;
-    size_t pos = 1;
-    try {
-      const uint32_t value = grok_binary(scratch_, pos);
-      return BinRead{pos - 1, value};
-    } catch (const Error&) {
-      return std::nullopt;
-    }
+    const size_t start = skip_blanks(scratch_, 1);
+    const BinaryRead read = read_binary(line + start);
+    if (read.fault != nullptr) return std::nullopt;
+    return BinRead{start + read.length - 1, read.value};
   }
 
   /// Whether the BIN literal s_[t, m), right after a BIN code, reads as
