@@ -59,9 +59,9 @@ std::pair<char, bool> graphic_key(uint8_t code) {
 /// unused ones at the end are 0.
 using Chords = std::array<uint16_t, 3>;
 
-/// The chords typing `c` on the ROM in `memory`, all 0 when no key types
+/// The chords typing `c` on the BASIC ROM `rom`, all 0 when no key types
 /// it.
-Chords chords_of(char c, std::span<const uint8_t, 65536> memory) {
+Chords chords_of(char c, const uint8_t* rom) {
   const auto u = static_cast<uint8_t>(c);
   if (c == '\n') return {chord(kEnter)};
   if (c == '\b') return {chord(kCaps, plain_key('0'))};
@@ -69,7 +69,7 @@ Chords chords_of(char c, std::span<const uint8_t, 65536> memory) {
   if (c != '\1' && c != '\2')
     if (uint8_t k = plain_key(c)) return {chord(k)};
   for (int letter = 0; letter < 26 && u >= 0x20 && u < 0x80; ++letter)
-    if (memory[kSymbolLetters + letter] == u) return {chord(kSymbol, plain_key(static_cast<char>('a' + letter)))};
+    if (rom[kSymbolLetters + letter] == u) return {chord(kSymbol, plain_key(static_cast<char>('a' + letter)))};
   for (const char* p = kSymbolDigitPairs; *p; p += 2)
     if (p[0] == c) return {chord(kSymbol, plain_key(p[1]))};
   for (const char* p = kExtendedPairs; *p; p += 2)
@@ -95,31 +95,88 @@ constexpr Z80_REG_T kSnapRegs[] = {regAF,  regBC, regDE,   regHL,   regAF_, regB
 static_assert(std::size(kSnapRegs) == std::tuple_size_v<decltype(Snapshot::regs)>);
 static_assert(kSnapRegs[kSnapPC] == regPC && kSnapRegs[kSnapR7] == regR7 && kSnapRegs[kSnapIFF2] == regIFF2);
 
-}  // namespace
-
-Spectrum::Spectrum(std::span<const uint8_t> rom) {
+/// Throws Error unless `rom` is the size of a ROM image.
+void check_rom_size(std::span<const uint8_t> rom) {
   if (rom.size() != kRomSize) {
     char message[96];
     std::snprintf(message, sizeof message, "a ROM image is 16384 bytes, this one has %zu",
                   rom.size());
     throw Error(message);
   }
-  std::copy(rom.begin(), rom.end(), mem_.begin());
+}
+
+}  // namespace
+
+Spectrum::Spectrum(std::span<const uint8_t> rom) {
+  check_rom_size(rom);
+  std::copy(rom.begin(), rom.end(), store_.begin());
+  map_pages();
   cpu_ = z80ex_create(mem_read, this, mem_write, this, port_read, this, port_write, this,
                       int_read, this);
   if (cpu_ == nullptr) throw Error("out of memory for the Z80");
+}
+
+Spectrum::Spectrum(std::span<const uint8_t> rom0, std::span<const uint8_t> rom1)
+    : model_(Model::spectrum128),
+      frame_tstates_(kFrameTStates128),
+      interrupt_tstates_(kInterruptTStates128) {
+  check_rom_size(rom0);
+  check_rom_size(rom1);
+  std::copy(rom0.begin(), rom0.end(), store_.begin());
+  std::copy(rom1.begin(), rom1.end(), store_.begin() + kRomSize);
+  map_pages();
+  cpu_ = z80ex_create(mem_read, this, mem_write, this, port_read, this, port_write, this,
+                      int_read, this);
+  if (cpu_ == nullptr) throw Error("out of memory for the Z80");
+}
+
+void Spectrum::map_pages() {
+  auto bank = [this](size_t n) { return store_.data() + (2 + n) * kRomSize; };
+  if (model_ == Model::spectrum48) {
+    page_ = {store_.data(), bank(5), bank(2), bank(0)};
+    basic_rom_in_ = true;
+    return;
+  }
+  basic_rom_in_ = (paging_ & kPageRom1) != 0;
+  page_ = {store_.data() + (basic_rom_in_ ? kRomSize : 0), bank(5), bank(2), bank(paging_ & kPageBankMask)};
+}
+
+void Spectrum::page(uint8_t v) {
+  if (model_ != Model::spectrum128 || (paging_ & kPageLock)) return;
+  paging_ = v;
+  map_pages();
+}
+
+std::span<const uint8_t, 65536> Spectrum::memory() const {
+  for (size_t i = 0; i < 4; ++i) std::copy_n(page_[i], kRomSize, view_.begin() + i * kRomSize);
+  return view_;
+}
+
+std::span<const uint8_t, 65536> Spectrum::basic_memory() const {
+  memory();
+  if (model_ == Model::spectrum128) std::copy_n(store_.begin() + kRomSize, kRomSize, view_.begin());
+  return view_;
+}
+
+std::span<const uint8_t, 6912> Spectrum::screen() const {
+  const size_t bank = (model_ == Model::spectrum128 && (paging_ & kPageShadowScreen)) ? 7 : 5;
+  return std::span<const uint8_t, 6912>(store_.data() + (2 + bank) * kRomSize, 6912);
+}
+
+std::span<const uint8_t, kRomSize> Spectrum::ram_bank(size_t n) const {
+  return std::span<const uint8_t, kRomSize>(store_.data() + (2 + (n & 7)) * kRomSize, kRomSize);
 }
 
 Spectrum::~Spectrum() { z80ex_destroy(cpu_); }
 
 uint8_t Spectrum::mem_read(_z80_cpu_context*, uint16_t addr, int m1, void* self) {
   auto* m = static_cast<Spectrum*>(self);
-  const uint8_t v = m->mem_[addr];
+  const uint8_t v = m->page_[addr >> 14][addr & 0x3FFF];
   if (m1) {
     // Watching the opcode fetches costs less than asking z80ex for the PC
     // after every instruction.
     if (v == 0x76) m->events_ |= kHaltFetched;
-    if (m->stops_[addr] && m->resume_at_ != addr) {
+    if (m->stops_[addr] && m->resume_at_ != addr && (addr >= kRomSize || m->basic_rom_in_)) {
       m->events_ |= kStopHit;
       m->stopped_at_ = addr;
       return 0x00;
@@ -129,7 +186,7 @@ uint8_t Spectrum::mem_read(_z80_cpu_context*, uint16_t addr, int m1, void* self)
 }
 
 void Spectrum::mem_write(_z80_cpu_context*, uint16_t addr, uint8_t v, void* self) {
-  if (addr >= kRomSize) static_cast<Spectrum*>(self)->mem_[addr] = v;
+  if (addr >= kRomSize) static_cast<Spectrum*>(self)->page_[addr >> 14][addr & 0x3FFF] = v;
 }
 
 uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
@@ -170,7 +227,11 @@ uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
 }
 
 void Spectrum::port_write(_z80_cpu_context*, uint16_t port, uint8_t v, void* self) {
-  if (!(port & 1)) static_cast<Spectrum*>(self)->border_ = v & 7;
+  auto* m = static_cast<Spectrum*>(self);
+  if (!(port & 1)) m->border_ = v & 7;
+  // The 128 decodes its paging port by A15 and A1 low; the sound chip's
+  // ports (A15 high, A1 low) take what they are sent and play nothing.
+  if ((port & 0x8002) == 0) m->page(v);
 }
 
 uint8_t Spectrum::int_read(_z80_cpu_context*, void*) { return 0xFF; }
@@ -178,19 +239,21 @@ uint8_t Spectrum::int_read(_z80_cpu_context*, void*) { return 0xFF; }
 Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
   // The clock stays in a register: z80ex's callbacks never touch it.
   uint32_t t = tstates_;
+  const uint32_t frame = frame_tstates_;
+  const uint32_t int_window = interrupt_tstates_;
   bool resuming = resume_at_ >= 0;
   for (;;) {
-    if (t >= kFrameTStates) {
+    if (t >= frame) {
       if (frames_ >= frame_limit) {
         tstates_ = t;
         return Stop::frame_limit;
       }
-      t -= kFrameTStates;
+      t -= frame;
       ++frames_;
       new_frame();
     }
     if (int_due_) {
-      if (t >= kInterruptTStates) {
+      if (t >= int_window) {
         int_due_ = false;
       } else if (int n = z80ex_int(cpu_)) {
         t += static_cast<uint32_t>(n);
@@ -202,17 +265,17 @@ Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
     if (halted_) {
       // The CPU fetches a NOP every 4 T-states until the interrupt; only R
       // shows it.
-      const uint32_t skipped = (kFrameTStates - std::min(t, kFrameTStates)) / 4;
+      const uint32_t skipped = (frame - std::min(t, frame)) / 4;
       const uint16_t r = z80ex_get_reg(cpu_, regR);
       z80ex_set_reg(cpu_, regR, static_cast<uint16_t>((r & 0x80) | ((r + skipped) & 0x7F)));
-      t = std::max(t, kFrameTStates);
+      t = std::max(t, frame);
       continue;
     }
     // Steps up to the frame's end, or only one while the interrupt is due
     // (it may be taken after any instruction of its window). Locals, as
     // z80ex's callbacks may touch the members.
     _z80_cpu_context* const cpu = cpu_;
-    const uint32_t until = int_due_ ? 0 : kFrameTStates;
+    const uint32_t until = int_due_ ? 0 : frame;
     do {
       t += static_cast<uint32_t>(z80ex_step(cpu));
       if (resuming) {
@@ -262,7 +325,7 @@ void Spectrum::new_frame() {
         }
         if (key_gate_) {
           key_timing_ = keys_[key_pos_].timing;
-          key_chords_ = chords_of(keys_[key_pos_++].code, mem_);
+          key_chords_ = chords_of(keys_[key_pos_++].code, store_.data() + (model_ == Model::spectrum128 ? kRomSize : 0));
           key_chord_ = 0;
           wait_left_ = -1;
           press_next_chord();
@@ -291,7 +354,7 @@ void Spectrum::type(std::string_view text) {
 
 void Spectrum::type(std::span<const TypedKey> keys) {
   for (const TypedKey& k : keys) {
-    if (chords_of(k.code, mem_)[0] == 0) {
+    if (chords_of(k.code, store_.data() + (model_ == Model::spectrum128 ? kRomSize : 0))[0] == 0) {
       char message[64];
       std::snprintf(message, sizeof message, "no key types the character 0x%02X",
                     static_cast<uint8_t>(k.code));
@@ -325,7 +388,13 @@ void Spectrum::ret() {
 }
 
 void Spectrum::save(Snapshot& snap) const {
-  std::copy(mem_.begin() + kRomSize, mem_.end(), snap.ram.begin());
+  const auto mem = memory();
+  std::copy(mem.begin() + kRomSize, mem.end(), snap.ram.begin());
+  if (model_ == Model::spectrum128)
+    snap.banks.assign(store_.begin() + 2 * kRomSize, store_.end());
+  else
+    snap.banks.clear();
+  snap.paging = paging_;
   for (size_t i = 0; i < std::size(kSnapRegs); ++i) snap.regs[i] = z80ex_get_reg(cpu_, kSnapRegs[i]);
   snap.tstates = tstates_;
   snap.frames = frames_;
@@ -335,7 +404,15 @@ void Spectrum::save(Snapshot& snap) const {
 }
 
 void Spectrum::restore(const Snapshot& snap) {
-  std::copy(snap.ram.begin(), snap.ram.end(), mem_.begin() + kRomSize);
+  if (model_ == Model::spectrum128 && snap.banks.size() == kRamBanks * kRomSize) {
+    std::copy(snap.banks.begin(), snap.banks.end(), store_.begin() + 2 * kRomSize);
+    paging_ = snap.paging;
+  } else {
+    paging_ = model_ == Model::spectrum128 ? static_cast<uint8_t>(snap.paging & ~kPageLock) : 0;
+    map_pages();
+    for (size_t a = kRomSize; a < 65536; ++a) page_[a >> 14][a & 0x3FFF] = snap.ram[a - kRomSize];
+  }
+  map_pages();
   z80ex_reset(cpu_);  // also ends a HALT in progress
   for (size_t i = 0; i < std::size(kSnapRegs); ++i) z80ex_set_reg(cpu_, kSnapRegs[i], snap.regs[i]);
   tstates_ = snap.tstates;

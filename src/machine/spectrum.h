@@ -1,7 +1,19 @@
-// A 48K ZX Spectrum around the Z80 of the z80ex library.
+// A 48K or 128K ZX Spectrum around the Z80 of the z80ex library.
 //
-// Memory is one 64K array: the 16K ROM at 0x0000 (writes to it are dropped,
-// as on the real machine), RAM from 0x4000. The ULA is reduced to what a
+// Memory is paged in four 16K pages: a ROM at 0x0000 (writes to it are
+// dropped, as on the real machine) and three RAM banks. The 48K has one ROM
+// and the banks 5, 2 and 0 at 0x4000, 0x8000 and 0xC000, for good. The 128
+// has two ROMs (ROM 0, its editor and menus; ROM 1, the 48K BASIC) and
+// eight banks; port 0x7FFD (any write with A15 and A1 low) pages them:
+//
+//   bits 0-2  the RAM bank at 0xC000 (banks 5 and 2 stay at 0x4000, 0x8000)
+//   bit 3     the screen shown: bank 5, or bank 7 when set
+//   bit 4     the ROM at 0x0000: ROM 0, or ROM 1 when set
+//   bit 5     lock: no later write to the port changes anything until the
+//             machine is powered on again
+//
+// The 128's sound chip (ports 0xFFFD and 0xBFFD) takes every write and
+// ignores it; a read of it gives 0xFF. The ULA is reduced to what a
 // program can see without a tape or a speaker:
 //
 //   port 0xFE, write  bits 0-2 border colour (EAR, MIC and sound ignored)
@@ -10,8 +22,9 @@
 //                     bits 5 and 7 high, bit 6 (EAR) low as on an issue 3
 //   other odd ports   0xFF (nothing attached)
 //
-// The frame interrupt comes every 69888 T-states and is held for 32 of them
-// (a DI at the frame start loses it, as on the machine). A HALT does not
+// The frame interrupt comes every 69888 T-states (70908 on the 128) and is
+// held for 32 of them (36 on the 128; a DI at the frame start loses it, as
+// on the machine). A HALT does not
 // step through the rest of the frame: the clock jumps to the next interrupt.
 // Memory contention is not modelled.
 //
@@ -49,10 +62,24 @@ struct _z80_cpu_context;
 
 namespace tapeloom::machine {
 
-/// T-states from one frame interrupt to the next.
+/// T-states from one frame interrupt to the next on the 48K.
 constexpr uint32_t kFrameTStates = 69888;
-/// T-states the interrupt line stays active at the start of a frame.
+/// T-states the interrupt line stays active at the start of a 48K frame.
 constexpr uint32_t kInterruptTStates = 32;
+/// T-states from one frame interrupt to the next on the 128.
+constexpr uint32_t kFrameTStates128 = 70908;
+/// T-states the interrupt line stays active at the start of a 128 frame.
+constexpr uint32_t kInterruptTStates128 = 36;
+/// RAM banks of the 128, 16K each.
+constexpr size_t kRamBanks = 8;
+/// Bits of the 128's paging port 0x7FFD.
+constexpr uint8_t kPageBankMask = 0x07;  ///< the RAM bank at 0xC000
+constexpr uint8_t kPageShadowScreen = 0x08;  ///< bank 7 shown, not bank 5
+constexpr uint8_t kPageRom1 = 0x10;  ///< ROM 1 at 0x0000, not ROM 0
+constexpr uint8_t kPageLock = 0x20;  ///< paging locked until power-on
+
+/// Which Spectrum a machine is.
+enum class Model { spectrum48, spectrum128 };
 /// Size of a Spectrum ROM image.
 constexpr size_t kRomSize = 16384;
 /// Interrupts a typed key is held down for.
@@ -88,11 +115,15 @@ enum SnapReg : size_t {
 };
 
 /// Everything needed to put a machine back where it was: RAM, registers,
-/// clock and border. Keys are not part of it: a restore lets go of them.
+/// clock, border and (on the 128) the paging. Keys are not part of it: a restore lets go of them.
 /// Taken inside a HALT, the PC stands at the HALT instruction, which a
 /// restored machine runs again.
 struct Snapshot {
-  std::array<uint8_t, 65536 - kRomSize> ram{};  ///< 0x4000 to 0xFFFF
+  std::array<uint8_t, 65536 - kRomSize> ram{};  ///< 0x4000 to 0xFFFF as paged
+  /// The 128's eight banks (bank n at n * 16384), which restore() takes in
+  /// place of `ram`; empty for a 48K.
+  std::vector<uint8_t> banks;
+  uint8_t paging = 0;                           ///< the 128's last 0x7FFD value
   std::array<uint16_t, 18> regs{};              ///< by SnapReg
   uint32_t tstates = 0;                         ///< into the current frame
   bool int_due = false;                         ///< the interrupt is still pending
@@ -101,12 +132,16 @@ struct Snapshot {
   bool valid = false;                           ///< set by Spectrum::save()
 };
 
-/// A 48K Spectrum. Not copyable: the Z80 context points back at it.
+/// A 48K or 128K Spectrum. Not copyable: the Z80 context points back at
+/// it.
 class Spectrum {
  public:
-  /// Powers on a machine with `rom`, which must be exactly 16384 bytes
-  /// (else Error). RAM starts zeroed; the Z80 starts at 0x0000.
+  /// Powers on a 48K with `rom`, which must be exactly 16384 bytes (else
+  /// Error). RAM starts zeroed; the Z80 starts at 0x0000.
   explicit Spectrum(std::span<const uint8_t> rom);
+  /// Powers on a 128 with its ROM 0 and ROM 1, 16384 bytes each (else
+  /// Error): ROM 0 and bank 0 paged in, paging unlocked.
+  Spectrum(std::span<const uint8_t> rom0, std::span<const uint8_t> rom1);
   ~Spectrum();
   Spectrum(const Spectrum&) = delete;
   Spectrum& operator=(const Spectrum&) = delete;
@@ -120,28 +155,52 @@ class Spectrum {
   /// may resume there (an interrupt coming first may show the stop again).
   /// A stop is seen by its opcode fetch: only instruction starts count.
   Stop run(uint64_t frame_limit);
-  /// Marks or unmarks `addr` as a place where run() returns.
+  /// Marks or unmarks `addr` as a place where run() returns. A stop below
+  /// 0x4000 is one in the BASIC ROM (ROM 1 of the 128): it is not seen
+  /// while ROM 0 is paged in.
   void set_stop(uint16_t addr, bool on = true) { stops_[addr] = on; }
   /// Unmarks every stop address.
   void clear_stops() { stops_.reset(); }
 
-  /// The byte at `addr`.
-  uint8_t peek(uint16_t addr) const { return mem_[addr]; }
+  /// The byte at `addr`, as paged in now.
+  uint8_t peek(uint16_t addr) const { return page_[addr >> 14][addr & 0x3FFF]; }
   /// The little-endian word at `addr`.
   uint16_t peek16(uint16_t addr) const {
-    return static_cast<uint16_t>(mem_[addr] | mem_[static_cast<uint16_t>(addr + 1)] << 8);
+    return static_cast<uint16_t>(peek(addr) | peek(static_cast<uint16_t>(addr + 1)) << 8);
   }
   /// Writes `v` at `addr`; the ROM stays as it is.
   void poke(uint16_t addr, uint8_t v) {
-    if (addr >= kRomSize) mem_[addr] = v;
+    if (addr >= kRomSize) page_[addr >> 14][addr & 0x3FFF] = v;
   }
   /// Writes the little-endian word `v` at `addr` (RAM only).
   void poke16(uint16_t addr, uint16_t v) {
     poke(addr, static_cast<uint8_t>(v));
     poke(static_cast<uint16_t>(addr + 1), static_cast<uint8_t>(v >> 8));
   }
-  /// The whole 64K address space, ROM included.
-  std::span<const uint8_t, 65536> memory() const { return mem_; }
+  /// The whole 64K address space as paged in now, ROM included (a copy,
+  /// made at the call, valid until the next one).
+  std::span<const uint8_t, 65536> memory() const;
+  /// The 64K address space a BASIC program sees: the BASIC ROM (ROM 1 of
+  /// the 128), banks 5 and 2, and the bank paged at 0xC000; on the 48K the
+  /// same as memory(). A copy, valid until the next call of either.
+  std::span<const uint8_t, 65536> basic_memory() const;
+  /// The screen shown (6912 bytes: bitmap and attributes): bank 5, or bank
+  /// 7 when the 128 shows its second screen.
+  std::span<const uint8_t, 6912> screen() const;
+  /// RAM bank `n` (0 to 7; on the 48K only 5, 2 and 0 exist, at 0x4000,
+  /// 0x8000 and 0xC000).
+  std::span<const uint8_t, kRomSize> ram_bank(size_t n) const;
+
+  /// Which Spectrum this is.
+  Model model() const { return model_; }
+  /// T-states of one frame: kFrameTStates, or kFrameTStates128.
+  uint32_t frame_tstates() const { return frame_tstates_; }
+  /// The 128's last value written to port 0x7FFD while unlocked (0 on the
+  /// 48K).
+  uint8_t paging() const { return paging_; }
+  /// Pages as a write of `v` to port 0x7FFD does on the 128 (nothing when
+  /// locked, or on the 48K).
+  void page(uint8_t v);
 
   /// The border colour last written to port 0xFE, 0 to 7.
   uint8_t border() const { return border_; }
@@ -206,7 +265,22 @@ class Spectrum {
   /// Presses the keys of the next chord of the current character.
   void press_next_chord();
 
-  std::array<uint8_t, 65536> mem_{};
+  /// Makes page_ follow model_ and paging_.
+  void map_pages();
+
+  /// ROM 0 (or the 48K's ROM) at 0, ROM 1 at 16384, then RAM bank n at
+  /// (n + 2) * 16384.
+  std::array<uint8_t, (2 + kRamBanks) * kRomSize> store_{};
+  /// The four 16K pages of the address space, into store_.
+  std::array<uint8_t*, 4> page_{};
+  /// The BASIC ROM (the 48K's, ROM 1 of the 128) is paged in.
+  bool basic_rom_in_ = true;
+  Model model_ = Model::spectrum48;
+  uint32_t frame_tstates_ = kFrameTStates;
+  uint32_t interrupt_tstates_ = kInterruptTStates;
+  uint8_t paging_ = 0;
+  /// What memory() and basic_memory() hand out.
+  mutable std::array<uint8_t, 65536> view_{};
   std::bitset<65536> stops_;
   _z80_cpu_context* cpu_ = nullptr;
   uint32_t tstates_ = 0;

@@ -2,7 +2,9 @@
 //
 // The 48K ROM's path comes from TAPELOOM_ROM48 (default: ../shared/roms/48.rom
 // beside the source tree), OpenSE's from TAPELOOM_OPENSE_ROM (default: where
-// Debian's opense-basic installs it). A missing ROM skips the test, except
+// Debian's opense-basic installs it), the 128's ROM 0 and ROM 1 from
+// TAPELOOM_ROM128_0 and TAPELOOM_ROM128_1 (default: ../shared/roms/128-0.rom
+// and 128-1.rom). A missing ROM skips the test, except
 // under CI=true, where it fails it.
 
 #ifndef TAPELOOM_MACHINE_TEST_ROMS_H_
@@ -17,6 +19,14 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Test programs that do not use the 128's ROMs need not name them.
+#ifndef TAPELOOM_ROM128_0_DEFAULT
+#define TAPELOOM_ROM128_0_DEFAULT ""
+#endif
+#ifndef TAPELOOM_ROM128_1_DEFAULT
+#define TAPELOOM_ROM128_1_DEFAULT ""
+#endif
 
 namespace tapeloom::machine::test_roms {
 
@@ -39,6 +49,18 @@ inline const std::vector<uint8_t>& rom48() {
 /// The OpenSE BASIC ROM's bytes, or empty.
 inline const std::vector<uint8_t>& opense() {
   static const std::vector<uint8_t> rom = read_rom("TAPELOOM_OPENSE_ROM", TAPELOOM_OPENSE_ROM_DEFAULT);
+  return rom;
+}
+
+/// The 128's ROM 0 (its editor and menus), or empty.
+inline const std::vector<uint8_t>& rom128_0() {
+  static const std::vector<uint8_t> rom = read_rom("TAPELOOM_ROM128_0", TAPELOOM_ROM128_0_DEFAULT);
+  return rom;
+}
+
+/// The 128's ROM 1 (its 48K BASIC), or empty.
+inline const std::vector<uint8_t>& rom128_1() {
+  static const std::vector<uint8_t> rom = read_rom("TAPELOOM_ROM128_1", TAPELOOM_ROM128_1_DEFAULT);
   return rom;
 }
 
