@@ -388,8 +388,7 @@ void Spectrum::ret() {
 }
 
 void Spectrum::save(Snapshot& snap) const {
-  const auto mem = memory();
-  std::copy(mem.begin() + kRomSize, mem.end(), snap.ram.begin());
+  for (size_t i = 1; i < 4; ++i) std::copy_n(page_[i], kRomSize, snap.ram.begin() + (i - 1) * kRomSize);
   if (model_ == Model::spectrum128)
     snap.banks.assign(store_.begin() + 2 * kRomSize, store_.end());
   else
@@ -410,7 +409,7 @@ void Spectrum::restore(const Snapshot& snap) {
   } else {
     paging_ = model_ == Model::spectrum128 ? static_cast<uint8_t>(snap.paging & ~kPageLock) : 0;
     map_pages();
-    for (size_t a = kRomSize; a < 65536; ++a) page_[a >> 14][a & 0x3FFF] = snap.ram[a - kRomSize];
+    for (size_t i = 1; i < 4; ++i) std::copy_n(snap.ram.begin() + (i - 1) * kRomSize, kRomSize, page_[i]);
   }
   map_pages();
   z80ex_reset(cpu_);  // also ends a HALT in progress
