@@ -23,7 +23,7 @@ std::vector<uint8_t> rom_with(std::vector<uint8_t> code, uint8_t fill) {
 
 TEST(Spectrum128, PortPagesBanksAndRomsUntilLocked) {
   // ROM 0 pages bank 3 in and writes to it, writes to the sound chip's two
-  // ports, then pages ROM 1 in with the lock bit and tries to page bank 7;
+  // ports and to bank 3 again, then pages ROM 1 in with the lock bit and tries to page bank 7;
   // ROM 1 holds DI; HALT where ROM 0 goes on.
   const std::vector<uint8_t> code = {
       0x01, 0xFD, 0x7F,  // LD BC,0x7FFD
@@ -36,6 +36,8 @@ TEST(Spectrum128, PortPagesBanksAndRomsUntilLocked) {
       0xED, 0x79,        // OUT (C),A
       0x01, 0xFD, 0xBF,  // LD BC,0xBFFD
       0xED, 0x79,        // OUT (C),A
+      0x3E, 0x43,        // LD A,0x43
+      0x32, 0x01, 0xC0,  // LD (0xC001),A: still bank 3
       0x01, 0xFD, 0x7F,  // LD BC,0x7FFD
       0x3E, 0x30,        // LD A,0x30: ROM 1, bank 0, locked
       0xED, 0x79,        // OUT (C),A
@@ -51,6 +53,7 @@ TEST(Spectrum128, PortPagesBanksAndRomsUntilLocked) {
   m.run(3);
   EXPECT_EQ(m.paging(), 0x30);
   EXPECT_EQ(m.ram_bank(3)[0], 0x42);
+  EXPECT_EQ(m.ram_bank(3)[1], 0x43);
   EXPECT_EQ(m.peek(0xC000), 0x00);  // bank 0 again
   EXPECT_EQ(m.peek(0x0000), 0x00);  // ROM 1
   EXPECT_EQ(m.screen().data(), m.ram_bank(5).data());
