@@ -71,6 +71,7 @@ struct BlockRequest {
 /// What the command line chose. Defaults are those of a bare `tapeloom`.
 struct Settings {
   bool output_tap = true;          ///< false: write the raw image (-r)
+  bool output_tzx = false;         ///< the tape as a TZX image (-t, or an output name ending in .tzx)
   bool use_labels = false;         ///< labels mode (-l)
   /// Decimal literals get the form the 48K ROM's editor would store (-e)
   /// rather than the exact one.

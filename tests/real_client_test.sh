@@ -53,6 +53,10 @@
 # taken apart with tapeloom-list -x, and the shell runs the printed command:
 # it must write the same bytes, which tzxlist shows alike.
 #
+# Each example and the game tape are written as TZX images too: tzxlist must
+# show them as it shows the .TAP (the same blocks and checksums), our lister
+# must list them alike, and -x of the game TZX rebuild the game's .TAP.
+#
 # The tools missing: the test is skipped (exit 77), but it fails when CI=true.
 
 set -u
@@ -248,6 +252,19 @@ for src in "$examples"/*.bas "$examples"/*.lbas; do
     cat "$tmp/tzx" >&2
   fi
 
+  # The same conversion as a TZX image: tzxlist shows the same blocks with
+  # the same checksums, and our lister lists it as it lists the .TAP.
+  tzx="$tmp/$name.tzx"
+  if ! "$tapeloom" "${args[@]}" -o "$tzx" "$src" 2>/dev/null; then
+    fail "$name: tapeloom ${args[*]} -o $name.tzx failed"
+  elif ! tzxlist "$tzx" >"$tmp/tzx.tzx" 2>&1; then
+    fail "$name: tzxlist failed on the TZX: $(cat "$tmp/tzx.tzx")"
+  elif ! diff <(grep -v '^Listing of' "$tmp/tzx") <(grep -v '^Listing of' "$tmp/tzx.tzx") >&2; then
+    fail "$name: tzxlist shows the TZX otherwise than the .TAP (above: .TAP, then TZX)"
+  elif [ -n "$lister" ] && ! cmp -s <("$lister" "$tap" 2>&1; echo "status $?") <("$lister" "$tzx" 2>&1; echo "status $?"); then
+    fail "$name: tapeloom-list lists the TZX otherwise than the .TAP"
+  fi
+
   # The expected listing (and the label table on the side).
   expected_listing "$src" "$labels" "$start" "$incr" >"$tmp/expected" 2>"$tmp/labels"
 
@@ -358,6 +375,31 @@ if [ -n "$lister" ] && [ -f "$game/game.tap" ]; then
     fail "game tape: tzxlist shows the rebuilt tape otherwise"
   else
     echo "ok: game tape taken apart with tapeloom-list -x and rebuilt byte for byte"
+  fi
+fi
+
+# The game tape as a TZX image: the same eight blocks in tzxlist, and -x
+# writes the same files and a command that rebuilds the .TAP, and says so.
+if [ -n "$lister" ] && [ -f "$game/game.tap" ]; then
+  tzxparts="$tmp/tzx parts"
+  mkdir "$tzxparts"
+  if ! "$tapeloom" -n game -a 10 -S "$game/title.scr" -b "$game/game.bin@32768" \
+      -b "$game/level.data@0xC000" -t -o "$game/game.tzx" "$game/loader.bas" 2>"$tmp/err"; then
+    fail "game TZX: tapeloom failed: $(cat "$tmp/err")"
+  elif ! tzxlist "$game/game.tzx" >"$tmp/tzx3" 2>&1 ||
+       ! diff <(grep -v '^Listing of' "$tmp/tzx") <(grep -v '^Listing of' "$tmp/tzx3") >&2; then
+    fail "game TZX: tzxlist shows it otherwise than the .TAP"
+  else
+    command=$("$lister" -x "$tzxparts" "$game/game.tzx" 2>"$tmp/ourerr")
+    status=$?
+    if [ "$status" != 3 ] ||
+       [ "$(cat "$tmp/ourerr")" != "the tape is a TZX image: the command rebuilds it as a .TAP image" ]; then
+      fail "game TZX: tapeloom-list -x gave status $status and: $(cat "$tmp/ourerr")"
+    elif ! eval "$command" 2>"$tmp/err" || ! cmp -s "$game/game.tap" "$tzxparts/game.tap"; then
+      fail "game TZX: the printed command does not rebuild the .TAP: $command"
+    else
+      echo "ok: game tape as TZX: tzxlist shows it as the .TAP, and -x rebuilds the .TAP"
+    fi
   fi
 fi
 

@@ -1,6 +1,8 @@
 #include "driver/options.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -18,7 +20,7 @@ using cli::Option;
 constexpr int kHelp = 256, kVersion = 257;
 
 /// Every option of the converter, in the order of the usage text.
-constexpr std::array<Option, 14> kOptions = {{
+constexpr std::array<Option, 15> kOptions = {{
     {'a', 'a', "autostart", "line", "set auto-start line of basic file (default none).",
      "The `a' option takes a line number arg."},
     {'b', 'b', "block", "file@addr", "add a CODE block from a file, loading at addr (repeatable).",
@@ -38,6 +40,7 @@ constexpr std::array<Option, 14> kOptions = {{
      "The `S' option takes a screen filename arg."},
     {'s', 's', "start", "line", "in labels mode, set starting line number (default 10).",
      "The `s' option takes a line number arg."},
+    {'t', 't', "tzx", "", "output a TZX tape image (also for an output_file *.tzx).", ""},
     {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""},
     {kVersion, '\0', "version", "", "give the name and version.", ""},
 }};
@@ -104,6 +107,9 @@ std::optional<OptionsResult> apply_option(Settings& settings, int id, const char
       settings.autostart = static_cast<int16_t>(
           cli::whole_number(arg, 0, kMaxLineNumber, "Label start line must be in the range 0 to 9999."));
       break;
+    case 't':
+      settings.output_tzx = true;
+      break;
     case kHelp:
       return OptionsResult::help;
     case kVersion:
@@ -161,6 +167,14 @@ std::optional<std::vector<std::string>> options_line_words(std::string_view line
   return shell_words(line.substr(2));
 }
 
+/// Whether the file name `name` ends in ".tzx", in any case.
+bool ends_with_tzx(std::string_view name) {
+  constexpr std::string_view kSuffix = ".tzx";
+  if (name.size() < kSuffix.size()) return false;
+  return std::equal(kSuffix.begin(), kSuffix.end(), name.end() - kSuffix.size(),
+                    [](char want, char c) { return want == std::tolower(static_cast<unsigned char>(c)); });
+}
+
 }  // namespace
 
 BlockRequest parse_code_block(const std::string& word) {
@@ -200,6 +214,10 @@ OptionsResult parse_options(Settings& settings, int argc, const char* const argv
   if (!settings.output_tap && !settings.blocks.empty()) {
     throw Error("The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold.");
   }
+  if (!settings.output_tap && settings.output_tzx) {
+    throw Error("The `t' option writes a TZX tape image, which a raw file (-r) is not.");
+  }
+  if (settings.output_tap && ends_with_tzx(settings.outfile)) settings.output_tzx = true;
   if (scan.operand() == argc - 1) settings.infile = argv[scan.operand()];
   return OptionsResult::convert;
 }

@@ -32,13 +32,13 @@ class Args {
 };
 
 auto fields(const Settings& s) {
-  return std::tie(s.output_tap, s.use_labels, s.rom_numbers, s.startline, s.autostart, s.autoincr, s.startlabel,
+  return std::tie(s.output_tap, s.output_tzx, s.use_labels, s.rom_numbers, s.startline, s.autostart, s.autoincr, s.startlabel,
                   s.speccy_filename, s.infile, s.outfile);
 }
 
 std::string describe(const Settings& s) {
   std::ostringstream os;
-  os << "tap=" << s.output_tap << " labels=" << s.use_labels << " rom_numbers=" << s.rom_numbers << " startline=" << s.startline
+  os << "tap=" << s.output_tap << " tzx=" << s.output_tzx << " labels=" << s.use_labels << " rom_numbers=" << s.rom_numbers << " startline=" << s.startline
      << " autostart=" << s.autostart << " autoincr=" << s.autoincr << " startlabel='"
      << s.startlabel << "' name='" << s.speccy_filename << "' in='" << s.infile << "' out='"
      << s.outfile << "'";
@@ -115,6 +115,15 @@ const AcceptCase kAccepted[] = {
     {{"-n", "-r"}, [](Settings& s) { s.speccy_filename = "-r"; }},
     {{"-o", kName300, kName300 + ".bas"},
      [](Settings& s) { s.outfile = kName300; s.infile = kName300 + ".bas"; }},
+    // A TZX image: asked for, or chosen by the output name in any case.
+    {{"-t"}, [](Settings& s) { s.output_tzx = true; }},
+    {{"--tzx", "-o", "-"}, [](Settings& s) { s.output_tzx = true; s.outfile = "-"; }},
+    {{"-o", "game.tzx"}, [](Settings& s) { s.output_tzx = true; s.outfile = "game.tzx"; }},
+    {{"-o", "GAME.TzX"}, [](Settings& s) { s.output_tzx = true; s.outfile = "GAME.TzX"; }},
+    {{"-o", ".tzx"}, [](Settings& s) { s.output_tzx = true; s.outfile = ".tzx"; }},
+    {{"-o", "game.tzx.tap"}, [](Settings& s) { s.outfile = "game.tzx.tap"; }},
+    {{"-o", "tzx"}, [](Settings& s) { s.outfile = "tzx"; }},
+    {{"-r", "-o", "game.tzx"}, [](Settings& s) { s.output_tap = false; s.outfile = "game.tzx"; }},
 };
 
 TEST(ParseOptions, AcceptedCommandLines) {
@@ -212,6 +221,7 @@ const RefuseCase kRefused[] = {
     {{"-b", "g@18446744073709551616"}, "-b g@18446744073709551616: the address must be in the range 0 to 65535"},
     {{"-b", "g@1", "-r"}, "The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold."},
     {{"-r", "-S", "s.scr"}, "The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold."},
+    {{"-t", "-r"}, "The `t' option writes a TZX tape image, which a raw file (-r) is not."},
 };
 
 TEST(ParseOptions, RefusedCommandLines) {
@@ -383,8 +393,9 @@ TEST(UsageText, ExactLines) {
   const std::vector<std::string> lines = lines_of(usage_text());
   const std::vector<std::string> after_banner = {
       "",
-      "usage: tapeloom [-cehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]",
-      "                [-o output_file] [-S screen_file] [-s line] [input_file]",
+      "usage: tapeloom [-cehlrt] [-a line] [-b file@addr] [-i incr]",
+      "                [-n speccy_filename] [-o output_file] [-S screen_file]",
+      "                [-s line] [input_file]",
       "       tapeloom --help | --version",
       "",
       "  -a, --autostart    set auto-start line of basic file (default none).",
@@ -399,6 +410,7 @@ TEST(UsageText, ExactLines) {
       "  -r, --raw          output raw headerless file (default is .tap file).",
       "  -S, --screen       add a SCREEN$ block from a 6912-byte file (repeatable).",
       "  -s, --start        in labels mode, set starting line number (default 10).",
+      "  -t, --tzx          output a TZX tape image (also for an output_file *.tzx).",
       "      --help         give this usage help (exit status 0).",
       "      --version      give the name and version.",
   };

@@ -1,4 +1,4 @@
-// tapeloom-list: a .TAP image (or a bare program image) back to tapeloom
+// tapeloom-list: a .TAP or TZX image (or a bare program image) back to tapeloom
 // source. The only place that prints a message and picks the exit status:
 // 0 when every program block came back byte for byte and nothing was
 // skipped or damaged, 3 when the listing was written but is not all of the
@@ -9,6 +9,8 @@
 // the tape. Exit 0 then means that command gives the tape back byte for
 // byte. Without -x a code block's bytes are on no file: the listing alone
 // does not give the tape back, so a tape with code blocks exits with 3.
+// A TZX image is read as the .TAP image of its data blocks; -x of one
+// writes a command that rebuilds it as a .TAP image, and exits with 3.
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "list/extract.h"
 #include "list/list_options.h"
 #include "list/lister.h"
+#include "tape/tzx_format.h"
 
 namespace {
 
@@ -89,6 +92,9 @@ int main(int argc, char* argv[]) {
       std::unique_ptr<Source> source = open_input(settings.infile);
       input = read_all(*source);
     }
+    // A TZX image is listed as the .TAP image of its data blocks.
+    const bool tzx = !settings.raw && is_tzx(input);
+    if (tzx) input = tzx_to_tap(input);
     const Listing listing = settings.raw ? list_raw(input, settings.utf8) : list_tape(input, extracting, settings.utf8);
     const auto text = [](const std::string& s) {
       return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
@@ -113,6 +119,7 @@ int main(int argc, char* argv[]) {
     writer.keep();
     for (const std::string& note : listing.notes) print_line(note);
     for (const std::string& note : extraction.notes) print_line(note);
-    return listing.exact && extraction.notes.empty() ? 0 : kInexact;
+    if (tzx && !extraction.command.empty()) print_line("the tape is a TZX image: the command rebuilds it as a .TAP image");
+    return listing.exact && extraction.notes.empty() && !tzx ? 0 : kInexact;
   });
 }

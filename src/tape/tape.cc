@@ -1,6 +1,7 @@
 #include "tape/tape.h"
 
 #include "tape/tap_format.h"
+#include "tape/tzx_format.h"
 #include "translate/tape_name.h"
 
 namespace tapeloom {
@@ -22,12 +23,14 @@ void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view
 }
 
 void write_tape(Sink& out, std::span<const uint8_t, kHeaderSize> header, std::span<const uint8_t> image,
-                std::span<const AddedBlock> blocks) {
-  write_block(out, kHeaderFlag, header);
-  write_block(out, kDataFlag, image);
+                std::span<const AddedBlock> blocks, bool tzx) {
+  const auto put = tzx ? write_tzx_block : write_block;
+  if (tzx) write_tzx_header(out);
+  put(out, kHeaderFlag, header);
+  put(out, kDataFlag, image);
   for (const AddedBlock& block : blocks) {
-    write_block(out, kHeaderFlag, block.header);
-    write_block(out, kDataFlag, block.data);
+    put(out, kHeaderFlag, block.header);
+    put(out, kDataFlag, block.data);
   }
 }
 
@@ -43,7 +46,7 @@ void write_output(const Settings& settings, ProgramImage& program, Sink& out, co
          std::string(given.substr(0, name.taken)) + "'");
   }
   fill_program_header(program.headerbuf, name.bytes, program.fileptr, settings.startline);
-  write_tape(out, program.headerbuf, program.image(), program.blocks);
+  write_tape(out, program.headerbuf, program.image(), program.blocks, settings.output_tzx);
 }
 
 }  // namespace tapeloom

@@ -1,4 +1,4 @@
-// The output: a .TAP tape image of the program (its header block and data
+// The output: a .TAP (or TZX) tape image of the program (its header block and data
 // block, see tape/tap_format.h) followed by the blocks added with -b and -S,
 // or with -r the bare program image.
 
@@ -27,14 +27,15 @@ void fill_code_header(std::array<uint8_t, kHeaderSize>& header, std::string_view
                       unsigned address);
 
 /// Writes a tape image to `out`: the program's `header` and `image` as its
-/// header and data blocks, then each of `blocks`.
+/// header and data blocks, then each of `blocks`; as a .TAP image, or with
+/// `tzx` as a TZX image of the same blocks (tape/tzx_format.h).
 void write_tape(Sink& out, std::span<const uint8_t, kHeaderSize> header, std::span<const uint8_t> image,
-                std::span<const AddedBlock> blocks = {});
+                std::span<const AddedBlock> blocks = {}, bool tzx = false);
 
 /// Writes the program image to `out`: as a tape image when `output_tap`
 /// (`headerbuf` filled from the image length, `speccy_filename` as
-/// read_tape_name reads it, and `startline`), each of `blocks` after it,
-/// else raw (the options refuse blocks with -r). A name cut to fit is
+/// read_tape_name reads it, and `startline`), each of `blocks` after it, a
+/// TZX image with `output_tzx`, else raw (the options refuse blocks with -r). A name cut to fit is
 /// warned about through `warn`, when one is given.
 void write_output(const Settings& settings, ProgramImage& program, Sink& out, const Warn& warn = {});
 
