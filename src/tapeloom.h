@@ -72,6 +72,7 @@ struct BlockRequest {
 struct Settings {
   bool output_tap = true;          ///< false: write the raw image (-r)
   bool output_tzx = false;         ///< the tape as a TZX image (-t, or an output name ending in .tzx)
+  bool output_plus3 = false;       ///< the program as a +3DOS file rather than a tape (-3)
   bool use_labels = false;         ///< labels mode (-l)
   /// Decimal literals get the form the 48K ROM's editor would store (-e)
   /// rather than the exact one.

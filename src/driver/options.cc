@@ -20,7 +20,8 @@ using cli::Option;
 constexpr int kHelp = 256, kVersion = 257;
 
 /// Every option of the converter, in the order of the usage text.
-constexpr std::array<Option, 15> kOptions = {{
+constexpr std::array<Option, 16> kOptions = {{
+    {'3', '3', "plus3", "", "output a +3DOS file of the program (no tape).", ""},
     {'a', 'a', "autostart", "line", "set auto-start line of basic file (default none).",
      "The `a' option takes a line number arg."},
     {'b', 'b', "block", "file@addr", "add a CODE block from a file, loading at addr (repeatable).",
@@ -109,6 +110,9 @@ std::optional<OptionsResult> apply_option(Settings& settings, int id, const char
       break;
     case 't':
       settings.output_tzx = true;
+      break;
+    case '3':
+      settings.output_plus3 = true;
       break;
     case kHelp:
       return OptionsResult::help;
@@ -217,7 +221,14 @@ OptionsResult parse_options(Settings& settings, int argc, const char* const argv
   if (!settings.output_tap && settings.output_tzx) {
     throw Error("The `t' option writes a TZX tape image, which a raw file (-r) is not.");
   }
-  if (settings.output_tap && ends_with_tzx(settings.outfile)) settings.output_tzx = true;
+  if (settings.output_plus3) {
+    if (!settings.output_tap) throw Error("The `3' option writes a +3DOS file, which a raw file (-r) is not.");
+    if (settings.output_tzx) throw Error("The `3' option writes a +3DOS file, which a TZX tape image (-t) is not.");
+    if (!settings.blocks.empty()) {
+      throw Error("The `b' and `S' options add tape blocks, which a +3DOS file (-3) cannot hold.");
+    }
+  }
+  if (settings.output_tap && !settings.output_plus3 && ends_with_tzx(settings.outfile)) settings.output_tzx = true;
   if (scan.operand() == argc - 1) settings.infile = argv[scan.operand()];
   return OptionsResult::convert;
 }

@@ -32,13 +32,13 @@ class Args {
 };
 
 auto fields(const Settings& s) {
-  return std::tie(s.output_tap, s.output_tzx, s.use_labels, s.rom_numbers, s.startline, s.autostart, s.autoincr, s.startlabel,
+  return std::tie(s.output_tap, s.output_tzx, s.output_plus3, s.use_labels, s.rom_numbers, s.startline, s.autostart, s.autoincr, s.startlabel,
                   s.speccy_filename, s.infile, s.outfile);
 }
 
 std::string describe(const Settings& s) {
   std::ostringstream os;
-  os << "tap=" << s.output_tap << " tzx=" << s.output_tzx << " labels=" << s.use_labels << " rom_numbers=" << s.rom_numbers << " startline=" << s.startline
+  os << "tap=" << s.output_tap << " tzx=" << s.output_tzx << " plus3=" << s.output_plus3 << " labels=" << s.use_labels << " rom_numbers=" << s.rom_numbers << " startline=" << s.startline
      << " autostart=" << s.autostart << " autoincr=" << s.autoincr << " startlabel='"
      << s.startlabel << "' name='" << s.speccy_filename << "' in='" << s.infile << "' out='"
      << s.outfile << "'";
@@ -124,6 +124,11 @@ const AcceptCase kAccepted[] = {
     {{"-o", "game.tzx.tap"}, [](Settings& s) { s.outfile = "game.tzx.tap"; }},
     {{"-o", "tzx"}, [](Settings& s) { s.outfile = "tzx"; }},
     {{"-r", "-o", "game.tzx"}, [](Settings& s) { s.output_tap = false; s.outfile = "game.tzx"; }},
+    // A +3DOS file, whatever the output is named.
+    {{"-3"}, [](Settings& s) { s.output_plus3 = true; }},
+    {{"--plus3", "-a", "10", "-o", "prog.tzx"},
+     [](Settings& s) { s.output_plus3 = true; s.startline = 10; s.outfile = "prog.tzx"; }},
+    {{"-3l"}, [](Settings& s) { s.output_plus3 = true; s.use_labels = true; }},
 };
 
 TEST(ParseOptions, AcceptedCommandLines) {
@@ -222,6 +227,10 @@ const RefuseCase kRefused[] = {
     {{"-b", "g@1", "-r"}, "The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold."},
     {{"-r", "-S", "s.scr"}, "The `b' and `S' options add tape blocks, which a raw file (-r) cannot hold."},
     {{"-t", "-r"}, "The `t' option writes a TZX tape image, which a raw file (-r) is not."},
+    {{"-3", "-r"}, "The `3' option writes a +3DOS file, which a raw file (-r) is not."},
+    {{"-3", "-t"}, "The `3' option writes a +3DOS file, which a TZX tape image (-t) is not."},
+    {{"-3", "-S", "s.scr"}, "The `b' and `S' options add tape blocks, which a +3DOS file (-3) cannot hold."},
+    {{"-b", "g@1", "--plus3"}, "The `b' and `S' options add tape blocks, which a +3DOS file (-3) cannot hold."},
 };
 
 TEST(ParseOptions, RefusedCommandLines) {
@@ -393,11 +402,12 @@ TEST(UsageText, ExactLines) {
   const std::vector<std::string> lines = lines_of(usage_text());
   const std::vector<std::string> after_banner = {
       "",
-      "usage: tapeloom [-cehlrt] [-a line] [-b file@addr] [-i incr]",
+      "usage: tapeloom [-3cehlrt] [-a line] [-b file@addr] [-i incr]",
       "                [-n speccy_filename] [-o output_file] [-S screen_file]",
       "                [-s line] [input_file]",
       "       tapeloom --help | --version",
       "",
+      "  -3, --plus3        output a +3DOS file of the program (no tape).",
       "  -a, --autostart    set auto-start line of basic file (default none).",
       "  -b, --block        add a CODE block from a file, loading at addr (repeatable).",
       "  -c, --check        check each line's syntax as the 48K Spectrum's editor does.",

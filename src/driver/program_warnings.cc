@@ -28,7 +28,7 @@ std::string refused_lines_warning(int count, int first) {
 std::optional<std::string> start_warning(std::span<const uint8_t> image, const Settings& settings) {
   if (image.empty()) {
     // The ROM's LD-BYTES takes a block of no bytes as a fault.
-    if (!settings.output_tap) return "warning: the program is empty: it does nothing";
+    if (!settings.output_tap || settings.output_plus3) return "warning: the program is empty: it does nothing";
     return "warning: the program is empty: the 48K's LOAD \"\" stops at its empty data block with R Tape "
            "loading error";
   }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "list/extract.h"
 #include "list/list_options.h"
 #include "list/lister.h"
+#include "list/plus3_reader.h"
+#include "tape/plus3_format.h"
 #include "tape/tzx_format.h"
 
 namespace {
@@ -92,10 +95,22 @@ int main(int argc, char* argv[]) {
       std::unique_ptr<Source> source = open_input(settings.infile);
       input = read_all(*source);
     }
-    // A TZX image is listed as the .TAP image of its data blocks.
+    // A TZX image is listed as the .TAP image of its data blocks, a +3DOS
+    // file as a tape of its program, its header described first.
     const bool tzx = !settings.raw && is_tzx(input);
     if (tzx) input = tzx_to_tap(input);
-    const Listing listing = settings.raw ? list_raw(input, settings.utf8) : list_tape(input, extracting, settings.utf8);
+    std::optional<Plus3File> plus3;
+    if (!settings.raw && is_plus3dos(input)) {
+      if (extracting) throw Error("The `x' option takes a tape apart, which a +3DOS file is not.");
+      plus3 = read_plus3(input);
+      input = plus3->tap;
+    }
+    Listing listing = settings.raw ? list_raw(input, settings.utf8) : list_tape(input, extracting, settings.utf8);
+    if (plus3) {
+      listing.text.insert(0, plus3->description);
+      listing.notes.insert(listing.notes.begin(), plus3->notes.begin(), plus3->notes.end());
+      if (!plus3->notes.empty()) listing.exact = false;
+    }
     const auto text = [](const std::string& s) {
       return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
     };

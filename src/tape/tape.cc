@@ -1,5 +1,6 @@
 #include "tape/tape.h"
 
+#include "tape/plus3_format.h"
 #include "tape/tap_format.h"
 #include "tape/tzx_format.h"
 #include "translate/tape_name.h"
@@ -37,6 +38,10 @@ void write_tape(Sink& out, std::span<const uint8_t, kHeaderSize> header, std::sp
 void write_output(const Settings& settings, ProgramImage& program, Sink& out, const Warn& warn) {
   if (!settings.output_tap) {
     out.write(program.image());
+    return;
+  }
+  if (settings.output_plus3) {
+    write_plus3_program(out, program.image(), settings.startline);
     return;
   }
   const std::string_view given = settings.speccy_filename;

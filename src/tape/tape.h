@@ -35,8 +35,9 @@ void write_tape(Sink& out, std::span<const uint8_t, kHeaderSize> header, std::sp
 /// Writes the program image to `out`: as a tape image when `output_tap`
 /// (`headerbuf` filled from the image length, `speccy_filename` as
 /// read_tape_name reads it, and `startline`), each of `blocks` after it, a
-/// TZX image with `output_tzx`, else raw (the options refuse blocks with -r). A name cut to fit is
-/// warned about through `warn`, when one is given.
+/// TZX image with `output_tzx`, a +3DOS file with `output_plus3`
+/// (tape/plus3_format.h), else raw (the options refuse blocks with -r). A
+/// name cut to fit is warned about through `warn`, when one is given.
 void write_output(const Settings& settings, ProgramImage& program, Sink& out, const Warn& warn = {});
 
 }  // namespace tapeloom
