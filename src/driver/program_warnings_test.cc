@@ -76,6 +76,10 @@ TEST(StartWarning, ALabelAndAnEmptyProgram) {
             "error");
   settings.output_tap = false;
   EXPECT_EQ(start_warning({}, settings), "warning: the program is empty: it does nothing");
+  // A +3DOS file has no data block for LOAD "" to stop at.
+  settings.output_tap = true;
+  settings.output_plus3 = true;
+  EXPECT_EQ(start_warning({}, settings), "warning: the program is empty: it does nothing");
 }
 
 TEST(RefusedLinesWarning, OneLineAndMore) {
