@@ -13,9 +13,10 @@
 # The programs are examples whose bytes both tools agree on.
 #
 # usage: plus3_txt2bas_test.sh TAPELOOM TAPELOOM_LIST EXAMPLES_DIR TXT2BAS
-# Without TXT2BAS the test is skipped (exit 77), but it fails when CI=true.
+# TAPELOOM_TXT2BAS in the environment, where set, is taken for TXT2BAS.
+# Without txt2bas the test is skipped (exit 77), but it fails when CI=true.
 set -u
-tapeloom=$1 lister=$2 examples=$3 txt2bas=$4
+tapeloom=$1 lister=$2 examples=$3 txt2bas=${TAPELOOM_TXT2BAS:-$4}
 
 if [ ! -x "$txt2bas" ]; then
   if [ "${CI:-}" = true ]; then
