@@ -31,16 +31,16 @@ class CommandLine : public ::testing::Test {
     ASSERT_EQ(mkdir(dir_.file("bin").c_str(), 0700), 0);
     ASSERT_EQ(symlink(TAPELOOM_BINARY, dir_.file("bin/tapeloom").c_str()), 0);
     ASSERT_EQ(symlink(TAPELOOM_LIST_BINARY, dir_.file("bin/tapeloom-list").c_str()), 0);
-    ASSERT_EQ(mkdir(dir_.file("work").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir_.file("here").c_str(), 0700), 0);
   }
 
   /// `name` in the work folder.
-  std::string file(const std::string& name) const { return dir_.file("work/" + name); }
+  std::string file(const std::string& name) const { return dir_.file("here/" + name); }
 
   /// Runs `command` with /bin/sh in the work folder, standard input empty.
   Outcome sh(const std::string& command) {
     return testing::run_program(
-        {"/bin/sh", "-c", "PATH='" + dir_.file("bin") + "':$PATH && cd '" + dir_.file("work") + "' && " + command});
+        {"/bin/sh", "-c", "PATH='" + dir_.file("bin") + "':$PATH && cd '" + dir_.file("here") + "' && " + command});
   }
 
   /// The tape that `options` make of `source`, from a file of their own.
@@ -142,7 +142,7 @@ TEST_F(CommandLine, AnOutputThatIsTheInputIsRefused) {
            "tapeloom -o soft.bas in.bas",
            "tapeloom -o in.bas soft.bas",
            "tapeloom -o hard.bas in.bas",
-           "tapeloom -o \"$PWD/in.bas\" ../work/in.bas",
+           "tapeloom -o \"$PWD/in.bas\" ../here/in.bas",
            "tapeloom -o out in.bas >>in.bas",   // a link to our own standard output, which is the input
            "tapeloom -o code.bin -b code.bin@32768 in.bas",
            "tapeloom -l -o in.bas in.bas",
