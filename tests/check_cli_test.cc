@@ -14,22 +14,19 @@
 namespace tapeloom {
 namespace {
 
+using testing::Args;
+using testing::command;
 using testing::Outcome;
 using testing::read_file;
 using testing::run_program;
 using testing::TempDir;
 using testing::write_file;
 
-using Args = std::vector<std::string>;
-
 /// Converts `source` with `args` into `dir`/out.tap.
 Outcome convert_text(const TempDir& dir, const std::string& source, Args args) {
   const std::string path = dir.file("in.bas");
   write_file(path, source);
-  Args argv = {TAPELOOM_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  argv.insert(argv.end(), {"-o", dir.file("out.tap"), path});
-  return run_program(argv);
+  return run_program(command(TAPELOOM_BINARY, args, {"-o", dir.file("out.tap"), path}));
 }
 
 TEST(CheckCli, TheIssuesExamplesAreRefusedOneMessageEach) {

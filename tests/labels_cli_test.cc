@@ -14,19 +14,17 @@
 namespace tapeloom {
 namespace {
 
+using testing::Args;
+using testing::command;
 using testing::Outcome;
 using testing::read_file;
 using testing::run_program;
 using testing::TempDir;
 using testing::write_file;
 
-using Args = std::vector<std::string>;
-
 /// Runs the program with `args` and standard input from `stdin_path`.
 Outcome tapeloom(const Args& args, const std::string& stdin_path = "/dev/null") {
-  Args argv = {TAPELOOM_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(argv, stdin_path);
+  return run_program(command(TAPELOOM_BINARY, args), stdin_path);
 }
 
 /// Quotes `text` for the shell.

@@ -21,19 +21,14 @@ class ListerTest : public ::testing::Test {
   /// Runs tapeloom-list with `args` on the input file holding `input`.
   testing::Outcome list(const std::vector<std::string>& args, const test_bytes::Bytes& input) {
     testing::write_file(dir_.file("in"), std::string(input.begin(), input.end()));
-    std::vector<std::string> argv = {TAPELOOM_LIST_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.push_back(dir_.file("in"));
-    return testing::run_program(argv);
+    return testing::run_program(testing::command(TAPELOOM_LIST_BINARY, args, {dir_.file("in")}));
   }
 
   /// Converts `source` with tapeloom and `args`; returns the output bytes.
   std::string convert(const std::string& source, const std::vector<std::string>& args) {
     testing::write_file(dir_.file("src.bas"), source);
-    std::vector<std::string> argv = {TAPELOOM_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    argv.insert(argv.end(), {"-o", dir_.file("out"), dir_.file("src.bas")});
-    const testing::Outcome outcome = testing::run_program(argv);
+    const testing::Outcome outcome =
+        testing::run_program(testing::command(TAPELOOM_BINARY, args, {"-o", dir_.file("out"), dir_.file("src.bas")}));
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     return testing::read_file(dir_.file("out"));
   }

@@ -55,13 +55,11 @@ struct Limits {
 /// /dev/null, standard output and error captured, SIGXFSZ at its default
 /// action: the program itself must ignore it to report the failed write.
 proc::Outcome run_list(const std::vector<std::string>& args, const Limits& limits) {
-  std::vector<std::string> argv = {TAPELOOM_LIST_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
   proc::Launch how;
   how.address_space = limits.address_space;
   how.file_size = limits.file_size;
   how.ignore_sigxfsz = false;
-  return proc::run_program(argv, how);
+  return proc::run_program(proc::command(TAPELOOM_LIST_BINARY, args), how);
 }
 
 /// The names in `dir` that look like the programs' temporary files.

@@ -38,6 +38,13 @@ void write_file(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+Args command(const std::string& program, const Args& args, const Args& tail) {
+  Args argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.insert(argv.end(), tail.begin(), tail.end());
+  return argv;
+}
+
 Outcome run_program(const std::vector<std::string>& argv, const Launch& how) {
   TempDir capture;
   const std::string out_path = how.stdout_path.empty() ? capture.file("stdout") : how.stdout_path;

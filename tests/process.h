@@ -32,6 +32,13 @@ struct Launch {
                                          ///< at its default action, which ends the program
 };
 
+/// A command line: a program's path and then its arguments.
+using Args = std::vector<std::string>;
+
+/// The command line of `program` with `args`, then `tail` (a test's own
+/// output and input paths after the options it is given).
+Args command(const std::string& program, const Args& args, const Args& tail = {});
+
 /// Runs `argv` (argv[0] is the program's path) as `how` says and waits for it.
 Outcome run_program(const std::vector<std::string>& argv, const Launch& how);
 

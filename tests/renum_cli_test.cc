@@ -13,19 +13,17 @@
 namespace tapeloom {
 namespace {
 
+using testing::Args;
+using testing::command;
 using testing::Outcome;
 using testing::read_file;
 using testing::run_program;
 using testing::TempDir;
 using testing::write_file;
 
-using Args = std::vector<std::string>;
-
 /// Runs tapeloom-renum with `args` and standard input from `stdin_path`.
 Outcome renum(const Args& args, const std::string& stdin_path = "/dev/null") {
-  Args argv = {TAPELOOM_RENUM_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(argv, stdin_path);
+  return run_program(command(TAPELOOM_RENUM_BINARY, args), stdin_path);
 }
 
 /// The files in `dir`.

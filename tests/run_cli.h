@@ -57,10 +57,7 @@ inline std::string convert(const proc::TempDir& work, const std::string& name, c
   const std::string bas = work.file(name + ".bas");
   const std::string tap = work.file(name + ".tap");
   proc::write_file(bas, source);
-  std::vector<std::string> argv = {TAPELOOM_BINARY};
-  argv.insert(argv.end(), options.begin(), options.end());
-  argv.insert(argv.end(), {"-o", tap, bas});
-  const proc::Outcome made = proc::run_program(argv);
+  const proc::Outcome made = proc::run_program(proc::command(TAPELOOM_BINARY, options, {"-o", tap, bas}));
   EXPECT_EQ(made.status, 0) << made.err;
   return tap;
 }
@@ -69,9 +66,7 @@ inline std::string convert(const proc::TempDir& work, const std::string& name, c
 /// unless TAPELOOM_CACHE_DIR names another.
 inline proc::Outcome run_tool(const std::vector<std::string>& args) {
   setenv("TAPELOOM_CACHE_DIR", TAPELOOM_TEST_CACHE_DIR, 0);
-  std::vector<std::string> argv = {TAPELOOM_RUN_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return proc::run_program(argv);
+  return proc::run_program(proc::command(TAPELOOM_RUN_BINARY, args));
 }
 
 /// The lines of `text` ("a\nb\n" gives "a", "b").

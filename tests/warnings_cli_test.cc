@@ -16,20 +16,17 @@
 namespace tapeloom {
 namespace {
 
+using testing::Args;
+using testing::command;
 using testing::Outcome;
 using testing::read_file;
 using testing::run_program;
 using testing::TempDir;
 using testing::write_file;
 
-using Args = std::vector<std::string>;
-
 /// Converts the file `path` with `args` into `out`.
 Outcome convert_file(const std::string& path, const Args& args, const std::string& out) {
-  Args argv = {TAPELOOM_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  argv.insert(argv.end(), {"-o", out, path});
-  return run_program(argv);
+  return run_program(command(TAPELOOM_BINARY, args, {"-o", out, path}));
 }
 
 /// Converts `source` with `args` into `dir`/out.tap (or what -o names).
