@@ -28,10 +28,12 @@
 #include "tape/line_record.h"
 #include "translate/keywords.h"
 #include "translate/test_util.h"
+#include "typed_text.h"
 
 namespace tapeloom {
 namespace {
 
+using rom_test::typed_from;
 using Bytes = std::vector<uint8_t>;
 namespace test_roms = machine::test_roms;
 
@@ -130,32 +132,6 @@ class RomCheck : public ::testing::Test {
 };
 
 std::unique_ptr<machine::Editor> RomCheck::editor_;
-
-/// A typed body from readable text: "{print}" stands for a keyword's code,
-/// "{#90}" for the byte 0x90, every other character for itself.
-Bytes typed_from(std::string_view text) {
-  Bytes bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '{') {
-      bytes.push_back(static_cast<uint8_t>(text[i]));
-      continue;
-    }
-    const size_t close = text.find('}', i);
-    const std::string_view word = text.substr(i + 1, close - i - 1);
-    i = close;
-    if (word[0] == '#') {
-      bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(word.substr(1)), nullptr, 16)));
-      continue;
-    }
-    uint8_t code = 0;
-    for (const Keyword& k : tokens) {
-      if (k.text == word) code = k.code;
-    }
-    EXPECT_NE(code, 0) << "no keyword " << word;
-    bytes.push_back(code);
-  }
-  return bytes;
-}
 
 /// Forms of every command and every function: each command with its usual
 /// operands and with operands it does not take, each function with and

@@ -25,36 +25,17 @@
 #include "translate/keywords.h"
 #include "translate/number.h"
 #include "translate/test_util.h"
+#include "typed_text.h"
 
 namespace tapeloom {
 namespace {
 
+using rom_test::typed_from;
 using machine::Editor;
 using machine::EntryResult;
 using testutil::Bytes;
 using testutil::Converted;
 using testutil::hex_of;
-
-/// `text` with "{print}" standing for a keyword's code.
-Bytes typed_from(std::string_view text) {
-  Bytes bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '{') {
-      bytes.push_back(static_cast<uint8_t>(text[i]));
-      continue;
-    }
-    const size_t close = text.find('}', i);
-    const std::string_view word = text.substr(i + 1, close - i - 1);
-    i = close;
-    uint8_t code = 0;
-    for (const Keyword& k : tokens) {
-      if (k.text == word) code = k.code;
-    }
-    EXPECT_NE(code, 0) << "no keyword " << word;
-    bytes.push_back(code);
-  }
-  return bytes;
-}
 
 /// The same text as a source line: the keywords spelt out in capitals, a
 /// blank put between a keyword and a letter it would touch. `columns`, when
