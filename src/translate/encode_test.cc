@@ -41,6 +41,28 @@ void check_all(const Case (&cases)[N]) {
   }
 }
 
+/// A body converted in both readings of its numbers.
+struct Both {
+  std::string body;   ///< as typed after "10 "
+  std::string exact;  ///< hexadecimal body by default
+  std::string rom;    ///< and with rom_numbers, or "" when the same
+};
+
+/// Expects each case to convert without error to its `exact` bytes and,
+/// with rom_numbers, to its `rom` ones.
+template <size_t N>
+void check_both(const Both (&cases)[N]) {
+  for (const Both& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.body));
+    const testutil::Converted exact = testutil::encode_body(c.body);
+    const testutil::Converted rom = testutil::encode_body(c.body, true);
+    EXPECT_EQ(exact.error, "");
+    EXPECT_EQ(rom.error, "");
+    EXPECT_EQ(hex_of(exact.image), hex_norm(c.exact));
+    EXPECT_EQ(hex_of(rom.image), hex_norm(c.rom.empty() ? c.exact : c.rom));
+  }
+}
+
 /// The error of converting "10 " + `body`.
 std::string error_of(const std::string& body) { return testutil::encode_body(body).error; }
 
@@ -142,11 +164,6 @@ TEST(EncodeLine, NumericLiterals) {
 }
 
 TEST(EncodeLine, RomNumbersChangeOnlyDecimalForms) {
-  struct Both {
-    std::string body;
-    std::string exact;  ///< hexadecimal body by default
-    std::string rom;    ///< and with rom_numbers, or "" when the same
-  };
   const Both cases[] = {
       {".5", "2E 35 0E 80 00 00 00 00 0D", "2E 35 0E 7F 7F FF FF FF 0D"},
       {"PRINT INT (.5*2)", "F5 BA 28 2E 35 0E 80 00 00 00 00 2A 32 " + small(2) + " 29 0D",
@@ -160,15 +177,7 @@ TEST(EncodeLine, RomNumbersChangeOnlyDecimalForms) {
       {"BIN 101", "C4 31 30 31 " + small(5) + " 0D", ""},
       {"DEF FN f(x)=x*1.5", "CE 66 28 78 " + kSlot + " 29 3D 78 2A 31 2E 35 0E 81 40 00 00 00 0D", ""},
   };
-  for (const Both& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.body));
-    const testutil::Converted exact = testutil::encode_body(c.body);
-    const testutil::Converted rom = testutil::encode_body(c.body, true);
-    EXPECT_EQ(exact.error, "");
-    EXPECT_EQ(rom.error, "");
-    EXPECT_EQ(hex_of(exact.image), hex_norm(c.exact));
-    EXPECT_EQ(hex_of(rom.image), hex_norm(c.rom.empty() ? c.exact : c.rom));
-  }
+  check_both(cases);
 }
 
 TEST(EncodeLine, RomNumbersTooBig) {
@@ -227,11 +236,6 @@ TEST(EncodeLine, BinLiterals) {
 TEST(EncodeLine, BlanksInsideANumber) {
   // The blanks go, as everywhere outside strings; what is stored is one
   // number, with the one form of its stored text, in either reading.
-  struct Both {
-    std::string body;
-    std::string exact;
-    std::string rom;  ///< with rom_numbers, or "" when the same
-  };
   const Both cases[] = {
       {"LET a=4 28", "F1 61 3D 34 32 38 0E 00 00 AC 01 00 0D", ""},
       {"GO TO 3 0", "EC 33 30 " + small(30) + " 0D", ""},
@@ -249,15 +253,7 @@ TEST(EncodeLine, BlanksInsideANumber) {
       {"PRINT 1 -2", "F5 31 " + small(1) + " 2D 32 " + small(2) + " 0D", ""},
       {"PRINT BIN 1 2", "F5 C4 31 " + small(1) + " 32 " + small(2) + " 0D", ""},
   };
-  for (const Both& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.body));
-    const testutil::Converted exact = testutil::encode_body(c.body);
-    const testutil::Converted rom = testutil::encode_body(c.body, true);
-    EXPECT_EQ(exact.error, "");
-    EXPECT_EQ(rom.error, "");
-    EXPECT_EQ(hex_of(exact.image), hex_norm(c.exact));
-    EXPECT_EQ(hex_of(rom.image), hex_norm(c.rom.empty() ? c.exact : c.rom));
-  }
+  check_both(cases);
 }
 
 TEST(EncodeLine, BinWithNoDigitsIsZero) {
