@@ -37,6 +37,20 @@ struct Option {
   std::string_view missing;  ///< the message when the argument is missing
 };
 
+/// The ids of --help and --version, which have no letter; a program's own
+/// long names without a letter take ids from kFirstOwnId on.
+constexpr int kHelp = 256, kVersion = 257, kFirstOwnId = 258;
+
+/// The options every program has: -h (the usage text, exit status 1),
+/// --help (the same, exit status 0) and --version.
+constexpr Option kUsageOption = {'h', 'h', "", "", "give this usage help.", ""};
+constexpr Option kHelpOption = {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""};
+constexpr Option kVersionOption = {kVersion, '\0', "version", "", "give the name and version.", ""};
+
+/// -o for a program that writes to standard output unless told otherwise.
+constexpr Option kOutputOption = {'o', 'o', "output", "output_file", "specify output file (default standard output).",
+                                  "The `o' option takes a filename arg."};
+
 /// Reads the options of a command line, one at a time, by a table.
 class OptionScanner {
  public:

@@ -14,10 +14,9 @@
 namespace tapeloom {
 namespace {
 
+using cli::kHelp;
+using cli::kVersion;
 using cli::Option;
-
-/// The codes of the long names that have no letter.
-constexpr int kHelp = 256, kVersion = 257;
 
 /// Every option of the converter, in the order of the usage text.
 constexpr std::array<Option, 16> kOptions = {{
@@ -28,7 +27,7 @@ constexpr std::array<Option, 16> kOptions = {{
      "The `b' option takes a file@address arg."},
     {'c', 'c', "check", "", "check each line's syntax as the 48K Spectrum's editor does.", ""},
     {'e', 'e', "rom-numbers", "", "store numbers as the 48K ROM's editor does (default exact).", ""},
-    {'h', 'h', "", "", "give this usage help.", ""},
+    cli::kUsageOption,
     {'i', 'i', "increment", "incr", "in labels mode, set line number incr. (default 2).",
      "The `i' option takes a line incr. arg."},
     {'l', 'l', "labels", "", "use labels rather than line numbers.", ""},
@@ -42,8 +41,8 @@ constexpr std::array<Option, 16> kOptions = {{
     {'s', 's', "start", "line", "in labels mode, set starting line number (default 10).",
      "The `s' option takes a line number arg."},
     {'t', 't', "tzx", "", "output a TZX tape image (also for an output_file *.tzx).", ""},
-    {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""},
-    {kVersion, '\0', "version", "", "give the name and version.", ""},
+    cli::kHelpOption,
+    cli::kVersionOption,
 }};
 
 /// The letters an options line may set: none names a path, none changes the

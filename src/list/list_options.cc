@@ -8,24 +8,21 @@
 namespace tapeloom::list {
 namespace {
 
+using cli::kHelp;
+using cli::kVersion;
 using cli::Option;
-
-/// The codes of the long names that have no letter.
-constexpr int kHelp = 256, kVersion = 257;
 
 /// Every option of the lister, in the order of the usage text.
 constexpr std::array<Option, 7> kOptions = {{
-    {'h', 'h', "", "", "give this usage help.", ""},
-    {'o', 'o', "output", "output_file", "specify output file (default standard output).",
-     "The `o' option takes a filename arg."},
-    {'r', 'r', "raw", "", "read a raw headerless program (default is .tap file).", ""},
-    {'u', 'u', "utf8", "",
-     "write the pound sign, copyright sign, up arrow and block\ngraphics in UTF-8 (default ASCII and escapes).", ""},
+    cli::kUsageOption,
+    cli::kOutputOption,
+    kRawOption,
+    kUtf8Option,
     {'x', 'x', "extract", "folder",
      "write the program and the code blocks as files into folder,\nand print the tapeloom command that rebuilds the tape.",
      "The `x' option takes a folder arg."},
-    {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""},
-    {kVersion, '\0', "version", "", "give the name and version.", ""},
+    cli::kHelpOption,
+    cli::kVersionOption,
 }};
 
 }  // namespace

@@ -10,7 +10,16 @@
 
 #include <string>
 
+#include "cli/options.h"
+
 namespace tapeloom::list {
+
+/// -r and -u, which tapeloom-run takes too: it reads the same program images
+/// and prints the same listings.
+constexpr cli::Option kRawOption = {'r', 'r', "raw", "", "read a raw headerless program (default is .tap file).", ""};
+constexpr cli::Option kUtf8Option = {
+    'u', 'u', "utf8", "",
+    "write the pound sign, copyright sign, up arrow and block\ngraphics in UTF-8 (default ASCII and escapes).", ""};
 
 /// What the lister's command line chose.
 struct ListSettings {

@@ -7,20 +7,21 @@
 namespace tapeloom::renum {
 namespace {
 
+using cli::kHelp;
+using cli::kVersion;
 using cli::Option;
 
-/// The codes of the long names that have no letter.
-constexpr int kHelp = 256, kVersion = 257, kToLabels = 258, kToNumbers = 259;
+/// The ids of the renumberer's own long names that have no letter.
+constexpr int kToLabels = cli::kFirstOwnId, kToNumbers = kToLabels + 1;
 
 /// Every option of the renumberer, in the order of the usage text.
 constexpr std::array<Option, 10> kOptions = {{
     {'f', 'f', "first", "first", "renumber only the lines from first on (default all).",
      "The `f' option takes a line number arg."},
-    {'h', 'h', "", "", "give this usage help.", ""},
+    cli::kUsageOption,
     {'i', 'i', "step", "step", "set the step between the new numbers (default 10).",
      "The `i' option takes a line step arg."},
-    {'o', 'o', "output", "output_file", "specify output file (default standard output).",
-     "The `o' option takes a filename arg."},
+    cli::kOutputOption,
     {'s', 's', "start", "start",
      "set the first new number (default 10; with -f or -t\nthe first renumbered line's own number).",
      "The `s' option takes a line number arg."},
@@ -28,8 +29,8 @@ constexpr std::array<Option, 10> kOptions = {{
      "The `t' option takes a line number arg."},
     {kToLabels, '\0', "to-labels", "", "write a labels-mode source (tapeloom -l) instead.", ""},
     {kToNumbers, '\0', "to-numbers", "", "read a labels-mode source and write it numbered.", ""},
-    {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""},
-    {kVersion, '\0', "version", "", "give the name and version.", ""},
+    cli::kHelpOption,
+    cli::kVersionOption,
 }};
 
 /// The whole word `word` as a line number from `low` to 9999; else Error(`range`).

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "list/list_options.h"
 #ifdef TAPELOOM_SNAPSHOTS
 #include "run/snapshot_file.h"
 #endif
@@ -13,10 +14,12 @@
 namespace tapeloom::run {
 namespace {
 
+using cli::kHelp;
+using cli::kVersion;
 using cli::Option;
 
-/// The codes of the long names that have no letter.
-constexpr int kHelp = 256, kVersion = 257, kBreakCount = 258, kTraceFile = 259, kProfile = 260;
+/// The ids of tapeloom-run's own long names that have no letter.
+constexpr int kBreakCount = cli::kFirstOwnId, kTraceFile = kBreakCount + 1, kProfile = kTraceFile + 1;
 
 #ifdef TAPELOOM_SNAPSHOTS
 constexpr size_t kOptionCount = 16;
@@ -32,16 +35,15 @@ constexpr std::array<Option, kOptionCount> kOptions = {{
      "The `b' option takes a breakpoint arg."},
     {'f', 'f', "frames", "frames", "stop after this many frames (default 500, 10 s).",
      "The `f' option takes a frame count arg."},
-    {'h', 'h', "", "", "give this usage help.", ""},
+    cli::kUsageOption,
     {'k', 'k', "keys", "keys", "keys to type, in UTF-8; \\n is ENTER, \\\\ a backslash;\n\\wN waits, \\hN holds, \\uN lets up N frames, \\r up once read.", "The `k' option takes a keys arg."},
     {'p', 'p', "png", "png_file", "write the screen as a PNG file.", "The `p' option takes a filename arg."},
     {kProfile, '\0', "profile", "", "print the statements and T-states of each line.", ""},
-    {'r', 'r', "raw", "", "read a raw headerless program (default is .tap file).", ""},
+    list::kRawOption,
     {'R', 'R', "rom", "rom_file", "the 16384-byte ROM to run (default OpenSE BASIC).",
      "The `R' option takes a filename arg."},
     {'t', 't', "trace", "", "print FRAME LINE:STATEMENT for every statement run.", ""},
-    {'u', 'u', "utf8", "",
-     "write the pound sign, copyright sign, up arrow and block\ngraphics in UTF-8 (default ASCII and escapes).", ""},
+    list::kUtf8Option,
     {'v', 'v', "vars", "", "print the variables too.", ""},
 #ifdef TAPELOOM_SNAPSHOTS
     {'z', 'z', "snapshot", "snapshot",
@@ -52,8 +54,8 @@ constexpr std::array<Option, kOptionCount> kOptions = {{
      "The `--break-count' option takes a count arg."},
     {kTraceFile, '\0', "trace-file", "file", "write the trace to this file instead.",
      "The `--trace-file' option takes a filename arg."},
-    {kHelp, '\0', "help", "", "give this usage help (exit status 0).", ""},
-    {kVersion, '\0', "version", "", "give the name and version.", ""},
+    cli::kHelpOption,
+    cli::kVersionOption,
 }};
 
 /// The decimal number at `p`, digits only, advancing `p` past them; -1
