@@ -23,12 +23,28 @@
 #ifndef TAPELOOM_CLI_PROGRAM_MAIN_H_
 #define TAPELOOM_CLI_PROGRAM_MAIN_H_
 
+#include <cstdio>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace tapeloom {
 
 /// Runs `body` in the frame described above and returns the exit status.
 int program_main(const std::function<int()>& body);
+
+/// Answers a command line that asks for a text instead of the program's
+/// work: prints `version()` for --version and `usage()` for --help or -h on
+/// standard output and gives the exit status, 0 (1 for -h, which a faulty
+/// command line gets too); std::nullopt when `asked` is the work. `Command`
+/// is the program's enum of what its command line asks for.
+template <typename Command>
+std::optional<int> answer_text_request(Command asked, std::string (*version)(), std::string (*usage)()) {
+  if (asked != Command::version && asked != Command::help && asked != Command::usage) return std::nullopt;
+  const std::string text = asked == Command::version ? version() : usage();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return asked == Command::usage ? 1 : 0;
+}
 
 }  // namespace tapeloom
 

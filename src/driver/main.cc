@@ -18,14 +18,7 @@ int main(int argc, char* argv[]) {
     Settings& settings = conv->settings;
     GivenOptions given;
     const OptionsResult asked = parse_options(settings, argc, argv, &given);
-    if (asked == OptionsResult::version) {
-      std::fputs(version_text().c_str(), stdout);
-      return 0;
-    }
-    if (asked != OptionsResult::convert) {
-      usage_help();
-      return asked == OptionsResult::help ? 0 : 1;
-    }
+    if (const auto status = answer_text_request(asked, version_text, usage_text)) return *status;
     // The source and the block files are read whole before the output is
     // written, which would put the tape in their place.
     refuse_same_file(settings.infile, settings.outfile);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -270,10 +269,5 @@ std::string usage_text() {
 }
 
 std::string version_text() { return cli::version_text("tapeloom"); }
-
-void usage_help() {
-  const std::string text = usage_text();
-  std::fwrite(text.data(), 1, text.size(), stdout);
-}
 
 }  // namespace tapeloom

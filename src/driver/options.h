@@ -58,9 +58,6 @@ BlockRequest parse_code_block(const std::string& word);
 /// The usage text, every line ended by a newline.
 std::string usage_text();
 
-/// Prints the usage text on standard output.
-void usage_help();
-
 /// "tapeloom 0.1.0" and a newline.
 std::string version_text();
 

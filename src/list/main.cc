@@ -72,15 +72,7 @@ int main(int argc, char* argv[]) {
   return program_main([&] {
     ListSettings settings;
     const ListCommand asked = parse_list_options(settings, argc, argv);
-    if (asked == ListCommand::version) {
-      std::fputs(list_version_text().c_str(), stdout);
-      return 0;
-    }
-    if (asked != ListCommand::list) {
-      const std::string usage = list_usage_text();
-      std::fwrite(usage.data(), 1, usage.size(), stdout);
-      return asked == ListCommand::help ? 0 : 1;
-    }
+    if (const auto status = answer_text_request(asked, list_version_text, list_usage_text)) return *status;
     refuse_same_file(settings.infile, settings.outfile);
     const bool extracting = !settings.extract_dir.empty();
     if (extracting) {

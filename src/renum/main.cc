@@ -36,15 +36,7 @@ int main(int argc, char* argv[]) {
   return program_main([&] {
     RenumCommandLine line;
     const RenumCommand asked = parse_renum_options(line, argc, argv);
-    if (asked == RenumCommand::version) {
-      std::fputs(renum_version_text().c_str(), stdout);
-      return 0;
-    }
-    if (asked != RenumCommand::renumber) {
-      const std::string usage = renum_usage_text();
-      std::fwrite(usage.data(), 1, usage.size(), stdout);
-      return asked == RenumCommand::help ? 0 : 1;
-    }
+    if (const auto status = answer_text_request(asked, renum_version_text, renum_usage_text)) return *status;
     const std::string source = read_all(*open_input(line.infile));
     const Warn warn = [](const std::string& warning) {
       std::fputs(warning.c_str(), stderr);

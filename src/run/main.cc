@@ -20,14 +20,7 @@ int main(int argc, char* argv[]) {
   return program_main([&] {
     RunSettings settings;
     const RunCommand asked = parse_run_options(settings, argc, argv);
-    if (asked == RunCommand::version) {
-      std::fputs(run_version_text().c_str(), stdout);
-      return 0;
-    }
-    if (asked != RunCommand::run) {
-      std::fputs(run_usage_text().c_str(), stdout);
-      return asked == RunCommand::help ? 0 : 1;
-    }
+    if (const auto status = answer_text_request(asked, run_version_text, run_usage_text)) return *status;
     // No output file (the PNG, the trace, the snapshot) may be an input.
     for (const std::string* output : {&settings.png, &settings.trace_file, &settings.snapshot}) {
       if (output->empty()) continue;
