@@ -11,16 +11,9 @@
 
 #include "process.h"
 
-namespace tapeloom {
+// In the namespace of the helpers that run the programs.
+namespace tapeloom::testing {
 namespace {
-
-using testing::Args;
-using testing::command;
-using testing::Outcome;
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
 
 /// Converts `source` with `args` into `dir`/out.tap.
 Outcome convert_text(const TempDir& dir, const std::string& source, Args args) {
@@ -159,4 +152,4 @@ TEST(CheckCli, AcceptedProgramIsTheSameBytesAsWithoutTheCheck) {
 }
 
 }  // namespace
-}  // namespace tapeloom
+}  // namespace tapeloom::testing

@@ -11,16 +11,9 @@
 
 #include "process.h"
 
-namespace tapeloom {
+// In the namespace of the helpers that run the programs.
+namespace tapeloom::testing {
 namespace {
-
-using testing::Args;
-using testing::command;
-using testing::Outcome;
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
 
 /// Runs the program with `args` and standard input from `stdin_path`.
 Outcome tapeloom(const Args& args, const std::string& stdin_path = "/dev/null") {
@@ -201,4 +194,4 @@ TEST(LabelsCli, FailedRunsWriteNothing) {
 }
 
 }  // namespace
-}  // namespace tapeloom
+}  // namespace tapeloom::testing

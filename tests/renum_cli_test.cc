@@ -10,16 +10,9 @@
 
 #include "process.h"
 
-namespace tapeloom {
+// In the namespace of the helpers that run the programs.
+namespace tapeloom::testing {
 namespace {
-
-using testing::Args;
-using testing::command;
-using testing::Outcome;
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
 
 /// Runs tapeloom-renum with `args` and standard input from `stdin_path`.
 Outcome renum(const Args& args, const std::string& stdin_path = "/dev/null") {
@@ -138,4 +131,4 @@ TEST(RenumCli, RefusesFaultyOptions) {
 }
 
 }  // namespace
-}  // namespace tapeloom
+}  // namespace tapeloom::testing

@@ -13,16 +13,9 @@
 
 #include "process.h"
 
-namespace tapeloom {
+// In the namespace of the helpers that run the programs.
+namespace tapeloom::testing {
 namespace {
-
-using testing::Args;
-using testing::command;
-using testing::Outcome;
-using testing::read_file;
-using testing::run_program;
-using testing::TempDir;
-using testing::write_file;
 
 /// Converts the file `path` with `args` into `out`.
 Outcome convert_file(const std::string& path, const Args& args, const std::string& out) {
@@ -161,4 +154,4 @@ TEST(WarningsCli, ExamplesWarnOnlyAboutWhatTheCheckRefuses) {
 }
 
 }  // namespace
-}  // namespace tapeloom
+}  // namespace tapeloom::testing
