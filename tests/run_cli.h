@@ -62,6 +62,14 @@ inline std::string convert(const proc::TempDir& work, const std::string& name, c
   return tap;
 }
 
+/// Converts the shipped example `file` ("hello.bas") with `options` into
+/// `work`, named by its stem; fails the test when tapeloom does.
+inline std::string convert_example(const proc::TempDir& work, const std::string& file,
+                                   const std::vector<std::string>& options) {
+  const std::string stem = std::filesystem::path(file).stem().string();
+  return convert(work, stem, proc::read_file(std::string(TAPELOOM_SOURCE_DIR) + "/examples/" + file), options);
+}
+
 /// Runs tapeloom-run with `args`, its loader cache in the build tree
 /// unless TAPELOOM_CACHE_DIR names another.
 inline proc::Outcome run_tool(const std::vector<std::string>& args) {

@@ -54,9 +54,7 @@ TEST_P(Snapshots, GoingOnFromABreakEqualsTheRunThatNeverStopped) {
   proc::TempDir work;
   for (const Example& e : examples) {
     SCOPED_TRACE(e.file);
-    const std::string stem = std::filesystem::path(e.file).stem().string();
-    const std::string tap = convert(work, stem, proc::read_file(std::string(TAPELOOM_SOURCE_DIR) + "/examples/" + e.file),
-                                    e.convert_options);
+    const std::string tap = convert_example(work, e.file, e.convert_options);
     const std::string frames = std::to_string(e.frames);
     const proc::Outcome whole = run_tool({"-R", rom, "-v", "-k", e.keys, "-f", frames, tap});
     std::vector<std::string> args = {"-R", rom, "-v", "-f", frames, "-z", work.file(e.snapshot)};

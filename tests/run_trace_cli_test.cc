@@ -128,9 +128,7 @@ TEST(Trace, EqualsSkoolKitsStatementsOnTheExamples) {
   proc::TempDir work;
   for (const Example& e : examples) {
     SCOPED_TRACE(e.file);
-    const std::string stem = std::filesystem::path(e.file).stem().string();
-    const std::string tap = convert(work, stem, proc::read_file(std::string(TAPELOOM_SOURCE_DIR) + "/examples/" + e.file),
-                                    e.convert_options);
+    const std::string tap = convert_example(work, e.file, e.convert_options);
     const int frames = e.frames > 0 ? e.frames : 3000;
     const proc::Outcome r =
         run_tool({"-R", rom_path(Rom::rom48), "-t", "-k", e.keys, "-f", std::to_string(frames), tap});
