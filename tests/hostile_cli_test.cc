@@ -378,7 +378,10 @@ TEST(HostileInput, MemoryStaysBoundedOnHugeLines) {
   // The source is streamed: a 10 MB line costs no more memory than a short
   // one. The reference run on a short line takes in whatever the build adds
   // (sanitizer runtimes, for one).
-  constexpr long kAllowedGrowthKb = 512;  // a twentieth of the input
+  // A tenth of the input: reading the line whole would cost all of it, while
+  // the sanitizers' allocator alone was seen to vary by a little over 512 kB
+  // between two runs of the same conversion.
+  constexpr long kAllowedGrowthKb = 1024;
   proc::TempDir work;
   proc::write_file(work.file("short.bas"), "10 PRINT 1\n");
   const Outcome reference = launch_measured({TAPELOOM_BINARY, "-o", work.file("out.tap"), work.file("short.bas")});
