@@ -5,11 +5,12 @@
 
 namespace tapeloom {
 
-Conversion::Conversion()
-    : warn([](const std::string& message) {
-        std::fputs(message.c_str(), stderr);
-        std::fputc('\n', stderr);
-      }) {}
+void print_warning(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fputc('\n', stderr);
+}
+
+Conversion::Conversion() : warn(print_warning) {}
 
 size_t load_line(LineBuffers& lines, std::span<const uint8_t> text) {
   if (text.size() + 2 > lines.linebuf.size()) fail_line(lines, "line too big for input buffer");

@@ -123,6 +123,9 @@ class Sink {
 
 /// Receives a warning's text.
 using Warn = std::function<void(const std::string&)>;
+/// Writes `text` and a newline to standard error: every program's warnings
+/// and notes, and the default `Warn` of a conversion.
+void print_warning(const std::string& text);
 
 struct LineBuffers;
 /// Is shown each line of the last pass with its body start and whether it

@@ -80,6 +80,11 @@ TEST(RenumCli, WritesAFileWholeOrNotAtAll) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "renumbering lines 5 to 6 from 9999 in steps of 10 would pass 9999 (the last would be 10009)\n");
   EXPECT_EQ(read_file(out), "10 GO TO 10\n");
+  // An endless input is refused at its limit rather than filling the memory.
+  run = renum({"-o", out, "/dev/zero"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "the input is larger than 16 MB: not renumbered\n");
+  EXPECT_EQ(read_file(out), "10 GO TO 10\n");
   EXPECT_EQ(files_in(dir), (std::vector<std::string>{"in.bas", "out.bas"}));
 }
 

@@ -8,6 +8,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -228,6 +229,21 @@ void refuse_same_file(const std::string& input, const std::string& output) {
   if (stat(input.c_str(), &in) != 0 || !S_ISREG(in.st_mode)) return;
   if (stat(output.c_str(), &out) != 0) return;
   if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) throw Error(kSameFileMessage);
+}
+
+std::vector<uint8_t> read_all(Source& input, size_t limit, const char* too_large) {
+  std::vector<uint8_t> bytes;
+  constexpr size_t kChunk = 65536;
+  for (;;) {
+    const size_t have = bytes.size();
+    // Grown by doubling, but never beyond what the limit needs.
+    if (bytes.capacity() < have + kChunk) bytes.reserve(std::min(2 * (have + kChunk), limit + kChunk));
+    bytes.resize(have + kChunk);
+    const size_t got = input.read(bytes.data() + have, kChunk);
+    bytes.resize(have + got);
+    if (got == 0) return bytes;
+    if (bytes.size() > limit) throw Error(too_large);
+  }
 }
 
 }  // namespace tapeloom

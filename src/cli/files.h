@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tapeloom.h"
 
@@ -48,6 +49,10 @@ class FdSource : public Source {
 /// Opens the input file `name`, or standard input for "-".
 /// Throws Error("Couldn't open input file.") when it cannot be opened.
 std::unique_ptr<Source> open_input(const std::string& name);
+
+/// Every byte of `input`, up to `limit` bytes. Throws Error(`too_large`)
+/// when there are more, before they fill the memory.
+std::vector<uint8_t> read_all(Source& input, size_t limit, const char* too_large);
 
 /// The message of a run whose output would replace its input.
 inline constexpr const char* kSameFileMessage = "Output file is the input file.";

@@ -40,30 +40,6 @@ constexpr int kInexact = 3;
 /// huge file is refused before it fills the memory.
 constexpr size_t kMaxInput = 16 * 1024 * 1024;
 
-/// Every byte of `input`, up to kMaxInput. Throws Error for more.
-std::vector<uint8_t> read_all(tapeloom::Source& input) {
-  std::vector<uint8_t> bytes;
-  constexpr size_t kChunk = 65536;
-  for (;;) {
-    const size_t have = bytes.size();
-    // Grown by doubling, but never beyond what the limit needs.
-    if (bytes.capacity() < have + kChunk) bytes.reserve(std::min(2 * (have + kChunk), kMaxInput + kChunk));
-    bytes.resize(have + kChunk);
-    const size_t got = input.read(bytes.data() + have, kChunk);
-    bytes.resize(have + got);
-    if (got == 0) return bytes;
-    if (bytes.size() > kMaxInput) {
-      throw tapeloom::Error("the input is larger than 16 MB, more than any tape holds: not listed");
-    }
-  }
-}
-
-/// Writes `text` and a newline to standard error.
-void print_line(const std::string& text) {
-  std::fputs(text.c_str(), stderr);
-  std::fputc('\n', stderr);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -85,7 +61,7 @@ int main(int argc, char* argv[]) {
     std::vector<uint8_t> input;
     {
       std::unique_ptr<Source> source = open_input(settings.infile);
-      input = read_all(*source);
+      input = read_all(*source, kMaxInput, "the input is larger than 16 MB, more than any tape holds: not listed");
     }
     // A TZX image is listed as the .TAP image of its data blocks, a +3DOS
     // file as a tape of its program, its header described first.
@@ -110,7 +86,7 @@ int main(int argc, char* argv[]) {
       OutputFile output(settings.outfile);
       output.write(text(listing.text));
       output.commit();
-      for (const std::string& note : listing.notes) print_line(note);
+      for (const std::string& note : listing.notes) print_warning(note);
       return listing.exact ? 0 : kInexact;
     }
     const Extraction extraction = plan_extraction(listing.tape, text(listing.text), settings.extract_dir);
@@ -124,9 +100,9 @@ int main(int argc, char* argv[]) {
     output.write(text(command));
     output.commit();
     writer.keep();
-    for (const std::string& note : listing.notes) print_line(note);
-    for (const std::string& note : extraction.notes) print_line(note);
-    if (tzx && !extraction.command.empty()) print_line("the tape is a TZX image: the command rebuilds it as a .TAP image");
+    for (const std::string& note : listing.notes) print_warning(note);
+    for (const std::string& note : extraction.notes) print_warning(note);
+    if (tzx && !extraction.command.empty()) print_warning("the tape is a TZX image: the command rebuilds it as a .TAP image");
     return listing.exact && extraction.notes.empty() && !tzx ? 0 : kInexact;
   });
 }

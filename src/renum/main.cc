@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/files.h"
 #include "cli/program_main.h"
@@ -15,18 +16,10 @@
 
 namespace {
 
-/// Every byte of `input`.
-std::string read_all(tapeloom::Source& input) {
-  std::string bytes;
-  constexpr size_t kChunk = 65536;
-  for (;;) {
-    const size_t have = bytes.size();
-    bytes.resize(have + kChunk);
-    const size_t got = input.read(reinterpret_cast<uint8_t*>(bytes.data()) + have, kChunk);
-    bytes.resize(have + got);
-    if (got == 0) return bytes;
-  }
-}
+/// The largest source read: far beyond any program text (the converter
+/// stores at most 32K of program), so that a device or a huge file is
+/// refused before it fills the memory.
+constexpr size_t kMaxSource = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -37,11 +30,10 @@ int main(int argc, char* argv[]) {
     RenumCommandLine line;
     const RenumCommand asked = parse_renum_options(line, argc, argv);
     if (const auto status = answer_text_request(asked, renum_version_text, renum_usage_text)) return *status;
-    const std::string source = read_all(*open_input(line.infile));
-    const Warn warn = [](const std::string& warning) {
-      std::fputs(warning.c_str(), stderr);
-      std::fputc('\n', stderr);
-    };
+    const std::vector<uint8_t> bytes =
+        read_all(*open_input(line.infile), kMaxSource, "the input is larger than 16 MB: not renumbered");
+    const std::string source(bytes.begin(), bytes.end());
+    const Warn warn = print_warning;
     std::string result;
     switch (line.mode) {
       case RenumMode::renumber: result = renumber(source, line.renumber, warn); break;
