@@ -1,9 +1,11 @@
 // Whole tapes through the built program: -b and -S add code and screen
 // blocks after the program, every fault in a block file or its option ends
 // the run with one message and nothing written, and the loader's warnings
-// reach standard error while the tape is still written.
+// reach standard error while the tape is still written. A PNG screen becomes
+// its SCREEN$, or ends the run as a faulty block file does.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -11,6 +13,10 @@
 #include <vector>
 
 #include "process.h"
+#include "screen/colours.h"
+#include "screen/picture.h"
+#include "screen/screen_layout.h"
+#include "screen/test_png.h"
 
 namespace tapeloom {
 namespace {
@@ -197,6 +203,99 @@ TEST(BlocksCli, LoaderWarningsAndTheTapeIsWritten) {
     EXPECT_EQ(blocks, 2 + row.blocks.size());
   }
 }
+
+/// The faults of a PNG screen (`file` written as {dir}/`name`, unless
+/// empty) end the run with `err` and write nothing, an existing output
+/// left as it was.
+void expect_png_fault(const std::string& name, const std::string& file, const std::string& err) {
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(name + (existing ? ", output exists" : ", no output yet"));
+    proc::TempDir work;
+    proc::write_file(work.file("in.bas"), kLoader);
+    if (!file.empty()) proc::write_file(work.file(name), file);
+    if (existing) proc::write_file(work.file("out.tap"), kOldOutput);
+    const std::set<std::string> before = listing(work.path());
+    const proc::Outcome r = tapeloom(work, {"-o", "{dir}/out.tap", "-S", "{dir}/" + name, "{dir}/in.bas"});
+    std::string expected = err + "\n";
+    for (size_t at; (at = expected.find("{dir}")) != std::string::npos;) expected.replace(at, 5, work.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(listing(work.path()), before) << "a file was created or left behind";
+    if (existing) {
+      EXPECT_EQ(proc::read_file(work.file("out.tap")), kOldOutput);
+    }
+  }
+}
+
+#ifdef TAPELOOM_PNG
+
+TEST(BlocksCli, APngScreen) {
+  // White paper, the border yellow; in the cell AT 5,9 a blue, a red and a
+  // green pixel in its top line.
+  screen::Picture picture{320, 256, {}};
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const bool border = x < 32 || y < 32 || x >= 288 || y >= 224;
+      const int sx = x - 32, sy = y - 32;
+      int colour = border ? 6 : 7;
+      if (sy == 5 * 8 && sx >= 9 * 8 && sx < 9 * 8 + 3) colour = 1 + (sx - 9 * 8) % 3;  // blue, red, magenta
+      const screen::Rgb c = screen::spectrum_colour(colour, false);
+      picture.pixels.insert(picture.pixels.end(), {c.red, c.green, c.blue});
+    }
+  }
+  GameFiles work;
+  proc::write_file(work.file("screen.png"), screen::fixture::rgb_png(picture));
+  // The same screen as a SCREEN$ file: white paper under black ink, the
+  // cell's blue (the first of the two most after white) as its INK.
+  std::string scr(6912, '\0');
+  for (size_t i = screen::kBitmapLength; i < scr.size(); ++i) scr[i] = 7 << 3;
+  scr[screen::attribute_offset(5, 9)] = (7 << 3) | 1;
+  scr[screen::bitmap_offset(5, 0, 9)] = static_cast<char>(0x80);
+  proc::write_file(work.file("screen.scr"), scr);
+  const proc::Outcome png = tapeloom(work, {"-a", "10", "-S", "{dir}/screen.png", "-b", "{dir}/game.bin@32768", "-o",
+                                            "{dir}/png.tap", "{dir}/loader.bas"});
+  EXPECT_EQ(png.status, 0);
+  EXPECT_EQ(png.err, "screen file `" + work.file("screen.png") +
+                         "': warning: the cell AT 5,9 has 4 colours; made with the two that cover most of it\n");
+  const proc::Outcome scr_run = tapeloom(work, {"-a", "10", "-S", "{dir}/screen.scr", "-b", "{dir}/game.bin@32768",
+                                                "-o", "{dir}/scr.tap", "{dir}/loader.bas"});
+  ASSERT_EQ(scr_run.status, 0) << scr_run.err;
+  // Block names from "screen.png" and "screen.scr" are both "screen".
+  EXPECT_EQ(proc::read_file(work.file("png.tap")), proc::read_file(work.file("scr.tap")));
+}
+
+TEST(BlocksCli, PngScreenFaults) {
+  const std::string good = [] {
+    screen::Picture p{256, 192, std::vector<uint8_t>(256 * 192 * 3, 0xD7)};
+    return screen::fixture::rgb_png(p);
+  }();
+  screen::Picture small{320, 200, std::vector<uint8_t>(320 * 200 * 3, 0)};
+  expect_png_fault("s.png", screen::fixture::rgb_png(small),
+                   "Screen file `{dir}/s.png' is 320 x 200 pixels, not 256 x 192, 320 x 256 or 352 x 296.");
+  expect_png_fault("s.PNG", good.substr(0, good.size() - 20),
+                   "Screen file `{dir}/s.PNG' is not a PNG that libpng can read: read beyond end of data.");
+  expect_png_fault("s.png", std::string(6912, '\0'),
+                   "Screen file `{dir}/s.png' is not a PNG that libpng can read: Not a PNG file.");
+  expect_png_fault("none.png", "", "Couldn't open block file `{dir}/none.png'.");
+  // An endless file is read only as far as the limit.
+  proc::TempDir work;
+  proc::write_file(work.file("in.bas"), kLoader);
+  const std::string zero = work.file("zero.png");
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  const proc::Outcome r = tapeloom(work, {"-o", "-", "-S", zero, "{dir}/in.bas"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Screen file `" + zero + "' holds more than 16777216 bytes.\n");
+}
+
+#else
+
+TEST(BlocksCli, NoPngScreenWithoutPngSupport) {
+  expect_png_fault("s.png", "x",
+                   "Screen file `{dir}/s.png' is a PNG, and this tapeloom was built without PNG support.");
+}
+
+#endif
 
 }  // namespace
 }  // namespace tapeloom

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "screen/png_screen.h"
 #include "tape/loader_check.h"
 #include "tape/tap_format.h"
 #include "tape/tape.h"
@@ -46,11 +47,18 @@ std::string block_name(std::string_view file) {
   return std::string(file.substr(0, kMaxSpeccyName));
 }
 
-AddedBlock read_block(const BlockRequest& request) {
+AddedBlock read_block(const BlockRequest& request, const Warn& warn) {
   AddedBlock block;
   block.screen = request.screen;
   const std::string& file = request.file;
-  if (request.screen) {
+  if (request.screen && screen::is_png_name(file)) {
+    screen::require_png_support(file);
+    read_bounded(file, screen::kMaxPngFile + 1, block.data);
+    if (block.data.size() > screen::kMaxPngFile) {
+      throw Error("Screen file `" + file + "' holds more than " + std::to_string(screen::kMaxPngFile) + " bytes.");
+    }
+    block.data = screen::screen_from_png(block.data, file, warn);
+  } else if (request.screen) {
     // One byte more than a screen tells a longer file from a screen.
     read_bounded(file, kScreenLength + 1, block.data);
     if (block.data.size() > kScreenLength) {
@@ -79,7 +87,7 @@ AddedBlock read_block(const BlockRequest& request) {
 
 void add_blocks(const Settings& settings, ProgramImage& program, const Warn& warn) {
   program.blocks.clear();
-  for (const BlockRequest& request : settings.blocks) program.blocks.push_back(read_block(request));
+  for (const BlockRequest& request : settings.blocks) program.blocks.push_back(read_block(request, warn));
   if (!program.blocks.empty()) check_loader(program, warn);
 }
 

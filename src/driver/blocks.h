@@ -24,14 +24,16 @@ constexpr size_t kMaxBlockFile = 65536;
 std::string block_name(std::string_view file);
 
 /// Reads the file of `request` and makes its block: the header as SAVE
-/// writes it, and the bytes. Throws Error for a file that cannot be opened
-/// or read, is empty, holds more than kMaxBlockFile bytes, runs past address
-/// 65535 or past what a tape block holds, or, for a screen, does not hold
-/// exactly 6912 bytes.
-AddedBlock read_block(const BlockRequest& request);
+/// writes it, and the bytes. A screen whose file name ends in ".png" is made
+/// from that picture (screen/png_screen.h), its warnings given through
+/// `warn`. Throws Error for a file that cannot be opened or read, is empty,
+/// holds more than kMaxBlockFile bytes, runs past address 65535 or past what
+/// a tape block holds, or, for a screen, does not hold exactly 6912 bytes or
+/// is a PNG that makes no screen.
+AddedBlock read_block(const BlockRequest& request, const Warn& warn);
 
-/// Fills the `blocks` of `program` from those of `settings`, in order, and
-/// then checks the program as their loader (tape/loader_check.h), giving its
+/// Fills the `blocks` of `program` from those of `settings`, in order
+/// (warnings about a PNG screen's cells through `warn`), and then checks the program as their loader (tape/loader_check.h), giving its
 /// warnings through `warn`.
 void add_blocks(const Settings& settings, ProgramImage& program, const Warn& warn);
 

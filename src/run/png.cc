@@ -15,12 +15,6 @@ constexpr uint64_t kFlashHalf = 16;
 
 }  // namespace
 
-Rgb spectrum_colour(int colour, bool bright) {
-  const uint8_t on = bright ? 0xFF : 0xD7;
-  return {static_cast<uint8_t>(colour & 2 ? on : 0), static_cast<uint8_t>(colour & 4 ? on : 0),
-          static_cast<uint8_t>(colour & 1 ? on : 0)};
-}
-
 std::vector<uint8_t> screen_picture(Memory memory, int border, uint64_t frames) {
   std::vector<uint8_t> picture(static_cast<size_t>(kPictureWidth) * kPictureHeight * 3);
   const Rgb edge = spectrum_colour(border & 7, false);
@@ -34,10 +28,10 @@ std::vector<uint8_t> screen_picture(Memory memory, int border, uint64_t frames) 
     const int row = y / 8;
     for (int column = 0; column < kColumns; ++column) {
       const uint8_t attribute = memory[attribute_address(row, column)];
-      const bool bright = attribute & 0x40;
+      const bool bright = attribute & screen::kBright;
       Rgb ink = spectrum_colour(attribute & 7, bright);
       Rgb paper = spectrum_colour((attribute >> 3) & 7, bright);
-      if ((attribute & 0x80) && flash_swapped) std::swap(ink, paper);
+      if ((attribute & screen::kFlash) && flash_swapped) std::swap(ink, paper);
       const uint8_t bits = memory[bitmap_address(row, y % 8, column)];
       for (int bit = 0; bit < 8; ++bit) {
         const Rgb colour = (bits & (0x80 >> bit)) ? ink : paper;

@@ -3,9 +3,7 @@
 // The picture is the 256 x 192 pixels of the screen inside a border of
 // kBorderWidth pixels on every side in the border colour: 320 x 256 in all.
 // A pixel is its cell's INK when its bitmap bit is set, else its PAPER, in
-// the Spectrum's colours: each of the three primaries at 0xD7 of 0xFF,
-// or 0xFF with BRIGHT (black stays black, so 15 colours in all). The border
-// is never bright. A FLASH cell shows INK and PAPER swapped in the second
+// the Spectrum's colours (screen/colours.h). The border is never bright. A FLASH cell shows INK and PAPER swapped in the second
 // half of each 32-frame cycle, as the ULA does: in the phase of the frame
 // count given.
 
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "run/memory.h"
+#include "screen/colours.h"
 
 namespace tapeloom::run {
 
@@ -25,15 +24,8 @@ constexpr int kBorderWidth = 32;
 constexpr int kPictureWidth = 256 + 2 * kBorderWidth;
 constexpr int kPictureHeight = 192 + 2 * kBorderWidth;
 
-/// One pixel: red, green, blue.
-struct Rgb {
-  uint8_t red, green, blue;
-  bool operator==(const Rgb&) const = default;
-};
-
-/// Colour `colour` (0 to 7, bits green, red, blue from high to low), bright
-/// or not.
-Rgb spectrum_colour(int colour, bool bright);
+using screen::Rgb;
+using screen::spectrum_colour;
 
 /// The picture, row by row from the top, 3 bytes a pixel.
 std::vector<uint8_t> screen_picture(Memory memory, int border, uint64_t frames);

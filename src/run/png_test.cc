@@ -43,12 +43,5 @@ TEST(Png, BorderInkPaperBrightAndFlash) {
   EXPECT_EQ(decode(screen_png(m.memory(), 4, 32)).at(32 + 255, 32 + 191), bright_blue);
 }
 
-TEST(Png, FifteenColours) {
-  EXPECT_EQ(spectrum_colour(0, true), (Rgb{0, 0, 0}));
-  EXPECT_EQ(spectrum_colour(5, false), (Rgb{0, 0xD7, 0xD7}));
-  EXPECT_EQ(spectrum_colour(3, true), (Rgb{0xFF, 0, 0xFF}));
-  EXPECT_EQ(spectrum_colour(7, true), (Rgb{0xFF, 0xFF, 0xFF}));
-}
-
 }  // namespace
 }  // namespace tapeloom::run
