@@ -33,6 +33,8 @@ const std::vector<ExampleRun> kExamples = {
     {"streams.bas", {}, {}, 2},
     // The first maze, then PAUSE 0 waits for a key.
     {"maze.lbas", {"-l", "-a", "@start"}, {"-f", "3000"}, 3},
+    // Draws the loading screen of examples/screen.png, then PAUSE 0.
+    {"screen.bas", {}, {}, 3},
 };
 
 TEST(Examples, EveryExampleRunsOnOpenSe) {

@@ -1,7 +1,8 @@
 // A loading screen from a PNG, proved on the 48K ROM: the picture that
 // tapeloom-run -p writes of a program's screen, made the SCREEN$ of another
 // tape with tapeloom -S and loaded by LOAD "" SCREEN$, gives the very same
-// picture back.
+// picture back. The shipped examples/screen.png is what tapeloom-run makes
+// of examples/screen.bas.
 
 #include <gtest/gtest.h>
 
@@ -25,40 +26,27 @@ const char* const kDrawing =
     "40 PRINT AT 10,4; INK 7; PAPER 2; BRIGHT 1;\"tapeloom loading screen\"\n"
     "50 POKE 23692,255: PAUSE 0\n";
 
-TEST(RunScreen, APngOfTheScreenLoadsBackAsThatPng) {
-  TAPELOOM_NEED_ROM(Rom::rom48);
-  proc::TempDir work;
-  const std::string rom = rom_path(Rom::rom48);
-  const std::string drawing = convert(work, "drawing", kDrawing, {"-a", "10"});
-  const std::string drawn = work.file("drawn.png");
-  const proc::Outcome first = run_tool({"-R", rom, "-p", drawn, drawing});
-  ASSERT_EQ(first.status, 3) << first.err;  // waiting for a key
+fixture::Decoded read_png(const std::string& file) {
+  const std::string bytes = proc::read_file(file);
+  return fixture::decode_png(bytes.data(), bytes.size());
+}
 
-  // A loader that sets the same border and loads the picture as its screen.
-  const std::string loader = work.file("loader.tap");
-  proc::write_file(work.file("loader.bas"), "10 BORDER 2: LOAD \"\" SCREEN$: PAUSE 0\n");
-  const proc::Outcome made =
-      proc::run_program(proc::command(TAPELOOM_BINARY, {"-a", "10", "-S", drawn, "-o", loader, work.file("loader.bas")}));
-  ASSERT_EQ(made.status, 0) << made.err;
-  EXPECT_EQ(made.err, "");  // a screen's own picture has no cell of three colours
-  const std::string loaded = work.file("loaded.png");
-  const proc::Outcome second = run_tool({"-R", rom, "-p", loaded, loader});
-  ASSERT_EQ(second.status, 3) << second.err;
-
-  const std::string drawn_bytes = proc::read_file(drawn), loaded_bytes = proc::read_file(loaded);
-  const fixture::Decoded before = fixture::decode_png(drawn_bytes.data(), drawn_bytes.size());
-  const fixture::Decoded after = fixture::decode_png(loaded_bytes.data(), loaded_bytes.size());
-  ASSERT_EQ(before.width, 320u);
-  ASSERT_EQ(before.height, 256u);
-  // The picture is no plain one: it shows at least eight of the colours.
+/// The distinct colours of the screen inside the border of `picture`.
+size_t screen_colours(const fixture::Decoded& picture) {
   std::set<std::tuple<int, int, int>> colours;
   for (int y = 32; y < 224; ++y) {
     for (int x = 32; x < 288; ++x) {
-      const Rgb c = before.at(x, y);
+      const Rgb c = picture.at(x, y);
       colours.insert({c.red, c.green, c.blue});
     }
   }
-  EXPECT_GE(colours.size(), 8u);
+  return colours.size();
+}
+
+/// Expects the two pictures equal pixel for pixel.
+void expect_same_picture(const fixture::Decoded& before, const fixture::Decoded& after) {
+  ASSERT_EQ(before.width, 320u);
+  ASSERT_EQ(before.height, 256u);
   ASSERT_EQ(after.width, before.width);
   ASSERT_EQ(after.height, before.height);
   int differing = 0;
@@ -68,6 +56,47 @@ TEST(RunScreen, APngOfTheScreenLoadsBackAsThatPng) {
     }
   }
   EXPECT_EQ(differing, 0);
+}
+
+/// Makes a tape that sets BORDER `border` and loads `png` as its screen,
+/// runs it on `rom` and returns its picture.
+fixture::Decoded loaded_picture(const proc::TempDir& work, const std::string& rom, int border, const std::string& png) {
+  const std::string loader = work.file("loader.tap");
+  proc::write_file(work.file("loader.bas"), "10 BORDER " + std::to_string(border) + ": LOAD \"\" SCREEN$: PAUSE 0\n");
+  const proc::Outcome made =
+      proc::run_program(proc::command(TAPELOOM_BINARY, {"-a", "10", "-S", png, "-o", loader, work.file("loader.bas")}));
+  EXPECT_EQ(made.status, 0);
+  EXPECT_EQ(made.err, "");  // a screen's own picture has no cell of three colours
+  const std::string loaded = work.file("loaded.png");
+  const proc::Outcome run = run_tool({"-R", rom, "-p", loaded, loader});
+  EXPECT_EQ(run.status, 3) << run.err;
+  return read_png(loaded);
+}
+
+TEST(RunScreen, APngOfTheScreenLoadsBackAsThatPng) {
+  TAPELOOM_NEED_ROM(Rom::rom48);
+  proc::TempDir work;
+  const std::string rom = rom_path(Rom::rom48);
+  const std::string drawing = convert(work, "drawing", kDrawing, {"-a", "10"});
+  const std::string drawn = work.file("drawn.png");
+  const proc::Outcome first = run_tool({"-R", rom, "-p", drawn, drawing});
+  ASSERT_EQ(first.status, 3) << first.err;  // waiting for a key
+  const fixture::Decoded before = read_png(drawn);
+  // The picture is no plain one: it shows at least eight of the colours.
+  EXPECT_GE(screen_colours(before), 8u);
+  expect_same_picture(before, loaded_picture(work, rom, 2, drawn));
+}
+
+TEST(RunScreen, TheShippedScreenIsTheExamplesOwn) {
+  proc::TempDir work;
+  const std::string png = std::string(TAPELOOM_SOURCE_DIR) + "/examples/screen.png";
+  const std::string drawn = work.file("drawn.png");
+  const proc::Outcome run = run_tool({"-p", drawn, convert_example(work, "screen.bas", {})});
+  ASSERT_EQ(run.status, 3) << run.err;
+  const fixture::Decoded shipped = read_png(png);
+  EXPECT_GE(screen_colours(shipped), 4u);
+  expect_same_picture(read_png(drawn), shipped);
+  expect_same_picture(shipped, loaded_picture(work, rom_path(Rom::opense), 1, png));
 }
 
 }  // namespace
