@@ -33,8 +33,9 @@ std::string block_name(std::string_view file);
 AddedBlock read_block(const BlockRequest& request, const Warn& warn);
 
 /// Fills the `blocks` of `program` from those of `settings`, in order
-/// (warnings about a PNG screen's cells through `warn`), and then checks the program as their loader (tape/loader_check.h), giving its
-/// warnings through `warn`.
+/// (warnings about a PNG screen's cells through `warn`), and then checks
+/// the program as their loader (tape/loader_check.h), giving its warnings
+/// through `warn`.
 void add_blocks(const Settings& settings, ProgramImage& program, const Warn& warn);
 
 }  // namespace tapeloom

@@ -3,9 +3,9 @@
 // The picture is the 256 x 192 pixels of the screen inside a border of
 // kBorderWidth pixels on every side in the border colour: 320 x 256 in all.
 // A pixel is its cell's INK when its bitmap bit is set, else its PAPER, in
-// the Spectrum's colours (screen/colours.h). The border is never bright. A FLASH cell shows INK and PAPER swapped in the second
-// half of each 32-frame cycle, as the ULA does: in the phase of the frame
-// count given.
+// the Spectrum's colours (screen/colours.h). The border is never bright.
+// A FLASH cell shows INK and PAPER swapped in the second half of each
+// 32-frame cycle, as the ULA does: in the phase of the frame count given.
 
 #ifndef TAPELOOM_RUN_PNG_H_
 #define TAPELOOM_RUN_PNG_H_

@@ -29,16 +29,16 @@ TEST(Colours, NearestColour) {
     Colour nearest;
   };
   for (const Case& c : std::vector<Case>{
-           {{0x70, 0, 0}, {2, false}},           // nearer red than black
-           {{0x6B, 0, 0}, {0, false}},           // nearer black
-           {{0x80, 0x80, 0x80}, {7, false}},     // mid grey: white
-           {{0xF0, 0xF8, 0xF4}, {7, true}},      // near bright white
-           {{0xEB, 0, 0}, {2, false}},           // halfway between red and bright red: not bright
-           {{0x10, 0xE0, 0x20}, {4, false}},     // green, slightly off
-           {{0xFF, 0xFF, 0x30}, {6, true}},      // bright yellow, slightly off
+           {{0x70, 0, 0}, {2, false}},        // nearer red than black
+           {{0x6B, 0, 0}, {0, false}},        // nearer black
+           {{0x80, 0x80, 0x80}, {7, false}},  // mid grey: white
+           {{0xF0, 0xF8, 0xF4}, {7, true}},   // near bright white
+           {{0xEB, 0, 0}, {2, false}},        // halfway between red and bright red: not bright
+           {{0x10, 0xE0, 0x20}, {4, false}},  // green, slightly off
+           {{0xFF, 0xFF, 0x30}, {6, true}},   // bright yellow, slightly off
        }) {
-    EXPECT_EQ(nearest_colour(c.pixel), c.nearest) << int{c.pixel.red} << "," << int{c.pixel.green} << ","
-                                                 << int{c.pixel.blue};
+    EXPECT_EQ(nearest_colour(c.pixel), c.nearest)
+        << int{c.pixel.red} << "," << int{c.pixel.green} << "," << int{c.pixel.blue};
   }
 }
 

@@ -100,8 +100,7 @@ std::string cell_warning(const Cell& cell, int row, int column) {
   if (cell.trouble == Trouble::colours) {
     return at + " has " + std::to_string(cell.colours) + " colours; made with the two that cover most of it";
   }
-  return at + " mixes BRIGHT and non-BRIGHT colours; made BRIGHT " + (cell.bright ? "1" : "0") +
-         ", as most of it is";
+  return at + " mixes BRIGHT and non-BRIGHT colours; made BRIGHT " + (cell.bright ? "1" : "0") + ", as most of it is";
 }
 
 }  // namespace

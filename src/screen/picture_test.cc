@@ -149,7 +149,8 @@ TEST(Picture, Cells) {
       if (c.warning.empty()) {
         EXPECT_TRUE(m.warnings.empty()) << m.warnings.front();
       } else {
-        EXPECT_EQ(m.warnings, std::vector<std::string>{"screen file `pic.png': warning: the cell AT 13,21 " + c.warning});
+        EXPECT_EQ(m.warnings,
+                  std::vector<std::string>{"screen file `pic.png': warning: the cell AT 13,21 " + c.warning});
       }
     }
   }
@@ -158,16 +159,19 @@ TEST(Picture, Cells) {
 TEST(Picture, TheFirstCellsAreListedAndTheRestCounted) {
   Picture p = plain_picture(256, 192, pixel_of('k'));
   const std::array<const char*, 8> three = {"rgbkkkkk", "kkkkkkkk", "kkkkkkkk", "kkkkkkkk",
-                                             "kkkkkkkk", "kkkkkkkk", "kkkkkkkk", "kkkkkkkk"};
+                                            "kkkkkkkk", "kkkkkkkk", "kkkkkkkk", "kkkkkkkk"};
   // Cells in reading order: row 0 columns 30 and 31, then row 1 and on.
   for (int i = 0; i < kListedCells + 3; ++i) paint_cell(p, {0, 0}, (30 + i) / 32, (30 + i) % 32, three);
   const Made m = make(p, {0, 0});
   ASSERT_EQ(m.warnings.size(), static_cast<size_t>(kListedCells) + 1);
-  EXPECT_EQ(m.warnings[0], "screen file `pic.png': warning: the cell AT 0,30 has 4 colours; made with the two that "
-                           "cover most of it");
-  EXPECT_EQ(m.warnings[2], "screen file `pic.png': warning: the cell AT 1,0 has 4 colours; made with the two that "
-                           "cover most of it");
-  EXPECT_EQ(m.warnings.back(), "screen file `pic.png': warning: 3 more cells cannot show what is drawn there, as above");
+  EXPECT_EQ(m.warnings[0],
+            "screen file `pic.png': warning: the cell AT 0,30 has 4 colours; made with the two that "
+            "cover most of it");
+  EXPECT_EQ(m.warnings[2],
+            "screen file `pic.png': warning: the cell AT 1,0 has 4 colours; made with the two that "
+            "cover most of it");
+  EXPECT_EQ(m.warnings.back(),
+            "screen file `pic.png': warning: 3 more cells cannot show what is drawn there, as above");
 }
 
 }  // namespace

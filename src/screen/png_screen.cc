@@ -34,8 +34,8 @@ std::vector<uint8_t> screen_from_png(std::span<const uint8_t> bytes, const std::
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) throw unreadable();
   const std::optional<Window> window = screen_window(image.width, image.height);
   if (!window) {
-    throw Error("Screen file `" + file + "' is " + std::to_string(image.width) + " x " +
-                std::to_string(image.height) + " pixels, not " + kScreenSizes + ".");
+    throw Error("Screen file `" + file + "' is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels, not " + kScreenSizes + ".");
   }
   image.format = PNG_FORMAT_RGB;
   Picture picture;

@@ -66,8 +66,8 @@ TEST(PngScreen, EverySizeAndKindOfPng) {
   ASSERT_EQ(expected[attribute_offset(12, 1)], attribute(0, 5, true));
   ASSERT_EQ(expected[bitmap_offset(0, 3, 0)], 0x10);
 
-  for (const auto& [width, height, x, y] : std::vector<std::array<int, 4>>{{256, 192, 0, 0}, {320, 256, 32, 32},
-                                                                          {352, 296, 48, 48}}) {
+  for (const auto& [width, height, x, y] :
+       std::vector<std::array<int, 4>>{{256, 192, 0, 0}, {320, 256, 32, 32}, {352, 296, 48, 48}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     const Picture picture = test_picture(width, height, {x, y});
     EXPECT_EQ(screen_from_png(bytes_of(fixture::rgb_png(picture)), "s.png", kNoWarnings), expected);
@@ -121,7 +121,8 @@ TEST(PngScreen, CellWarningsNameTheFile) {
   picture.pixels[at + 1] = 0;
   picture.pixels[at + 2] = 0;
   std::vector<std::string> warnings;
-  screen_from_png(bytes_of(fixture::rgb_png(picture)), "art/s.png", [&](const std::string& w) { warnings.push_back(w); });
+  screen_from_png(bytes_of(fixture::rgb_png(picture)), "art/s.png",
+                  [&](const std::string& w) { warnings.push_back(w); });
   EXPECT_EQ(warnings, std::vector<std::string>{"screen file `art/s.png': warning: the cell AT 2,3 has 3 colours; "
                                                "made with the two that cover most of it"});
 }
