@@ -158,10 +158,10 @@ TEST(Picture, Cells) {
 
 TEST(Picture, TheFirstCellsAreListedAndTheRestCounted) {
   Picture p = plain_picture(256, 192, pixel_of('k'));
-  const std::array<const char*, 8> three = {"rgbkkkkk", "kkkkkkkk", "kkkkkkkk", "kkkkkkkk",
-                                            "kkkkkkkk", "kkkkkkkk", "kkkkkkkk", "kkkkkkkk"};
+  const std::array<const char*, 8> four = {"rgbkkkkk", "kkkkkkkk", "kkkkkkkk", "kkkkkkkk",
+                                           "kkkkkkkk", "kkkkkkkk", "kkkkkkkk", "kkkkkkkk"};
   // Cells in reading order: row 0 columns 30 and 31, then row 1 and on.
-  for (int i = 0; i < kListedCells + 3; ++i) paint_cell(p, {0, 0}, (30 + i) / 32, (30 + i) % 32, three);
+  for (int i = 0; i < kListedCells + 3; ++i) paint_cell(p, {0, 0}, (30 + i) / 32, (30 + i) % 32, four);
   const Made m = make(p, {0, 0});
   ASSERT_EQ(m.warnings.size(), static_cast<size_t>(kListedCells) + 1);
   EXPECT_EQ(m.warnings[0],
