@@ -35,7 +35,7 @@ constexpr std::array<Option, 16> kOptions = {{
     {'o', 'o', "output", "output_file", "specify output file (default `out.tap').",
      "The `o' option takes a filename arg."},
     {'r', 'r', "raw", "", "output raw headerless file (default is .tap file).", ""},
-    {'S', 'S', "screen", "screen_file", "add a SCREEN$ block from a 6912-byte file or PNG (repeatable).",
+    {'S', 'S', "screen", "screen_file", "add a SCREEN$ block: a 6912-byte file or PNG (repeatable).",
      "The `S' option takes a screen filename arg."},
     {'s', 's', "start", "line", "in labels mode, set starting line number (default 10).",
      "The `s' option takes a line number arg."},

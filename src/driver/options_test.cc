@@ -418,7 +418,7 @@ TEST(UsageText, ExactLines) {
       "  -n, --name         set Spectrum filename (to be given in tape header).",
       "  -o, --output       specify output file (default `out.tap').",
       "  -r, --raw          output raw headerless file (default is .tap file).",
-      "  -S, --screen       add a SCREEN$ block from a 6912-byte file or PNG (repeatable).",
+      "  -S, --screen       add a SCREEN$ block: a 6912-byte file or PNG (repeatable).",
       "  -s, --start        in labels mode, set starting line number (default 10).",
       "  -t, --tzx          output a TZX tape image (also for an output_file *.tzx).",
       "      --help         give this usage help (exit status 0).",
