@@ -12,10 +12,6 @@
 namespace tapeloom::screen {
 namespace {
 
-std::span<const uint8_t> bytes_of(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 /// The message of the Error that `f` throws, or "" when it throws none.
 template <typename F>
 std::string error_of(F f) {
@@ -33,6 +29,10 @@ TEST(PngScreen, PngNames) {
 }
 
 #ifdef TAPELOOM_PNG
+
+std::span<const uint8_t> bytes_of(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 const Warn kNoWarnings = [](const std::string& w) { ADD_FAILURE() << w; };
 
