@@ -9,8 +9,9 @@
 // the tape. Exit 0 then means that command gives the tape back byte for
 // byte. Without -x a code block's bytes are on no file: the listing alone
 // does not give the tape back, so a tape with code blocks exits with 3.
-// A TZX image is read as the .TAP image of its data blocks; -x of one
-// writes a command that rebuilds it as a .TAP image, and exits with 3.
+// A TZX, PZX or CSW image is read through libspectrum as the .TAP image of
+// its data (tapeimage/tape_image.h); -x of one writes a command that
+// rebuilds it as a .TAP image, and exits with 3.
 
 #include <algorithm>
 #include <cstdio>
@@ -28,7 +29,7 @@
 #include "list/lister.h"
 #include "list/plus3_reader.h"
 #include "tape/plus3_format.h"
-#include "tape/tzx_format.h"
+#include "tapeimage/tape_image.h"
 
 namespace {
 
@@ -63,10 +64,17 @@ int main(int argc, char* argv[]) {
       std::unique_ptr<Source> source = open_input(settings.infile);
       input = read_all(*source, kMaxInput, "the input is larger than 16 MB, more than any tape holds: not listed");
     }
-    // A TZX image is listed as the .TAP image of its data blocks, a +3DOS
-    // file as a tape of its program, its header described first.
-    const bool tzx = !settings.raw && is_tzx(input);
-    if (tzx) input = tzx_to_tap(input);
+    // A tape image is listed as the .TAP image of its data, what its info
+    // blocks say first; a +3DOS file as a tape of its program, its header
+    // described first.
+    const char* image_name = nullptr;  // "TZX" and the like, for a tape image
+    std::string image_description;
+    if (const auto kind = settings.raw ? std::nullopt : tapeimage::image_kind(input)) {
+      image_name = tapeimage::kind_name(*kind);
+      tapeimage::TapeImage image = tapeimage::read_tape_image(input, *kind);
+      input = std::move(image.tap);
+      for (const std::string& line : image.descriptions) image_description += line;
+    }
     std::optional<Plus3File> plus3;
     if (!settings.raw && is_plus3dos(input)) {
       if (extracting) throw Error("The `x' option takes a tape apart, which a +3DOS file is not.");
@@ -74,6 +82,7 @@ int main(int argc, char* argv[]) {
       input = plus3->tap;
     }
     Listing listing = settings.raw ? list_raw(input, settings.utf8) : list_tape(input, extracting, settings.utf8);
+    listing.text.insert(0, image_description);
     if (plus3) {
       listing.text.insert(0, plus3->description);
       listing.notes.insert(listing.notes.begin(), plus3->notes.begin(), plus3->notes.end());
@@ -102,7 +111,9 @@ int main(int argc, char* argv[]) {
     writer.keep();
     for (const std::string& note : listing.notes) print_warning(note);
     for (const std::string& note : extraction.notes) print_warning(note);
-    if (tzx && !extraction.command.empty()) print_warning("the tape is a TZX image: the command rebuilds it as a .TAP image");
-    return listing.exact && extraction.notes.empty() && !tzx ? 0 : kInexact;
+    if (image_name != nullptr && !extraction.command.empty()) {
+      print_warning(std::string("the tape is a ") + image_name + " image: the command rebuilds it as a .TAP image");
+    }
+    return listing.exact && extraction.notes.empty() && image_name == nullptr ? 0 : kInexact;
   });
 }

@@ -1,12 +1,9 @@
 #include "run/snapshot_file.h"
 
-#include <dlfcn.h>
-#include <libspectrum.h>
-
-#include <cstdarg>
 #include <cstring>
 #include <memory>
 
+#include "tapeimage/libspectrum_loader.h"
 #include "tapeloom.h"
 
 namespace tapeloom::run {
@@ -14,62 +11,13 @@ namespace {
 
 using machine::Snapshot;
 
-/// The functions of libspectrum that snapshots use, loaded when a snapshot
-/// is first read or written, so that a run without one does not load the
-/// library and the libraries it needs.
-#define TAPELOOM_LIBSPECTRUM_FUNCTIONS(X) X(free) X(init) X(machine_name) X(malloc) X(snap_a) X(snap_a_) X(snap_alloc) X(snap_bc) X(snap_bc_) X(snap_de) X(snap_de_) X(snap_f) X(snap_f_) X(snap_free) X(snap_halted) X(snap_hl) X(snap_hl_) X(snap_i) X(snap_iff1) X(snap_iff2) X(snap_im) X(snap_ix) X(snap_iy) X(snap_machine) X(snap_out_ula) X(snap_pages) X(snap_pc) X(snap_r) X(snap_read) X(snap_set_a) X(snap_set_a_) X(snap_set_bc) X(snap_set_bc_) X(snap_set_de) X(snap_set_de_) X(snap_set_f) X(snap_set_f_) X(snap_set_hl) X(snap_set_hl_) X(snap_set_i) X(snap_set_iff1) X(snap_set_iff2) X(snap_set_im) X(snap_set_ix) X(snap_set_iy) X(snap_set_machine) X(snap_set_out_ula) X(snap_set_pages) X(snap_set_pc) X(snap_set_r) X(snap_set_sp) X(snap_set_tstates) X(snap_sp) X(snap_tstates) X(snap_write)
+using tapeimage::Libspectrum;
 
-/// libspectrum, opened with dlopen.
-struct Libspectrum {
-#define TAPELOOM_MEMBER(name) decltype(&libspectrum_##name) name = nullptr;
-  TAPELOOM_LIBSPECTRUM_FUNCTIONS(TAPELOOM_MEMBER)
-#undef TAPELOOM_MEMBER
-  libspectrum_error_function_t* error_function = nullptr;
-};
-
-/// The library's names to try, the one the build found first.
-constexpr const char* kLibraryNames[] = {TAPELOOM_LIBSPECTRUM_SONAME, "libspectrum.so.8", "libspectrum.so"};
-
-/// libspectrum, opened once per process (a library is the process's).
-/// Throws Error when it cannot be opened.
-const Libspectrum& library() {
-  static const Libspectrum lib = [] {
-    void* handle = nullptr;
-    for (const char* name : kLibraryNames)
-      if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
-    Libspectrum l;
-    bool whole = handle != nullptr;
-#define TAPELOOM_LOAD(name)                                                                  \
-  if (whole) {                                                                               \
-    l.name = reinterpret_cast<decltype(l.name)>(dlsym(handle, "libspectrum_" #name));        \
-    whole = l.name != nullptr;                                                               \
-  }
-    TAPELOOM_LIBSPECTRUM_FUNCTIONS(TAPELOOM_LOAD)
-#undef TAPELOOM_LOAD
-    if (whole) {
-      l.error_function = static_cast<libspectrum_error_function_t*>(dlsym(handle, "libspectrum_error_function"));
-      whole = l.error_function != nullptr;
-    }
-    if (!whole) throw Error("Snapshots need libspectrum (Debian's libspectrum8 package), which cannot be loaded.");
-    return l;
-  }();
-  return lib;
-}
-
-/// libspectrum's messages would go to standard error; ours say what failed.
-libspectrum_error quiet(libspectrum_error error, const char*, va_list) { return error; }
-
-/// Readies libspectrum for a call: its error callback made quiet, the
-/// library initialised (both idempotent).
-const Libspectrum& ready_library() {
-  const Libspectrum& lib = library();
-  *lib.error_function = quiet;
-  if (lib.init() != LIBSPECTRUM_ERROR_NONE) throw Error("libspectrum could not be initialised.");
-  return lib;
-}
+/// libspectrum, readied for a call (tapeimage/libspectrum_loader.h).
+const Libspectrum& ready_library() { return tapeimage::libspectrum("Snapshots"); }
 
 struct SnapFree {
-  void operator()(libspectrum_snap* snap) const { library().snap_free(snap); }
+  void operator()(libspectrum_snap* snap) const { ready_library().snap_free(snap); }
 };
 using SnapPtr = std::unique_ptr<libspectrum_snap, SnapFree>;
 
