@@ -73,7 +73,7 @@ RunResult run_tape(const RunSettings& settings) {
   if (from_snapshot) start = read_snapshot(tape, settings.tape);
 #endif
   if (!from_snapshot) {
-    if (settings.raw) tape = machine::program_tape(tape, "program");
+    tape = settings.raw ? machine::program_tape(tape, "program") : tap_of_file(std::move(tape), settings.tape);
     check_tape(tape, settings.tape);
   }
 

@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "cli/files.h"
+#include "list/plus3_reader.h"
 #include "machine/spectrum.h"
+#include "tape/plus3_format.h"
 #include "tape/tap_format.h"
+#include "tapeimage/tape_image.h"
 #include "tapeloom.h"
 
 namespace tapeloom::run {
@@ -43,6 +46,16 @@ std::vector<uint8_t> read_rom_file(const std::string& name, bool is_default) {
                 " bytes; a Spectrum ROM has 16384.");
   }
   return rom;
+}
+
+std::vector<uint8_t> tap_of_file(std::vector<uint8_t> file, const std::string& name) {
+  try {
+    if (const auto kind = tapeimage::image_kind(file)) return tapeimage::read_tape_image(file, *kind).tap;
+    if (is_plus3dos(file)) return list::read_plus3(file).tap;
+  } catch (const Error& error) {
+    throw Error(name + ": " + error.what());
+  }
+  return file;
 }
 
 void check_tape(std::span<const uint8_t> tape, const std::string& name) {

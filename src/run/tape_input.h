@@ -1,5 +1,6 @@
-// What tapeloom-run loads: the files read with a limit, and the tape
-// checked before the machine sees it.
+// What tapeloom-run loads: the files read with a limit, a tape image or a
+// +3DOS file made a .TAP image, and the tape checked before the machine
+// sees it.
 //
 // The tape's blocks are read with the lister's reader, so a file that is no
 // .TAP image, a block cut short and a tape without a program header are
@@ -35,6 +36,12 @@ std::vector<uint8_t> read_input_file(const std::string& name, const std::string&
 /// cannot be read is "Couldn't read the default ROM file `NAME': install
 /// Debian's opense-basic package, which gives it, or name a ROM with -R."
 std::vector<uint8_t> read_rom_file(const std::string& name, bool is_default);
+
+/// The .TAP image of the tape file `file` named `name`: a TZX, PZX or CSW
+/// image read through libspectrum (tapeimage/tape_image.h), the program of
+/// a +3DOS file on a tape of its own, anything else as it is. Throws Error
+/// (the message begins with `name`) for an image that cannot be read.
+std::vector<uint8_t> tap_of_file(std::vector<uint8_t> file, const std::string& name);
 
 /// Throws Error unless `tape` is a .TAP image holding a program header; the
 /// message begins with `name`.
