@@ -48,6 +48,20 @@ TEST_F(ListCli, ExamplesGoAllTheWayRound) {
   EXPECT_GT(examples, 0);
 }
 
+TEST_F(ListCli, APlus3FileComesBackAsOneFromItsListingAlone) {
+  const std::string source = read_file(std::string(TAPELOOM_SOURCE_DIR) + "/examples/hello.bas");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-3", "-a", "10"}, {"-3"}}) {
+    SCOPED_TRACE(args.size());
+    const std::string file = convert(source, args);
+    const Outcome listed = list({}, Bytes(file.begin(), file.end()));
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    const std::vector<std::string> words = options_line(listed.out);
+    ASSERT_FALSE(words.empty()) << listed.out;
+    EXPECT_EQ(words.back(), "-3") << listed.out;
+    EXPECT_EQ(convert(listed.out, {}), file) << listed.out;
+  }
+}
+
 TEST_F(ListCli, SourcesOnlyTheExactListingGivesBackGoAllTheWayRound) {
   const std::string sources[] = {
       "10 LET PREMIUM=1: REM PRINT IT\n",

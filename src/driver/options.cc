@@ -44,9 +44,9 @@ constexpr std::array<Option, 16> kOptions = {{
     cli::kVersionOption,
 }};
 
-/// The letters an options line may set: none names a path, none changes the
-/// kind of output.
-constexpr std::string_view kFromSource = "nalsie";
+/// The letters an options line may set: none names a path; -3 alone
+/// changes the kind of output, where the command line chose no other.
+constexpr std::string_view kFromSource = "nalsie3";
 
 /// The value of a digit of base `base` (10 or 16), or -1.
 int digit_value(uint8_t c, int base) {
@@ -256,6 +256,9 @@ void apply_options_line(Settings& settings, std::string_view line, int srcline, 
     while (const Option* option = scan.next()) {
       const auto letter = static_cast<unsigned char>(option->letter);
       if (letter == 0 || kFromSource.find(option->letter) == std::string_view::npos || given.test(letter)) continue;
+      // A raw image (-r), a TZX image (-t or an output named *.tzx) and
+      // added blocks (-b, -S) are the command line's choice of output.
+      if (letter == '3' && (!settings.output_tap || settings.output_tzx || !settings.blocks.empty())) continue;
       apply_option(settings, option->id, scan.arg());
     }
   } catch (const Error& error) {

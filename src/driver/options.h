@@ -45,8 +45,9 @@ OptionsResult parse_options(Settings& settings, int argc, const char* const argv
 bool is_options_line(std::string_view line);
 
 /// Takes from the options line `line` (is_options_line), line `srcline` of
-/// the source, its -n, -a, -l, -s, -i and -e into `settings`, except those
-/// the command line gave (`given`). Throws Error("line N: " and the
+/// the source, its -n, -a, -l, -s, -i, -e and -3 into `settings`, except
+/// those the command line gave (`given`), and -3 where the command line
+/// chose another output (-r, -t or a name ending in .tzx, -b, -S). Throws Error("line N: " and the
 /// option's message) for a faulty value.
 void apply_options_line(Settings& settings, std::string_view line, int srcline, const GivenOptions& given);
 

@@ -388,6 +388,32 @@ TEST(OptionsLine, TakesOnlyTheSourcesOptionsAndYieldsToTheCommandLine) {
   }
 }
 
+TEST(OptionsLine, PlusThreeIsTakenWhereTheCommandLineChoseNoOtherOutput) {
+  const struct {
+    std::vector<std::string> command_line;
+    bool plus3;
+  } cases[] = {
+      {{"in.bas"}, true},
+      {{"-o", "game.bin", "in.bas"}, true},
+      {{"-3", "in.bas"}, true},
+      {{"-r", "in.bas"}, false},
+      {{"-t", "in.bas"}, false},
+      {{"-o", "game.tzx", "in.bas"}, false},
+      {{"-b", "code.bin@32768", "in.bas"}, false},
+      {{"-S", "title.scr", "in.bas"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command_line.front() + " " + c.command_line[1 % c.command_line.size()]);
+    Settings s;
+    GivenOptions given;
+    Args args(c.command_line);
+    ASSERT_EQ(parse_options(s, args.argc(), args.argv(), &given), OptionsResult::convert);
+    apply_options_line(s, "# tapeloom -a 10 -3", 2, given);
+    EXPECT_EQ(s.output_plus3, c.plus3);
+    EXPECT_EQ(s.startline, 10);
+  }
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;

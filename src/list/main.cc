@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
     Listing listing = settings.raw ? list_raw(input, settings.utf8) : list_tape(input, extracting, settings.utf8);
     listing.text.insert(0, image_description);
     if (plus3) {
-      listing.text.insert(0, plus3->description);
+      listing.text = plus3->description + with_plus3_option(listing.text);
       listing.notes.insert(listing.notes.begin(), plus3->notes.begin(), plus3->notes.end());
       if (!plus3->notes.empty()) listing.exact = false;
     }

@@ -59,4 +59,19 @@ Plus3File read_plus3(std::span<const uint8_t> file) {
   return read;
 }
 
+std::string with_plus3_option(const std::string& text) {
+  std::string marked = text;
+  const size_t heading = marked.find("# program \"");
+  if (heading == std::string::npos) return marked;
+  const size_t after = marked.find('\n', heading);
+  if (after == std::string::npos) return marked;
+  constexpr std::string_view kOptions = "# tapeloom ";
+  if (marked.compare(after + 1, kOptions.size(), kOptions) == 0) {
+    marked.insert(marked.find('\n', after + 1), " -3");
+  } else {
+    marked.insert(after + 1, "# tapeloom -3\n");
+  }
+  return marked;
+}
+
 }  // namespace tapeloom::list

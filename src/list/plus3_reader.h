@@ -24,6 +24,12 @@ struct Plus3File {
 /// no program.
 Plus3File read_plus3(std::span<const uint8_t> file);
 
+/// The listing `text` of a +3DOS file's program with -3 on its options line
+/// ("# tapeloom", after the "# program" heading; one is put there when the
+/// program needed none), so that converting the listing gives a +3DOS file
+/// again.
+std::string with_plus3_option(const std::string& text);
+
 }  // namespace tapeloom::list
 
 #endif  // TAPELOOM_LIST_PLUS3_READER_H_
