@@ -4,9 +4,11 @@
 //
 // Layout of one input:
 //
-//   0      mode: 0 a .TAP image, 1 a bare program image (-r), 2 a BASIC
-//          source that the converter turns into a program image first
-//          (mode % 3)
+//   0      mode (mode % 5): 0 a .TAP image, 1 a bare program image (-r),
+//          2 a BASIC source that the converter turns into a program image
+//          first, 3 the blocks of a TZX image (behind its file header, read
+//          through libspectrum where the build has it), 4 the program of a
+//          +3DOS file (with the auto-start line 10 where mode / 5 is odd)
 //   1...   the bytes
 //
 // Properties checked on every input:
@@ -19,7 +21,12 @@
 //     the very same file, block for block; only DEF FN value slots may come
 //     back as zeros (and a block's checksum with them), no more of them
 //     than the listing's comments name;
-//   - a program image that the converter made from a source lists exactly.
+//   - a program image that the converter made from a source lists exactly;
+//   - a TZX image is listed as the .TAP image the library's reading gives,
+//     its comment lines first, with the same properties; a +3DOS file as
+//     its program's tape, with the same properties, and its exact listing
+//     (the header's comment first, -3 on the options line) converts back
+//     to the very same +3DOS file.
 
 #include <chrono>
 #include <cstddef>
@@ -36,8 +43,12 @@
 #include "cli/memory_io.h"
 #include "driver/options.h"
 #include "list/lister.h"
+#include "list/plus3_reader.h"
 #include "list/test_bytes.h"
+#include "tape/plus3_format.h"
 #include "tape/tape.h"
+#include "tape/tzx_format.h"
+#include "tapeimage/tape_image.h"
 #include "tapeloom.h"
 
 namespace {
@@ -139,12 +150,14 @@ bool same_tape_but_slots(std::span<const uint8_t> got, std::span<const uint8_t> 
   return std::equal(got.begin() + static_cast<ptrdiff_t>(p), got.end(), want.begin() + static_cast<ptrdiff_t>(p));
 }
 
-/// Lists `input` and checks the properties; returns the listing.
-tapeloom::list::Listing check_listing(std::span<const uint8_t> input, bool raw) {
+/// Lists `input` and checks the properties, the listing's text made
+/// `head` (comment lines) and the text; returns the listing.
+tapeloom::list::Listing check_listing(std::span<const uint8_t> input, bool raw, const std::string& head = "") {
   const auto start = std::chrono::steady_clock::now();
   tapeloom::list::Listing listing;
   try {
     listing = raw ? tapeloom::list::list_raw(input) : tapeloom::list::list_tape(input);
+    listing.text.insert(0, head);
   } catch (const tapeloom::Error& error) {
     require(error.what()[0] != 0, "an error has a message");
     listing.exact = false;
@@ -165,8 +178,9 @@ tapeloom::list::Listing check_listing(std::span<const uint8_t> input, bool raw) 
   // converted with its options; the tapes one after another are the file.
   Bytes remade;
   size_t from = 0;
+  // The comment lines before the first program go with it.
   while (from < listing.text.size()) {
-    size_t next = listing.text.find("\n# program \"", from);
+    size_t next = listing.text.find("\n# program \"", from == 0 ? head.size() : from);
     next = next == std::string::npos ? listing.text.size() : next + 1;
     const std::string part = listing.text.substr(from, next - from);
     const std::optional<Bytes> tape = convert(settings_of(part, false), part);
@@ -181,14 +195,62 @@ tapeloom::list::Listing check_listing(std::span<const uint8_t> input, bool raw) 
   return listing;
 }
 
+/// The bytes as the blocks of a TZX image, read through the library and
+/// listed.
+void check_tzx(std::span<const uint8_t> bytes) {
+  Bytes file(tapeloom::kTzxHeader.begin(), tapeloom::kTzxHeader.end());
+  file.insert(file.end(), bytes.begin(), bytes.end());
+  const auto start = std::chrono::steady_clock::now();
+  tapeloom::tapeimage::TapeImage image;
+  try {
+    image = tapeloom::tapeimage::read_tape_image(file, tapeloom::tapeimage::ImageKind::tzx);
+  } catch (const tapeloom::Error& error) {
+    require(error.what()[0] != 0, "an error has a message");
+    return;
+  }
+  require(std::chrono::steady_clock::now() - start < kTimeBound, "an image is read within the time bound");
+  std::string head;
+  for (const std::string& line : image.descriptions) {
+    require(line.rfind("# TZX ", 0) == 0 && line.find('\n') == line.size() - 1, "a description is one comment line");
+    head += line;
+  }
+  check_listing(image.tap, false, head);
+}
+
+/// The bytes as the program of a +3DOS file, listed, and its exact
+/// listing converted back.
+void check_plus3(std::span<const uint8_t> bytes, bool autostart) {
+  if (bytes.size() > 0xFFFF - tapeloom::kPlus3HeaderSize) return;
+  tapeloom::MemorySink sink;
+  tapeloom::write_plus3_program(sink, bytes, autostart ? 10 : tapeloom::kNoAutostart);
+  const Bytes file = sink.bytes();
+  const tapeloom::list::Plus3File plus3 = tapeloom::list::read_plus3(file);
+  require(plus3.notes.empty(), "a +3DOS file as the converter writes it has a sound header");
+  tapeloom::list::Listing listing = check_listing(plus3.tap, false);
+  if (!listing.exact) return;
+  const std::string text = plus3.description + tapeloom::list::with_plus3_option(listing.text);
+  const std::optional<Bytes> remade = convert(settings_of(text, false), text);
+  size_t slots = 0;
+  require(remade.has_value() && same_but_slots(*remade, file, slots),
+          "an exact listing of a +3DOS file converts back to the file, DEF FN slots aside");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const int mode = data[0] % 3;
+  const int mode = data[0] % 5;
   const std::span<const uint8_t> bytes(data + 1, size - 1);
   if (mode < 2) {
     check_listing(bytes, mode == 1);
+    return 0;
+  }
+  if (mode == 3) {
+    check_tzx(bytes);
+    return 0;
+  }
+  if (mode == 4) {
+    check_plus3(bytes, data[0] / 5 % 2 == 1);
     return 0;
   }
   tapeloom::Settings settings;
