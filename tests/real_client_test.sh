@@ -81,6 +81,17 @@ fi
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
+# A lister built without libspectrum reads no TZX image: the checks of our
+# lister on TZX images are left out then (tzxlist's stay).
+tzx_lister=$lister
+if [ -n "$lister" ]; then
+  printf 'ZXTape!\032\001\024' >"$tmp/probe.tzx"
+  if "$lister" "$tmp/probe.tzx" 2>&1 | grep -q 'built without it'; then
+    tzx_lister=
+    echo "note: tapeloom-list was built without libspectrum: its TZX checks are left out"
+  fi
+fi
+
 failures=0
 count=0
 
@@ -261,7 +272,7 @@ for src in "$examples"/*.bas "$examples"/*.lbas; do
     fail "$name: tzxlist failed on the TZX: $(cat "$tmp/tzx.tzx")"
   elif ! diff <(grep -v '^Listing of' "$tmp/tzx") <(grep -v '^Listing of' "$tmp/tzx.tzx") >&2; then
     fail "$name: tzxlist shows the TZX otherwise than the .TAP (above: .TAP, then TZX)"
-  elif [ -n "$lister" ] && ! cmp -s <("$lister" "$tap" 2>&1; echo "status $?") <("$lister" "$tzx" 2>&1; echo "status $?"); then
+  elif [ -n "$tzx_lister" ] && ! cmp -s <("$lister" "$tap" 2>&1; echo "status $?") <("$lister" "$tzx" 2>&1; echo "status $?"); then
     fail "$name: tapeloom-list lists the TZX otherwise than the .TAP"
   fi
 
@@ -389,7 +400,7 @@ if [ -n "$lister" ] && [ -f "$game/game.tap" ]; then
   elif ! tzxlist "$game/game.tzx" >"$tmp/tzx3" 2>&1 ||
        ! diff <(grep -v '^Listing of' "$tmp/tzx") <(grep -v '^Listing of' "$tmp/tzx3") >&2; then
     fail "game TZX: tzxlist shows it otherwise than the .TAP"
-  else
+  elif [ -n "$tzx_lister" ]; then
     command=$("$lister" -x "$tzxparts" "$game/game.tzx" 2>"$tmp/ourerr")
     status=$?
     if [ "$status" != 3 ] ||
