@@ -50,6 +50,9 @@ TEST(RunCli, HostileInputIsRefusedWithItsMessage) {
   proc::write_file(work.file("cut.tap"), tape.substr(0, tape.size() - 3));
   proc::write_file(work.file("empty.tap"), "");
   proc::write_file(work.file("code.tap"), code_tape(10));
+  // A TZX image whose first block is cut short, a +3DOS file cut inside its header.
+  proc::write_file(work.file("cut.tzx"), std::string("ZXTape!\x1A\x01\x14\x10\xE8\x03", 13) + tape.substr(0, 10));
+  proc::write_file(work.file("cut.p3"), "PLUS3DOS\x1A" + std::string(100, '\0'));
   proc::write_file(work.file("short.rom"), std::string(100, '\0'));
   proc::write_file(work.file("long.rom"), std::string(16385, '\0'));
   // HALT with interrupts off: a ROM that never gets anywhere.
@@ -78,6 +81,13 @@ TEST(RunCli, HostileInputIsRefusedWithItsMessage) {
       {{work.file("cut.tap")}, work.file("cut.tap") + ": not a .TAP tape image: block 2 at offset 21: its length"},
       {{work.file("empty.tap")}, work.file("empty.tap") + ": the tape holds no BASIC program"},
       {{work.file("code.tap")}, work.file("code.tap") + ": the tape holds no BASIC program"},
+#ifdef TAPELOOM_LIBSPECTRUM
+      {{work.file("cut.tzx")}, work.file("cut.tzx") + ": libspectrum cannot read the TZX image: not enough data in buffer"},
+#else
+      {{work.file("cut.tzx")},
+       work.file("cut.tzx") + ": the input is a TZX image, which this build reads only with libspectrum"},
+#endif
+      {{work.file("cut.p3")}, work.file("cut.p3") + ": the +3DOS file ends inside its 128-byte header"},
       {{"/dev/zero"}, "The tape file `/dev/zero' is longer than 16777216 bytes."},
       {{"-R", "/dev/zero", good}, "The ROM file `/dev/zero' is longer than 16777216 bytes."},
       {{"-R", work.file("big.bin"), good},
