@@ -5,6 +5,7 @@
 
 #include "labels/labels.h"
 #include "translate/keywords.h"
+#include "translate/tokenise.h"
 
 namespace tapeloom::program {
 namespace {
@@ -181,6 +182,7 @@ class LineScanner {
   size_t name(size_t pos) {
     LineName found;
     found.statement = statement_;
+    found.command = command_;
     found.start = pos;
     found.name.clear();
     size_t end = pos;
@@ -302,6 +304,44 @@ std::string_view role_name(NameRole role) {
   static constexpr std::array<std::string_view, 8> kNames = {"assigned", "read",       "dimensioned", "for_control",
                                                               "next_control", "defined", "parameter",   "called"};
   return kNames[static_cast<size_t>(role)];
+}
+
+void for_each_keyword(const LineBuffers& lines, size_t body, const std::function<void(const LineKeyword&)>& found) {
+  const uint8_t* text = lines.linebuf.data();
+  bool statement_start = true;
+  int statement = 1;
+  size_t pos = body;
+  for (; text[pos] != 0; ++pos) {
+    const uint8_t c = text[pos];
+    if (c == '"') {
+      ++pos;
+      while (text[pos] != 0 && text[pos] != '"') ++pos;
+      if (text[pos] == 0) break;
+      statement_start = false;
+      continue;
+    }
+    if (is_gap(c)) continue;
+    if (c == ':') {
+      statement_start = true;
+      ++statement;
+      continue;
+    }
+    if (c < kSpectrumCode || is_tail(lines, pos + 1)) {
+      statement_start = false;
+      continue;
+    }
+    LineKeyword keyword;
+    keyword.code = c;
+    keyword.start = keyword_start(lines, body, pos);
+    keyword.end = pos + 1;
+    while (text[keyword.end] == kFiller) ++keyword.end;
+    keyword.command = statement_start;
+    keyword.statement = statement;
+    statement_start = c == kThenCode;
+    found(keyword);
+  }
+  // The comment of a REM was cut off at the keyword's first letter.
+  if (pos == lines.remptr) found({kRemCode, pos, pos + 3, statement_start, statement});
 }
 
 void for_each_name(const LineBuffers& lines, size_t body, const LabelTable* labels,

@@ -61,6 +61,17 @@ struct LineName {
   bool bound = false;
   /// The statement's number in its line, from 1.
   int statement = 1;
+  /// The keyword code that begins the statement, or 0 where none does.
+  uint8_t command = 0;
+};
+
+/// A keyword code found in a tokenised line.
+struct LineKeyword {
+  uint8_t code = 0;
+  size_t start = 0;  ///< where it was typed in `linebuf` (see keyword_start)
+  size_t end = 0;    ///< just behind its code and the fillers after it
+  bool command = false;  ///< it begins its statement
+  int statement = 1;     ///< the statement's number in its line, from 1
 };
 
 /// Calls `found` for every name of the tokenised line in `lines` (body from
@@ -68,6 +79,10 @@ struct LineName {
 /// so that a label reference ('@' and its name) is no name.
 void for_each_name(const LineBuffers& lines, size_t body, const LabelTable* labels,
                    const std::function<void(const LineName&)>& found);
+
+/// Calls `found` for every keyword code of the tokenised line in `lines`
+/// (body from `body`), from left to right.
+void for_each_keyword(const LineBuffers& lines, size_t body, const std::function<void(const LineKeyword&)>& found);
 
 }  // namespace tapeloom::program
 

@@ -96,5 +96,18 @@ TEST(Names, GiveTheirLineAndStatement) {
   EXPECT_EQ(refs.lines[refs.names[1].line].number, 20);
 }
 
+TEST(ProgramKeywords, StandWhereTheConverterStoresThemWithTheirStatements) {
+  const std::string source = "10 print a: IF a THEN GoTo 10: LET b=BIN 1: PRINT \"GO TO\": REM GO TO\n";
+  const ProgramReferences refs = read_references(source, Settings{});
+  std::vector<std::string> seen;
+  for (const KeywordOccurrence& k : refs.keywords) {
+    seen.push_back(source.substr(k.text.offset, k.text.length) + " " + std::to_string(k.statement) +
+                   (k.command ? " command" : "") + " @" + std::to_string(k.srcline) + ":" + std::to_string(k.column));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"print 1 command @1:4", "IF 2 command @1:13", "THEN 2 @1:18",
+                                            "GoTo 2 command @1:23", "LET 3 command @1:32", "BIN 3 @1:38",
+                                            "PRINT 4 command @1:45", "REM 5 command @1:60"}));
+}
+
 }  // namespace
 }  // namespace tapeloom::program

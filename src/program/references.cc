@@ -301,7 +301,20 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
       name.statement = found.statement;
       name.subscripted = found.subscripted;
       name.bound = found.bound;
+      name.command = found.command;
       refs.names.push_back(std::move(name));
+    });
+    for_each_keyword(lines, body, [&](const LineKeyword& found) {
+      KeywordOccurrence keyword;
+      keyword.code = found.code;
+      Span text = source_span(lines, found.start, found.end);
+      while (text.length > 1 && is_space(static_cast<uint8_t>(source[text.offset + text.length - 1]))) --text.length;
+      keyword.text = text;
+      place_of(lines, found.start, keyword.srcline, keyword.column);
+      keyword.line = refs.lines.size() - 1;
+      keyword.statement = found.statement;
+      keyword.command = found.command;
+      refs.keywords.push_back(keyword);
     });
     note_at_signs(lines, conv->labels, use_labels, body, refs.at_signs);
   };
