@@ -1,6 +1,9 @@
 #include "analysis/run_warnings.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -116,15 +119,26 @@ class Finder {
 
   void names() {
     const std::vector<NameOccurrence>& names = refs_.names;
+    // What a DEF FN body would stop at is found where FN runs it: the ROM
+    // names the line of the FN.
+    std::map<std::string, std::vector<std::string>, std::less<>> body_faults;
     for (size_t k = 0; k < names.size(); ++k) {
       const NameOccurrence& n = names[k];
       if (n.command == kDataCode || n.bound) continue;
-      const std::string_view in_def_fn = def_fn_of(names, k);
-      const bool body_use = n.role == NameRole::read || n.role == NameRole::called;
-      if (n.command == kDefFnCode && (!body_use || !made_.called.contains(std::string(in_def_fn)))) {
-        continue;  // a head, or a body no FN runs
+      if (n.command == kDefFnCode) {
+        if (n.role != NameRole::read && n.role != NameRole::called) continue;  // the head
+        if (auto fault = name_fault(n)) body_faults[std::string(def_fn_of(names, k))].push_back(*fault);
+        continue;
       }
-      name(n);
+      if (auto fault = name_fault(n)) add(Severity::warning, n.text, n.srcline, n.column, *fault);
+    }
+    for (const NameOccurrence& n : names) {
+      if (n.role != NameRole::called) continue;
+      const auto faults = body_faults.find(n.name);
+      if (faults == body_faults.end()) continue;
+      for (const std::string& fault : faults->second) {
+        add(Severity::warning, n.text, n.srcline, n.column, "FN " + n.name + ": " + fault);
+      }
     }
   }
 
@@ -159,36 +173,39 @@ class Finder {
   }
 
  private:
-  void name(const NameOccurrence& n) {
-    auto warn = [&](const std::string& message) { add(Severity::warning, n.text, n.srcline, n.column, message); };
+  /// What the statement that holds `n` would stop at for its name, if
+  /// anything.
+  std::optional<std::string> name_fault(const NameOccurrence& n) const {
     switch (n.kind) {
       case NameKind::function:
         if (n.role == NameRole::called && !made_.functions.contains(n.name)) {
-          warn(stops("FN " + n.name + " without DEF FN " + n.name, "P FN without DEF"));
+          return stops("FN " + n.name + " without DEF FN " + n.name, "P FN without DEF");
         }
         break;
       case NameKind::number_array:
         if (n.role != NameRole::dimensioned && !made_.arrays.contains(n.name)) {
-          warn(stops("the array " + n.name + "() is DIMmed nowhere", "2 Variable not found"));
+          return stops("the array " + n.name + "() is DIMmed nowhere", "2 Variable not found");
         }
         break;
       case NameKind::string:
       case NameKind::string_array:
         if ((n.role == NameRole::read || (n.role == NameRole::assigned && n.subscripted)) &&
             !made_.strings.contains(n.name)) {
-          warn(stops("the string " + n.name + " is assigned nowhere", "2 Variable not found"));
+          return stops("the string " + n.name + " is assigned nowhere", "2 Variable not found");
         }
         break;
       case NameKind::number:
         if (n.role == NameRole::read && !made_.numbers.contains(n.name)) {
-          warn(stops("the variable " + n.name + " is assigned nowhere", "2 Variable not found"));
-        } else if (n.role == NameRole::next_control && !made_.for_loops.contains(n.name)) {
+          return stops("the variable " + n.name + " is assigned nowhere", "2 Variable not found");
+        }
+        if (n.role == NameRole::next_control && !made_.for_loops.contains(n.name)) {
           const bool exists = made_.numbers.contains(n.name);
-          warn(stops("NEXT " + n.name + " with no FOR " + n.name,
-                     exists ? "1 NEXT without FOR" : "2 Variable not found"));
+          return stops("NEXT " + n.name + " with no FOR " + n.name,
+                       exists ? "1 NEXT without FOR" : "2 Variable not found");
         }
         break;
     }
+    return std::nullopt;
   }
 
   const ProgramReferences& refs_;

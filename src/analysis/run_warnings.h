@@ -19,9 +19,10 @@
 //
 // The reading is kept from false alarms: it follows no jumps, so anything
 // assigned anywhere counts as assigned everywhere; the items of DATA are
-// read by READ (the ROM stops at the READ), so they are not looked at; a
-// DEF FN body is looked at only where some FN calls it; and a program with
-// MERGE, which can bring lines and variables of another, gets only the
+// read by READ (the ROM stops at the READ), so they are not looked at; what
+// a DEF FN body would stop at is found at each FN that runs it ("FN f: the
+// variable k is assigned nowhere: ..."), where the ROM stops; and a program
+// with MERGE, which can bring lines and variables of another, gets only the
 // PLAY and SPECTRUM warnings.
 
 #ifndef TAPELOOM_ANALYSIS_RUN_WARNINGS_H_

@@ -86,8 +86,8 @@ const Case kCases[] = {
       "[SPECTRUM]"}},
     {"DEF FN: parameters are bound, a body counts where it is called",
      "10 DEF FN f(x,s$)=x+y+LEN s$(2 TO )\n20 DEF FN g(z)=z*w+FN h(z)\n30 PRINT FN f(1,\"ab\")\n",
-     {"line 1: column 21: warning: the variable y is assigned nowhere: the Spectrum stops here with 2 Variable not "
-      "found [y]"}},
+     {"line 3: column 13: warning: FN f: the variable y is assigned nowhere: the Spectrum stops here with 2 "
+      "Variable not found [f]"}},
     {"DATA items are read by READ, not looked at", "10 READ a\n20 DATA q, 2\n", {}},
     {"MERGE can bring anything", "10 MERGE \"more\"\n20 PRINT x: GO TO 1000: PLAY \"a\"\n",
      {"line 2: column 25: warning: PLAY is a 128 keyword: the 48K stops here with C Nonsense in BASIC [PLAY]"}},
