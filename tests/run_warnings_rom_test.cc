@@ -142,6 +142,21 @@ const Clean kClean[] = {
     {"a_jump_that_reaches_the_next_line", "10 GO TO 15\n20 PRINT 1\n"},
     {"computed_jump", "10 LET n=2: GO TO n*10\n20 PRINT 1\n"},
     {"names_with_blanks_and_case", "10 LET Big Total=3: PRINT bigtotal; BIGTOTAL\n"},
+    // Whole small programs, as people write them.
+    {"bubble_sort",
+     "10 REM bubble sort\n20 DIM n(8): RESTORE 200\n30 FOR i=1 TO 8: READ n(i): NEXT i\n40 LET swapped=0\n"
+     "50 FOR i=1 TO 7\n60 IF n(i)>n(i+1) THEN LET t=n(i): LET n(i)=n(i+1): LET n(i+1)=t: LET swapped=1\n"
+     "70 NEXT i\n80 IF swapped THEN GO TO 40\n90 FOR i=1 TO 8: PRINT n(i);\" \";: NEXT i\n100 STOP\n"
+     "200 DATA 5,3,8,1,9,2,7,4\n"},
+    {"words",
+     "10 REM words\n20 LET s$=\"the quick brown fox\": LET w=0: LET start=1\n30 FOR i=1 TO LEN s$+1\n"
+     "40 IF i>LEN s$ THEN GO SUB 100: GO TO 60\n50 IF s$(i)=\" \" THEN GO SUB 100\n60 NEXT i\n"
+     "70 PRINT \"words: \";w\n80 STOP\n100 LET w=w+1: PRINT s$(start TO i-1): LET start=i+1: RETURN\n"},
+    {"screen",
+     "10 REM screen\n20 BORDER 1: PAPER 7: INK 0: CLS\n30 DEF FN r(n)=INT (RND*n)+1\n"
+     "40 DIM c$(3,6): LET c$(1)=\"red\": LET c$(2)=\"green\": LET c$(3)=\"blue\"\n50 FOR k=1 TO 5\n"
+     "60 LET x=FN r(28): LET y=FN r(20)\n70 PRINT AT y,x; INK FN r(6); c$(FN r(3))\n"
+     "80 PLOT OVER 1; x*8,y: DRAW 10,10\n90 NEXT k\n100 BEEP .01,0: PRINT #0;\"done\"\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RunWarnings, CleanProgram, ::testing::ValuesIn(kClean),
