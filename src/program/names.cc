@@ -118,6 +118,8 @@ class LineScanner {
       if (code == kDefFnCode) def_fn_ = DefFn::name;
       if (code == kInputCode) item_start_ = true;
     } else if (code == kThenCode) {
+      // What follows THEN is a statement of its own, as the ROM counts them.
+      ++statement_;
       start_statement();
       return pos + 1;
     }
@@ -339,6 +341,7 @@ void for_each_keyword(const LineBuffers& lines, size_t body, const std::function
     keyword.statement = statement;
     statement_start = c == kThenCode;
     found(keyword);
+    if (c == kThenCode) ++statement;
   }
   // The comment of a REM was cut off at the keyword's first letter.
   if (pos == lines.remptr) found({kRemCode, pos, pos + 3, statement_start, statement});

@@ -59,7 +59,8 @@ struct LineName {
   bool subscripted = false;
   /// A read of a DEF FN parameter within that DEF FN's body.
   bool bound = false;
-  /// The statement's number in its line, from 1.
+  /// The statement's number in its line, from 1, as the ROM counts them
+  /// (a ':' or a THEN begins the next).
   int statement = 1;
   /// The keyword code that begins the statement, or 0 where none does.
   uint8_t command = 0;

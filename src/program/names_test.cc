@@ -89,10 +89,11 @@ TEST(Names, LabelReferencesAreNoNames) {
 }
 
 TEST(Names, GiveTheirLineAndStatement) {
-  const ProgramReferences refs = read_references("10 PRINT\n20 LET a=1: PRINT a\n", Settings{});
-  ASSERT_EQ(refs.names.size(), 2u);
+  const ProgramReferences refs = read_references("10 PRINT\n20 LET a=1: IF a THEN PRINT a\n", Settings{});
+  ASSERT_EQ(refs.names.size(), 3u);
   EXPECT_EQ(refs.names[1].line, 1u);
   EXPECT_EQ(refs.names[1].statement, 2);
+  EXPECT_EQ(refs.names[2].statement, 3);
   EXPECT_EQ(refs.lines[refs.names[1].line].number, 20);
 }
 
@@ -104,9 +105,10 @@ TEST(ProgramKeywords, StandWhereTheConverterStoresThemWithTheirStatements) {
     seen.push_back(source.substr(k.text.offset, k.text.length) + " " + std::to_string(k.statement) +
                    (k.command ? " command" : "") + " @" + std::to_string(k.srcline) + ":" + std::to_string(k.column));
   }
+  // What follows THEN is a statement of its own, as the ROM counts them.
   EXPECT_EQ(seen, (std::vector<std::string>{"print 1 command @1:4", "IF 2 command @1:13", "THEN 2 @1:18",
-                                            "GoTo 2 command @1:23", "LET 3 command @1:32", "BIN 3 @1:38",
-                                            "PRINT 4 command @1:45", "REM 5 command @1:60"}));
+                                            "GoTo 3 command @1:23", "LET 4 command @1:32", "BIN 4 @1:38",
+                                            "PRINT 5 command @1:45", "REM 6 command @1:60"}));
 }
 
 }  // namespace
