@@ -166,13 +166,18 @@ TEST(RunWarningsExamples, TheShippedExamplesGetNone) {
   TAPELOOM_NEED_ROM(Rom::rom48);
   // Some wait for a key or draw for ever; the maze's options line makes it
   // a labels-mode source.
-  for (const char* file : {"graphics.bas", "hello.bas", "maze.lbas", "numbers.bas", "streams.bas"}) {
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TAPELOOM_SOURCE_DIR) + "/examples")) {
+    const std::string file = entry.path().filename().string();
+    if (!file.ends_with(".bas") && !file.ends_with(".lbas")) continue;
     std::vector<std::string> warnings;
-    const std::string source = proc::read_file(std::string(TAPELOOM_SOURCE_DIR) + "/examples/" + file);
-    const std::string options_line = std::string(file).ends_with(".lbas") ? "# tapeloom -l -a @start\n" : "";
-    run_with_warnings(std::filesystem::path(file).stem(), options_line + source, warnings, true);
+    const std::string source = proc::read_file(entry.path().string());
+    const std::string options_line = file.ends_with(".lbas") ? "# tapeloom -l -a @start\n" : "";
+    run_with_warnings(entry.path().stem().string(), options_line + source, warnings, true);
     EXPECT_EQ(warnings, std::vector<std::string>{}) << file;
+    ++examples;
   }
+  EXPECT_GE(examples, 5);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -116,14 +117,18 @@ TEST(RunWarnings, LabelsModeTargetsAndNames) {
 }
 
 TEST(RunWarnings, TheShippedExamplesGetNone) {
-  for (const char* name : {"graphics.bas", "hello.bas", "maze.lbas", "numbers.bas", "streams.bas"}) {
-    std::ifstream file(std::string(TAPELOOM_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(TAPELOOM_SOURCE_DIR) + "/examples")) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".bas") && !name.ends_with(".lbas")) continue;
+    std::ifstream file(entry.path(), std::ios::binary);
     ASSERT_TRUE(file) << name;
     std::stringstream text;
     text << file.rdbuf();
-    const std::string path = name;
-    EXPECT_EQ(findings_of(text.str(), path.ends_with(".lbas")), std::vector<std::string>{}) << name;
+    EXPECT_EQ(findings_of(text.str(), name.ends_with(".lbas")), std::vector<std::string>{}) << name;
+    ++examples;
   }
+  EXPECT_GE(examples, 5);
 }
 
 }  // namespace
