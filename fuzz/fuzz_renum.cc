@@ -21,6 +21,8 @@
 //   - renumbering the output again with the same options gives it
 //     unchanged (with -f or -t only where -s is not given: with a range, an
 //     explicit start names other lines the second time);
+//   - every name the references find, and every run warning, lies in the
+//     source, a name's text starting with its first letter;
 //   - a source already numbered START, START+STEP, ... whose literal targets
 //     all name their lines comes back byte for byte.
 
@@ -34,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/run_warnings.h"
 #include "cli/memory_io.h"
 #include "driver/convert.h"
 #include "driver/options.h"
@@ -158,6 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Numbered START, START+STEP, ... with every literal target naming its
   // line: nothing to change.
   const auto refs = tapeloom::program::read_references(source, tapeloom::Settings{});
+  for (const auto& name : refs.names) {
+    require(name.text.length > 0 && name.text.offset + name.text.length <= source.size(), "a name lies in the source");
+    require(tapeloom::to_lower(static_cast<uint8_t>(source[name.text.offset])) == static_cast<uint8_t>(name.name[0]),
+            "a name's text starts with its first letter");
+  }
+  for (const auto& finding : tapeloom::analysis::run_warnings(refs)) {
+    require(finding.text.offset + finding.text.length <= source.size() && finding.srcline >= 1 && finding.column >= 1,
+            "a run warning lies in the source");
+  }
   if (!ranged && !refs.lines.empty()) {
     const int start = settings.start == kUnset ? 10 : settings.start;
     const int step = settings.step == kUnset ? 10 : settings.step;

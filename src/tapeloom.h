@@ -78,6 +78,8 @@ struct Settings {
   /// rather than the exact one.
   bool rom_numbers = false;
   bool syntax_check = false;       ///< refuse what the 48K's editor refuses (-c)
+  bool run_warnings = false;       ///< warn of what a run would stop at (-w)
+  bool gnu_messages = false;       ///< messages as FILE:LINE:COLUMN: ... (--gnu-messages)
   uint16_t startline = kNoAutostart; ///< auto-start line for the tape header
   int16_t autostart = 10;          ///< first generated line number (-s)
   int16_t autoincr = 2;            ///< step between generated numbers (-i)

@@ -14,6 +14,8 @@ namespace {
 constexpr size_t kWidth = 80;
 /// The blanks before each option of the usage text.
 constexpr size_t kHelpIndent = 2;
+/// The columns a line of the usage text fits in.
+constexpr size_t kHelpWidth = 80;
 
 /// The order of the synopsis: by letter, a capital before its small letter.
 bool synopsis_before(const Option* a, const Option* b) {
@@ -169,10 +171,24 @@ std::string usage_text(std::string_view program, std::string_view banner, std::s
     width = std::max(width, label.size());
     labels.push_back(label);
   }
+  // The descriptions start two blanks behind the widest label, or as far
+  // left as every line needs to fit in kHelpWidth columns; a label wider
+  // than that is followed by one blank.
+  const auto fits = [&](size_t at) {
+    return std::all_of(table.begin(), table.end(), [&](const Option& option) {
+      std::string_view help = option.help;
+      for (size_t end; (end = help.find('\n')) != std::string_view::npos; help.remove_prefix(end + 1)) {
+        if (kHelpIndent + at + 2 + end > kHelpWidth) return false;
+      }
+      return kHelpIndent + at + 2 + help.size() <= kHelpWidth;
+    });
+  };
+  while (width > 0 && !fits(width)) --width;
   const std::string indent(kHelpIndent + width + 2, ' ');
   for (size_t i = 0; i < table.size(); ++i) {
     std::string_view help = table[i].help;
-    text += std::string(kHelpIndent, ' ') + labels[i] + std::string(width + 2 - labels[i].size(), ' ');
+    const size_t gap = labels[i].size() < width + 2 ? width + 2 - labels[i].size() : 1;
+    text += std::string(kHelpIndent, ' ') + labels[i] + std::string(gap, ' ');
     for (size_t end; (end = help.find('\n')) != std::string_view::npos; help.remove_prefix(end + 1)) {
       text += std::string(help.substr(0, end)) + "\n" + indent;
     }

@@ -146,5 +146,18 @@ TEST(Usage, MadeFromTheTable) {
   EXPECT_EQ(text.substr(0, text.find('\n')), "prog " + std::string(TAPELOOM_VERSION) + " - does things");
 }
 
+TEST(Usage, DescriptionsMoveLeftToFitEightyColumns) {
+  // A long name alone would push the 60-character description past column
+  // 80: it gets one blank, and the descriptions stay where they fit.
+  const std::array<Option, 2> table = {{
+      {'e', 'e', "numbers", "", "a description that takes just the columns it has beside it.", ""},
+      {kFirstOwnId, '\0', "long-name-alone", "", "fits.", ""},
+  }};
+  const std::string text = usage_text("prog", "does things", table, "");
+  EXPECT_EQ(text.substr(text.find("\n\n", text.find("usage:")) + 2),
+            "  -e, --numbers      a description that takes just the columns it has beside it.\n"
+            "      --long-name-alone fits.\n");
+}
+
 }  // namespace
 }  // namespace tapeloom::cli

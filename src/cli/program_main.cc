@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "cli/messages.h"
 #include "cli/temp_cleanup.h"
 #include "tapeloom.h"
 
@@ -19,9 +20,20 @@ void print_error(const char* text, const char* detail = "") {
   std::fputc('\n', stderr);
 }
 
+/// Writes the error `text` in `style`, or as it is where there is no style
+/// or no memory for it.
+void print_styled(const char* text, const MessageStyle* style) {
+  if (style == nullptr || !style->gnu) return print_error(text);
+  try {
+    print_error(styled_message(*style, text, MessageKind::error).c_str());
+  } catch (const std::bad_alloc&) {
+    print_error(text);
+  }
+}
+
 }  // namespace
 
-int program_main(const std::function<int()>& body) {
+int program_main(const std::function<int()>& body, const MessageStyle* style) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   install_cleanup_handlers();
@@ -29,7 +41,7 @@ int program_main(const std::function<int()>& body) {
   try {
     status = body();
   } catch (const Error& error) {
-    print_error(error.what());
+    print_styled(error.what(), style);
   } catch (const std::bad_alloc&) {
     print_error("Out of memory.");
   } catch (const std::exception& error) {

@@ -30,8 +30,12 @@
 
 namespace tapeloom {
 
+struct MessageStyle;
+
 /// Runs `body` in the frame described above and returns the exit status.
-int program_main(const std::function<int()>& body);
+/// The error is written in `style` (cli/messages.h) where one is given: the
+/// body fills it once it has read its command line.
+int program_main(const std::function<int()>& body, const MessageStyle* style = nullptr);
 
 /// Answers a command line that asks for a text instead of the program's
 /// work: prints `version()` for --version and `usage()` for --help or -h on

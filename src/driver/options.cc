@@ -17,8 +17,11 @@ using cli::kHelp;
 using cli::kVersion;
 using cli::Option;
 
+/// The id of --gnu-messages, which has no letter.
+constexpr int kGnuMessages = cli::kFirstOwnId;
+
 /// Every option of the converter, in the order of the usage text.
-constexpr std::array<Option, 16> kOptions = {{
+constexpr std::array<Option, 18> kOptions = {{
     {'3', '3', "plus3", "", "output a +3DOS file of the program (no tape).", ""},
     {'a', 'a', "autostart", "line", "set auto-start line of basic file (default none).",
      "The `a' option takes a line number arg."},
@@ -40,6 +43,8 @@ constexpr std::array<Option, 16> kOptions = {{
     {'s', 's', "start", "line", "in labels mode, set starting line number (default 10).",
      "The `s' option takes a line number arg."},
     {'t', 't', "tzx", "", "output a TZX tape image (also for an output_file *.tzx).", ""},
+    {'w', 'w', "run-checks", "", "warn of what a run would stop at, found without running.", ""},
+    {kGnuMessages, '\0', "gnu-messages", "", "write messages as FILE:LINE:COLUMN: error: text.", ""},
     cli::kHelpOption,
     cli::kVersionOption,
 }};
@@ -111,6 +116,12 @@ std::optional<OptionsResult> apply_option(Settings& settings, int id, const char
       break;
     case '3':
       settings.output_plus3 = true;
+      break;
+    case 'w':
+      settings.run_warnings = true;
+      break;
+    case kGnuMessages:
+      settings.gnu_messages = true;
       break;
     case kHelp:
       return OptionsResult::help;

@@ -428,7 +428,7 @@ TEST(UsageText, ExactLines) {
   const std::vector<std::string> lines = lines_of(usage_text());
   const std::vector<std::string> after_banner = {
       "",
-      "usage: tapeloom [-3cehlrt] [-a line] [-b file@addr] [-i incr]",
+      "usage: tapeloom [-3cehlrtw] [-a line] [-b file@addr] [-i incr]",
       "                [-n speccy_filename] [-o output_file] [-S screen_file]",
       "                [-s line] [input_file]",
       "       tapeloom --help | --version",
@@ -447,6 +447,8 @@ TEST(UsageText, ExactLines) {
       "  -S, --screen       add a SCREEN$ block: a 6912-byte file or PNG (repeatable).",
       "  -s, --start        in labels mode, set starting line number (default 10).",
       "  -t, --tzx          output a TZX tape image (also for an output_file *.tzx).",
+      "  -w, --run-checks   warn of what a run would stop at, found without running.",
+      "      --gnu-messages write messages as FILE:LINE:COLUMN: error: text.",
       "      --help         give this usage help (exit status 0).",
       "      --version      give the name and version.",
   };

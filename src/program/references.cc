@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "driver/convert.h"
 #include "driver/options.h"
@@ -194,6 +195,21 @@ void note_at_signs(const LineBuffers& lines, const LabelTable& labels, bool use_
   }
 }
 
+/// Makes each subscripted string whose name some statement makes an array
+/// a string array: the rest are slices of plain strings.
+void mark_string_arrays(std::vector<NameOccurrence>& names) {
+  std::array<bool, 26> arrays{};
+  for (const NameOccurrence& name : names) {
+    if (name.kind == NameKind::string_array && name.role == NameRole::dimensioned && name.name.size() == 2) arrays[name.name[0] - 'a'] = true;
+  }
+  for (NameOccurrence& name : names) {
+    if (name.kind == NameKind::string && name.subscripted && !name.bound && name.name.size() == 2 &&
+        arrays[name.name[0] - 'a']) {
+      name.kind = NameKind::string_array;
+    }
+  }
+}
+
 /// The source text as a Source, read where it stands.
 class TextSource : public Source {
  public:
@@ -274,11 +290,38 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
       target.literal = target.value != kNoValue;
       refs.targets.push_back(target);
     });
+    for_each_name(lines, body, use_labels ? &conv->labels : nullptr, [&](const LineName& found) {
+      NameOccurrence name;
+      name.kind = found.kind;
+      name.role = found.role;
+      name.name = found.name;
+      name.text = source_span(lines, found.start, found.end);
+      place_of(lines, found.start, name.srcline, name.column);
+      name.line = refs.lines.size() - 1;
+      name.statement = found.statement;
+      name.subscripted = found.subscripted;
+      name.bound = found.bound;
+      name.command = found.command;
+      refs.names.push_back(std::move(name));
+    });
+    for_each_keyword(lines, body, [&](const LineKeyword& found) {
+      KeywordOccurrence keyword;
+      keyword.code = found.code;
+      Span text = source_span(lines, found.start, found.end);
+      while (text.length > 1 && is_space(static_cast<uint8_t>(source[text.offset + text.length - 1]))) --text.length;
+      keyword.text = text;
+      place_of(lines, found.start, keyword.srcline, keyword.column);
+      keyword.line = refs.lines.size() - 1;
+      keyword.statement = found.statement;
+      keyword.command = found.command;
+      refs.keywords.push_back(keyword);
+    });
     note_at_signs(lines, conv->labels, use_labels, body, refs.at_signs);
   };
   TextSource input(source);
   convert(*conv, input);
   refs.settings = conv->settings;
+  mark_string_arrays(refs.names);
   // The line each literal reaches: the first at or after its value.
   for (Target& target : refs.targets) {
     if (!target.literal) continue;

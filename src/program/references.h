@@ -23,9 +23,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "program/names.h"
 #include "tapeloom.h"
 
 namespace tapeloom::program {
@@ -82,6 +84,32 @@ struct Target {
   int reached = kNoLine;
 };
 
+/// A name of the program where it stands (see program/names.h).
+struct NameOccurrence {
+  NameKind kind = NameKind::number;
+  NameRole role = NameRole::read;
+  std::string name;    ///< lower case, no blanks, with its '$'
+  Span text;           ///< the name as written, its '$' included
+  int srcline = 0;     ///< the physical source line it stands on
+  size_t column = 0;   ///< its column there, in characters from 1
+  size_t line = 0;     ///< the index in `ProgramReferences::lines` of its line
+  int statement = 1;   ///< the statement's number in that line, from 1
+  bool subscripted = false;  ///< a '(' follows it
+  bool bound = false;        ///< a DEF FN parameter read in that DEF FN's body
+  uint8_t command = 0;       ///< the keyword code that begins its statement, or 0
+};
+
+/// A keyword code of the program where the converter stores it.
+struct KeywordOccurrence {
+  uint8_t code = 0;
+  Span text;          ///< the keyword as written, without the blanks after it
+  int srcline = 0;    ///< the physical source line it starts on
+  size_t column = 0;  ///< its column there, in characters from 1
+  size_t line = 0;    ///< the index in `ProgramReferences::lines` of its line
+  int statement = 1;  ///< the statement's number in that line, from 1
+  bool command = false;  ///< it begins its statement
+};
+
 /// Every line and every target of a program, in source order.
 struct ProgramReferences {
   std::vector<ProgramLine> lines;
@@ -89,6 +117,12 @@ struct ProgramReferences {
   /// The first target of each line: the targets of line k are those from
   /// `first_target[k]` up to `first_target[k + 1]` (or the end).
   std::vector<size_t> first_target;
+  /// Every name of the program, in source order. A subscripted `a$` is a
+  /// string array where some DIM or LOAD ... DATA makes `a$` one, else a
+  /// slice of the string.
+  std::vector<NameOccurrence> names;
+  /// Every keyword code the converter stores, in source order.
+  std::vector<KeywordOccurrence> keywords;
   /// Every '@' that labels mode takes for a reference, in source order.
   std::vector<AtSign> at_signs;
   /// Labels mode: the lines that only define a label, each its whole text.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/files.h"
+#include "cli/messages.h"
 #include "cli/program_main.h"
 #include "renum/renum_options.h"
 #include "renum/renumber.h"
@@ -26,14 +27,18 @@ constexpr size_t kMaxSource = 16 * 1024 * 1024;
 int main(int argc, char* argv[]) {
   using namespace tapeloom;
   using namespace tapeloom::renum;
+  MessageStyle style;
   return program_main([&] {
     RenumCommandLine line;
     const RenumCommand asked = parse_renum_options(line, argc, argv);
     if (const auto status = answer_text_request(asked, renum_version_text, renum_usage_text)) return *status;
+    style = {line.gnu_messages, line.infile};
     const std::vector<uint8_t> bytes =
         read_all(*open_input(line.infile), kMaxSource, "the input is larger than 16 MB: not renumbered");
     const std::string source(bytes.begin(), bytes.end());
-    const Warn warn = print_warning;
+    const Warn warn = [&](const std::string& text) {
+      print_warning(styled_message(style, text, MessageKind::warning));
+    };
     std::string result;
     switch (line.mode) {
       case RenumMode::renumber: result = renumber(source, line.renumber, warn); break;
@@ -46,5 +51,5 @@ int main(int argc, char* argv[]) {
     output.write({reinterpret_cast<const uint8_t*>(result.data()), result.size()});
     output.commit();
     return 0;
-  });
+  }, &style);
 }

@@ -12,10 +12,10 @@ using cli::kVersion;
 using cli::Option;
 
 /// The ids of the renumberer's own long names that have no letter.
-constexpr int kToLabels = cli::kFirstOwnId, kToNumbers = kToLabels + 1;
+constexpr int kToLabels = cli::kFirstOwnId, kToNumbers = kToLabels + 1, kGnuMessages = kToNumbers + 1;
 
 /// Every option of the renumberer, in the order of the usage text.
-constexpr std::array<Option, 10> kOptions = {{
+constexpr std::array<Option, 11> kOptions = {{
     {'f', 'f', "first", "first", "renumber only the lines from first on (default all).",
      "The `f' option takes a line number arg."},
     cli::kUsageOption,
@@ -29,6 +29,7 @@ constexpr std::array<Option, 10> kOptions = {{
      "The `t' option takes a line number arg."},
     {kToLabels, '\0', "to-labels", "", "write a labels-mode source (tapeloom -l) instead.", ""},
     {kToNumbers, '\0', "to-numbers", "", "read a labels-mode source and write it numbered.", ""},
+    {kGnuMessages, '\0', "gnu-messages", "", "write messages as FILE:LINE:COLUMN: error: text.", ""},
     cli::kHelpOption,
     cli::kVersionOption,
 }};
@@ -57,6 +58,7 @@ RenumCommand parse_renum_options(RenumCommandLine& line, int argc, const char* c
       case 'o': line.outfile = scan.arg(); break;
       case kToLabels: line.mode = RenumMode::to_labels; break;
       case kToNumbers: line.mode = RenumMode::to_numbers; break;
+      case kGnuMessages: line.gnu_messages = true; break;
       case 's':
         settings.start = line_number(scan.arg(), 0, "Start line must be in the range 0 to 9999.");
         break;

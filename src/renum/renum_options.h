@@ -25,6 +25,7 @@ struct RenumCommandLine {
   RenumberSettings renumber;
   std::string infile = "-";   ///< "-" is standard input
   std::string outfile = "-";  ///< -o; "-" is standard output
+  bool gnu_messages = false;  ///< --gnu-messages: FILE:LINE:COLUMN: messages
 };
 
 /// What the command line asks for.
