@@ -65,6 +65,8 @@ Chords chords_of(char c, const uint8_t* rom) {
   const auto u = static_cast<uint8_t>(c);
   if (c == '\n') return {chord(kEnter)};
   if (c == '\b') return {chord(kCaps, plain_key('0'))};
+  if (c == kCursorUp) return {chord(kCaps, plain_key('7'))};
+  if (c == kCursorDown) return {chord(kCaps, plain_key('6'))};
   if (c >= 'A' && c <= 'Z') return {chord(kCaps, plain_key(static_cast<char>(c + 32)))};
   if (c != '\1' && c != '\2')
     if (uint8_t k = plain_key(c)) return {chord(k)};
@@ -135,9 +137,11 @@ void Spectrum::map_pages() {
   if (model_ == Model::spectrum48) {
     page_ = {store_.data(), bank(5), bank(2), bank(0)};
     basic_rom_in_ = true;
+    rom_stops_ = 0;
     return;
   }
   basic_rom_in_ = (paging_ & kPageRom1) != 0;
+  rom_stops_ = basic_rom_in_ ? 0 : kRom0Stops;
   page_ = {store_.data() + (basic_rom_in_ ? kRomSize : 0), bank(5), bank(2), bank(paging_ & kPageBankMask)};
 }
 
@@ -176,7 +180,7 @@ uint8_t Spectrum::mem_read(_z80_cpu_context*, uint16_t addr, int m1, void* self)
     // Watching the opcode fetches costs less than asking z80ex for the PC
     // after every instruction.
     if (v == 0x76) m->events_ |= kHaltFetched;
-    if (m->stops_[addr] && m->resume_at_ != addr && (addr >= kRomSize || m->basic_rom_in_)) {
+    if (m->stops_[addr < kRomSize ? addr + m->rom_stops_ : addr] && m->resume_at_ != addr) {
       m->events_ |= kStopHit;
       m->stopped_at_ = addr;
       return 0x00;

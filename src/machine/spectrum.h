@@ -82,6 +82,11 @@ constexpr uint8_t kPageLock = 0x20;  ///< paging locked until power-on
 enum class Model { spectrum48, spectrum128 };
 /// Size of a Spectrum ROM image.
 constexpr size_t kRomSize = 16384;
+/// What type() takes for the cursor keys, Caps Shift with 7 and with 6
+/// (the Spectrum's own codes for them, 0x0B and 0x0A, are taken: 0x0A is
+/// ENTER here).
+constexpr char kCursorUp = '\x0B';
+constexpr char kCursorDown = '\x0E';
 /// Interrupts a typed key is held down for.
 constexpr int kHoldFrames = 2;
 /// Interrupts every key stays up after its release, before the next press.
@@ -159,8 +164,13 @@ class Spectrum {
   /// 0x4000 is one in the BASIC ROM (ROM 1 of the 128): it is not seen
   /// while ROM 0 is paged in.
   void set_stop(uint16_t addr, bool on = true) { stops_[addr] = on; }
+  /// Marks or unmarks `addr` (below 0x4000) in the 128's ROM 0 as a place
+  /// where run() returns: seen only while ROM 0 is paged in.
+  void set_rom0_stop(uint16_t addr, bool on = true) { stops_[kRom0Stops + (addr & 0x3FFF)] = on; }
   /// Unmarks every stop address.
   void clear_stops() { stops_.reset(); }
+  /// True while the 128's ROM 0 is paged in (never on the 48K).
+  bool rom0_paged() const { return !basic_rom_in_; }
 
   /// The byte at `addr`, as paged in now.
   uint8_t peek(uint16_t addr) const { return page_[addr >> 14][addr & 0x3FFF]; }
@@ -224,7 +234,8 @@ class Spectrum {
   /// blank, '\n' for ENTER, '\b' for DELETE, the symbols of Symbol Shift
   /// (with a letter key as the ROM's own key table has them, so OpenSE's
   /// layout on OpenSE) and of the 48K's Extended mode, and the block
-  /// graphics 0x80 to 0x8F in Graphics mode; characters are Spectrum codes
+  /// graphics 0x80 to 0x8F in Graphics mode, kCursorUp and kCursorDown;
+  /// characters are Spectrum codes
   /// (the pound sign 0x60, the up arrow 0x5E, the copyright sign 0x7F).
   /// Throws Error for a character that has no key.
   void type(std::string_view text);
@@ -281,7 +292,13 @@ class Spectrum {
   uint8_t paging_ = 0;
   /// What memory() and basic_memory() hand out.
   mutable std::array<uint8_t, 65536> view_{};
-  std::bitset<65536> stops_;
+  /// Where the stops of ROM 0 begin in stops_: its addresses below 0x4000
+  /// follow the 64K of the address space as the BASIC ROM sees it.
+  static constexpr size_t kRom0Stops = 65536;
+  std::bitset<kRom0Stops + kRomSize> stops_;
+  /// Added to an address below 0x4000 to find its stop: 0 while the BASIC
+  /// ROM is paged in, kRom0Stops while ROM 0 is.
+  size_t rom_stops_ = 0;
   _z80_cpu_context* cpu_ = nullptr;
   uint32_t tstates_ = 0;
   uint64_t frames_ = 0;
