@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/memory_io.h"
+#include "machine/boot128.h"
 #include "tape/tap_format.h"
 #include "tape/tape.h"
 #include "tapeloom.h"
@@ -18,12 +19,25 @@ namespace {
 /// through ERR_SP, which points at the CALL's return address).
 constexpr uint16_t kLineRun = 0x1B8A;
 
-/// The report point of the ROM in `m`: the address after the main loop's
-/// CALL LINE-RUN. Throws Error when there is none.
+/// ROM 0's report handler, where it has read ERR_NR and is about to print
+/// the report (every report of 128 BASIC comes here, "0 OK" too).
+constexpr uint16_t kRom0Report = 0x034A;
+/// ROM 0's statement loop with a command about to run, as kStatementStart
+/// is the BASIC ROM's: 128 BASIC runs its lines here.
+constexpr uint16_t kRom0StatementStart = 0x17D6;
+
+/// The address after the main loop's CALL LINE-RUN in the ROM image
+/// `rom`, or 0 when there is none.
+uint16_t find_report_point(std::span<const uint8_t> rom) {
+  for (size_t a = 0x1280; a < 0x1340 && a + 2 < rom.size(); ++a)
+    if (rom[a] == 0xCD && (rom[a + 1] | rom[a + 2] << 8) == kLineRun) return static_cast<uint16_t>(a + 3);
+  return 0;
+}
+
+/// The report point of the BASIC ROM in `m` (ROM 1 of the 128): the address
+/// after the main loop's CALL LINE-RUN. Throws Error when there is none.
 uint16_t report_point(const Spectrum& m) {
-  for (uint16_t a = 0x1280; a < 0x1340; ++a)
-    if (m.peek(a) == 0xCD && m.peek16(static_cast<uint16_t>(a + 1)) == kLineRun)
-      return static_cast<uint16_t>(a + 3);
+  if (const uint16_t a = find_report_point(m.basic_memory().first(kRomSize))) return a;
   throw Error("the ROM is not a 48K Spectrum BASIC: its main loop does not call LINE-RUN");
 }
 
@@ -83,7 +97,15 @@ class Session {
   /// watch ends the run.
   bool at_statement();
   /// T-states since power-on.
-  uint64_t clock() const { return m_.frames() * kFrameTStates + m_.tstates(); }
+  uint64_t clock() const { return m_.frames() * m_.frame_tstates() + m_.tstates(); }
+  /// Marks or unmarks ROM 0's key waits as stops.
+  void arm_rom0_waits(bool on) {
+    m_.set_rom0_stop(kMenuKeyWait, on);
+    m_.set_rom0_stop(kReportKeyWait, on);
+  }
+  /// The machine stopped at `pc` in the 128's ROM 0. True when that ends
+  /// the run, with `outcome` set.
+  bool at_rom0(uint16_t pc, Outcome& outcome);
 
   Spectrum& m_;
   std::vector<std::span<const uint8_t>> blocks_;
@@ -98,6 +120,8 @@ class Session {
   /// The program header that was loaded had an auto-start line.
   bool autostart_ = false;
   bool header_seen_ = false;
+  /// On the 128: RUN is to be typed once 128 BASIC's editor waits.
+  bool run_pending_ = false;
 };
 
 bool Session::start_block() {
@@ -132,8 +156,17 @@ void Session::feed_byte() {
 bool Session::at_report() {
   if (phase_ == Phase::loading && !autostart_ && m_.peek(kErrNr) == 0xFF &&
       (m_.peek16(kPpc) & 0x8000)) {
-    // LOAD "" ended with "0 OK" and nothing runs: RUN is typed.
-    m_.type(keyword_keys_ ? "r\n" : "run\n");
+    // LOAD "" ended with "0 OK" and nothing runs: RUN is typed. On the 128
+    // the Tape Loader's report gives way to the main menu at a key, and
+    // RUN is typed in 128 BASIC, the entry below the Tape Loader.
+    if (m_.model() == Model::spectrum128) {
+      // RUN waits for the editor: keys typed while 128 BASIC starts up
+      // would be lost.
+      m_.type(std::string("\n") + kCursorDown + "\n");
+      run_pending_ = true;
+    } else {
+      m_.type(keyword_keys_ ? "r\n" : "run\n");
+    }
     phase_ = Phase::typing_run;
     return false;
   }
@@ -142,6 +175,7 @@ bool Session::at_report() {
 
 void Session::start_program() {
   phase_ = Phase::running;
+  if (m_.model() == Model::spectrum128) arm_rom0_waits(true);
   start_frame_ = m_.frames();
   m_.type(options_.keys);
   m_.type(options_.timed_keys);
@@ -150,7 +184,7 @@ void Session::start_program() {
 bool Session::at_statement() {
   // RUN's ENTER is down once no key is left to type: the RUN that runs now
   // and what it runs before the frame ends are the program's, at frame 0.
-  const bool run_typed = phase_ == Phase::typing_run && m_.keys_left() == 0;
+  const bool run_typed = phase_ == Phase::typing_run && m_.keys_left() == 0 && !run_pending_;
   if ((phase_ != Phase::running && !run_typed) || !(m_.peek(kFlags) & kRunningFlag)) return false;
   StatementStart s;
   s.frames = phase_ == Phase::running ? m_.frames() - start_frame_ : 0;
@@ -178,14 +212,61 @@ Outcome Session::run_on() {
   return run();
 }
 
+bool Session::at_rom0(uint16_t pc, Outcome& outcome) {
+  if (pc == kMenuKeyWait || pc == kReportKeyWait) {
+    if (!m_.typing() && run_pending_) {
+      // 128 BASIC's editor waits: RUN is typed now.
+      run_pending_ = false;
+      m_.type("run\n");
+    }
+    if (m_.typing()) {
+      // The gate stays open until a key goes down: the waits need not be
+      // seen again until the frame ends (the machine runs a frame at a
+      // time until the program starts).
+      m_.open_key_gate();
+      arm_rom0_waits(false);
+    } else if (!(m_.peek(kFlags) & kNewKeyFlag)) {
+      outcome = finish(Ending::waiting_for_key);
+      return true;
+    }
+  } else if (pc == kRom0Report) {
+    if (at_report()) {
+      outcome = finish(Ending::report, report_index(m_.peek(kErrNr)));
+      return true;
+    }
+  } else if (pc == kRom0StatementStart) {
+    if (at_statement()) {
+      outcome = finish(Ending::breakpoint);
+      return true;
+    }
+  }
+  return false;
+}
+
 Outcome Session::run() {
-  if (m_.frames() == 0) boot(m_);
+  const bool is128 = m_.model() == Model::spectrum128;
+  if (m_.frames() == 0) {
+    if (is128) {
+      // The menu's Tape Loader types LOAD "" itself; RUN is typed in
+      // letters, as the 128 editor takes keywords.
+      boot_to_menu(m_);
+      choose_menu_entry(m_, MenuEntry::tape_loader);
+      keyword_keys_ = false;
+      phase_ = Phase::loading;
+    } else {
+      boot(m_);
+    }
+  }
   const uint16_t reports = report_point(m_);
   const uint64_t setup_end = m_.frames() + kSetupFrames;
   const uint64_t frames = static_cast<uint64_t>(options_.frames > 0 ? options_.frames : 0);
   m_.clear_stops();
   for (uint16_t a : {kWaitKey, kPauseLoop, kLoaderStart, kLoaderByte, reports}) m_.set_stop(a);
   if (options_.watch != nullptr) m_.set_stop(kStatementStart);
+  if (is128) {
+    for (uint16_t a : {kMenuKeyWait, kReportKeyWait, kRom0Report}) m_.set_rom0_stop(a);
+    if (options_.watch != nullptr) m_.set_rom0_stop(kRom0StatementStart);
+  }
 
   // A first key tells how the editor takes keys: J is LOAD in the 48K's
   // K mode; an editor that reads letters puts the letter in the line.
@@ -197,11 +278,15 @@ Outcome Session::run() {
         phase_ == Phase::running ? start_frame_ + frames : std::min(m_.frames() + 1, setup_end);
     if (m_.run(limit) == Spectrum::Stop::frame_limit) {
       if (phase_ == Phase::running || m_.frames() >= setup_end) return finish(Ending::frame_limit);
-      if (phase_ == Phase::typing_run && m_.keys_left() == 0) start_program();
+      if (is128) arm_rom0_waits(true);
+      if (phase_ == Phase::typing_run && m_.keys_left() == 0 && !run_pending_) start_program();
       continue;
     }
     const uint16_t pc = m_.pc();
-    if (pc == kWaitKey) {
+    if (m_.rom0_paged()) {
+      Outcome outcome;
+      if (at_rom0(pc, outcome)) return outcome;
+    } else if (pc == kWaitKey) {
       if (m_.typing()) {
         m_.open_key_gate();
       } else if (phase_ == Phase::typing_probe) {
@@ -253,6 +338,8 @@ void boot(Spectrum& m) {
 }
 
 void check_rom(const Spectrum& m) { report_point(m); }
+
+bool is_basic_rom(std::span<const uint8_t> rom) { return find_report_point(rom) != 0; }
 
 Outcome run_program(Spectrum& m, std::span<const uint8_t> tap_file, const RunOptions& options) {
   Session session(m, tap_file, options);

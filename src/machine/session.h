@@ -112,6 +112,11 @@ struct Outcome {
 /// loop has no CALL to LINE-RUN where a 48K ROM has it.
 void boot(Spectrum& m);
 
+/// True when `rom` (a ROM image) has the CALL to LINE-RUN where a 48K
+/// ROM's main loop has it: it is a 48K Spectrum BASIC (the 128's ROM 1 is
+/// one, its ROM 0 is not).
+bool is_basic_rom(std::span<const uint8_t> rom);
+
 /// Throws Error when the ROM of `m` has no CALL to LINE-RUN where a 48K
 /// ROM's main loop has it (see boot()).
 void check_rom(const Spectrum& m);

@@ -26,6 +26,7 @@ int main(int argc, char* argv[]) {
       if (output->empty()) continue;
       refuse_same_file(settings.tape, *output);
       refuse_same_file(settings.rom, *output);
+      if (!settings.rom1.empty()) refuse_same_file(settings.rom1, *output);
     }
     const RunResult result = run_tape(settings);
     for (const std::string& warning : result.warnings) std::fprintf(stderr, "%s\n", warning.c_str());

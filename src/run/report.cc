@@ -43,6 +43,33 @@ void check_index(int index) {
   if (index < 0 || index >= kReportCount) throw Error("no such report: " + std::to_string(index));
 }
 
+/// Where the BASIC ROM keeps its report messages, each ended by a byte with
+/// bit 7 set; an empty one (a lone 0x80) comes first, so that message n
+/// follows the n + 1st end.
+constexpr size_t kRom1Messages = 0x1391;
+/// Where ROM 0 keeps the addresses of its own messages, 'a' first, and how
+/// many there are; its first own report index.
+constexpr size_t kRom0MessageTable = 0x046C;
+constexpr int kRom0Reports = 16;
+constexpr int kFirstRom0Report = 29;
+
+/// The message from `at` in `rom` to its end (bit 7 set, dropped there).
+/// Throws Error when it runs past the ROM.
+std::string rom_message(std::span<const uint8_t> rom, size_t at) {
+  std::string text;
+  for (; at < rom.size(); ++at) {
+    text += static_cast<char>(rom[at] & 0x7F);
+    if (rom[at] & 0x80) return text;
+  }
+  throw Error("the ROM holds no report message there");
+}
+
+/// The line and statement as every report ends: ", 80:1".
+std::string line_part(int line, int statement) {
+  // The ROM prints the edit line's number, -2, as 0 (bit 15 set).
+  return ", " + std::to_string(line < 0 || line >= 32768 ? 0 : line) + ':' + std::to_string(statement);
+}
+
 }  // namespace
 
 char report_code(int index) {
@@ -59,12 +86,32 @@ std::string report_line(int index, int line, int statement) {
   std::string text(1, report_code(index));
   text += ' ';
   text += report_message(index);
-  text += ", ";
-  // The ROM prints the edit line's number, -2, as 0 (bit 15 set).
-  text += std::to_string(line < 0 || line >= 32768 ? 0 : line);
-  text += ':';
-  text += std::to_string(statement);
-  return text;
+  return text + line_part(line, statement);
+}
+
+std::string report_line_128(int index, int line, int statement, std::span<const uint8_t> rom0,
+                            std::span<const uint8_t> rom1) {
+  if (index < 0 || index >= kFirstRom0Report + kRom0Reports) throw Error("no such report: " + std::to_string(index));
+  std::string text;
+  if (index < 10) {
+    text = static_cast<char>('0' + index);
+  } else if (index < kFirstRom0Report) {
+    text = static_cast<char>('A' + (index - 10));
+  } else {
+    text = static_cast<char>('a' + (index - kFirstRom0Report));
+  }
+  text += ' ';
+  if (index < kFirstRom0Report) {
+    size_t at = kRom1Messages;
+    for (int ends = 0; ends <= index && at < rom1.size(); ++at)
+      if (rom1[at] & 0x80) ++ends;
+    text += rom_message(rom1, at);
+  } else {
+    const size_t entry = kRom0MessageTable + 2 * static_cast<size_t>(index - kFirstRom0Report);
+    if (entry + 1 >= rom0.size()) throw Error("the ROM holds no report message there");
+    text += rom_message(rom0, static_cast<size_t>(rom0[entry] | rom0[entry + 1] << 8));
+  }
+  return text + line_part(line, statement);
 }
 
 }  // namespace tapeloom::run

@@ -8,6 +8,8 @@
 #ifndef TAPELOOM_RUN_REPORT_H_
 #define TAPELOOM_RUN_REPORT_H_
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,14 @@ std::string_view report_message(int index);
 /// A line number of 32768 or above (a command typed directly, whose line
 /// the ROM holds as -2) is shown as 0, as the 48K shows it.
 std::string report_line(int index, int line, int statement);
+
+/// The report line as the 128 prints it, its message read from its ROMs:
+/// for index 0 to 28 (codes '0' to '9', then 'A' on) the BASIC ROM's own
+/// table in `rom1`, as ROM 0 prints them; from 29 on (codes 'a' to 'o',
+/// 128 BASIC's own reports) the table of `rom0`. Throws Error for an
+/// index outside 0 to 44 or ROMs without the tables.
+std::string report_line_128(int index, int line, int statement, std::span<const uint8_t> rom0,
+                            std::span<const uint8_t> rom1);
 
 }  // namespace tapeloom::run
 

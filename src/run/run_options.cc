@@ -1,6 +1,7 @@
 #include "run/run_options.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -22,9 +23,9 @@ using cli::Option;
 constexpr int kBreakCount = cli::kFirstOwnId, kTraceFile = kBreakCount + 1, kProfile = kTraceFile + 1;
 
 #ifdef TAPELOOM_SNAPSHOTS
-constexpr size_t kOptionCount = 16;
+constexpr size_t kOptionCount = 17;
 #else
-constexpr size_t kOptionCount = 15;
+constexpr size_t kOptionCount = 16;
 #endif
 
 /// Every option of tapeloom-run, in the order of the usage text; -z only
@@ -37,10 +38,12 @@ constexpr std::array<Option, kOptionCount> kOptions = {{
      "The `f' option takes a frame count arg."},
     cli::kUsageOption,
     {'k', 'k', "keys", "keys", "keys to type, in UTF-8; \\n is ENTER, \\\\ a backslash;\n\\wN waits, \\hN holds, \\uN lets up N frames, \\r up once read.", "The `k' option takes a keys arg."},
+    {'m', 'm', "machine", "machine", "the Spectrum to run on: 48 (default) or 128, which\nneeds the 128's ROMs (-R twice, or TAPELOOM_ROM128_0/1).",
+     "The `m' option takes a machine arg."},
     {'p', 'p', "png", "png_file", "write the screen as a PNG file.", "The `p' option takes a filename arg."},
     {kProfile, '\0', "profile", "", "print the statements and T-states of each line.", ""},
     list::kRawOption,
-    {'R', 'R', "rom", "rom_file", "the 16384-byte ROM to run (default OpenSE BASIC).",
+    {'R', 'R', "rom", "rom_file", "the 16384-byte ROM to run (default OpenSE BASIC);\nwith -m 128 ROM 0, then ROM 1, or one file of both.",
      "The `R' option takes a filename arg."},
     {'t', 't', "trace", "", "print FRAME LINE:STATEMENT for every statement run.", ""},
     list::kUtf8Option,
@@ -177,8 +180,27 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
       case 'r':
         settings.raw = true;
         break;
+      case 'm': {
+        const std::string_view kind = scan.arg();
+        if (kind == "48") {
+          settings.machine = MachineKind::spectrum48;
+        } else if (kind == "128") {
+          settings.machine = MachineKind::spectrum128;
+        } else {
+          throw Error("The machine (-m) is 48 or 128.");
+        }
+        break;
+      }
       case 'R':
-        settings.rom = scan.arg();
+        if (!settings.rom_named) {
+          settings.rom = scan.arg();
+          settings.rom_named = true;
+        } else if (settings.rom1.empty()) {
+          settings.rom1 = scan.arg();
+          if (settings.rom1.empty()) throw Error("The `R' option takes a filename arg.");
+        } else {
+          throw Error("At most two ROMs (-R): the 128's ROM 0, then its ROM 1.");
+        }
         break;
       case 'u':
         settings.utf8 = true;
@@ -197,6 +219,20 @@ RunCommand parse_run_options(RunSettings& settings, int argc, const char* const 
     }
   }
   if (scan.operand() != argc - 1) return RunCommand::usage;
+  if (settings.machine == MachineKind::spectrum48 && !settings.rom1.empty()) {
+    throw Error("Two ROMs (-R twice) are the 128's: run them with -m 128.");
+  }
+  if (settings.machine == MachineKind::spectrum128 && !settings.rom_named) {
+    const char* rom0 = std::getenv(kRom128Env0);
+    const char* rom1 = std::getenv(kRom128Env1);
+    if (rom0 == nullptr || *rom0 == '\0' || rom1 == nullptr || *rom1 == '\0') {
+      throw Error(
+          "The 128 needs its two ROMs: name ROM 0 and ROM 1 with -R twice (or one 32768-byte file holding both), "
+          "or set TAPELOOM_ROM128_0 and TAPELOOM_ROM128_1.");
+    }
+    settings.rom = rom0;
+    settings.rom1 = rom1;
+  }
   if (settings.watch.break_count != 1 && settings.watch.breaks.empty()) {
     throw Error("The `--break-count' option needs a breakpoint (-b).");
   }

@@ -1,7 +1,8 @@
 // tapeloom-run's command line.
 //
 //   usage: tapeloom-run [-hrtuv] [-b line[:statement]]... [-f frames]
-//                       [-k keys] [-p png_file] [-R rom_file] [-z snapshot]
+//                       [-k keys] [-m machine] [-p png_file] [-R rom_file]...
+//                       [-z snapshot]
 //                       [--break-count n] [--trace-file file] [--profile]
 //                       tape_file | snapshot
 //
@@ -26,9 +27,20 @@ constexpr int kDefaultFrames = 500;
 /// The highest frame limit -f takes: over five hours of Spectrum time.
 constexpr int kMaxFrames = 1000000;
 
+/// The machines of -m.
+enum class MachineKind { spectrum48, spectrum128 };
+
+/// The environment variables naming the 128's ROM 0 and ROM 1 when -m 128
+/// has no -R.
+constexpr const char* kRom128Env0 = "TAPELOOM_ROM128_0";
+constexpr const char* kRom128Env1 = "TAPELOOM_ROM128_1";
+
 /// What the command line chose.
 struct RunSettings {
-  std::string rom;                ///< -R: the ROM file
+  MachineKind machine = MachineKind::spectrum48;  ///< -m: 48 or 128
+  std::string rom;                ///< -R: the ROM file (the 128's ROM 0, or both in one file)
+  std::string rom1;               ///< the second -R: the 128's ROM 1, empty for none
+  bool rom_named = false;         ///< -R was given (else rom is a default)
   int frames = kDefaultFrames;    ///< -f: the frame limit
   std::string keys;               ///< -k: the keys to type, escapes decoded
   bool vars = false;              ///< -v: print the variables too
@@ -75,7 +87,10 @@ constexpr int kMaxKeyFrames = 10000;
 std::string decode_keys(const std::string& text);
 
 /// Fills `settings` from the command line; the ROM is OpenSE BASIC where
-/// Debian's opense-basic installs it, unless -R names another. Throws Error with the exact message for a faulty option.
+/// Debian's opense-basic installs it, unless -R names another; with -m 128
+/// and no -R the ROMs are the files named by kRom128Env0 and kRom128Env1.
+/// Throws Error with the exact message for a faulty option, for -R given
+/// twice without -m 128 or more than twice, and for -m 128 with no ROMs.
 RunCommand parse_run_options(RunSettings& settings, int argc, const char* const argv[]);
 
 /// The usage text, every line ended by a newline.

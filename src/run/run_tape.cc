@@ -1,5 +1,9 @@
 #include "run/run_tape.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "machine/session.h"
 #include "machine/spectrum.h"
 #include "run/debug_watch.h"
@@ -7,6 +11,7 @@
 #include "run/loader_cache.h"
 #include "run/png.h"
 #include "run/report.h"
+#include "run/rom_files.h"
 #include "run/screen_text.h"
 #ifdef TAPELOOM_SNAPSHOTS
 #include "run/snapshot_file.h"
@@ -21,11 +26,13 @@ namespace {
 constexpr int kReportOk = 0;
 constexpr int kReportStop = 9;
 
-/// The first output line: the report, or why the run stopped without one.
-std::string ending_line(const machine::Outcome& outcome) {
+/// The first output line: the report (in the words of the 128's ROMs,
+/// when `roms` holds them), or why the run stopped without one.
+std::string ending_line(const machine::Outcome& outcome, const RomImages& roms) {
   const std::string after = " after " + std::to_string(outcome.frames) + " frames)";
   switch (outcome.ending) {
     case machine::Ending::report:
+      if (!roms.rom1.empty()) return report_line_128(outcome.report, outcome.line, outcome.statement, roms.rom0, roms.rom1);
       return report_line(outcome.report, outcome.line, outcome.statement);
     case machine::Ending::waiting_for_key:
       return "(waiting for a key" + after;
@@ -54,6 +61,28 @@ std::vector<bool> program_lines(std::span<const uint8_t, 65536> memory) {
   return present;
 }
 
+/// What a BASIC program sees of `m`: the BASIC ROM, and the screen shown
+/// at 0x4000 (on the 128 it may be bank 7's), for the screen text, the
+/// variables and the PNG.
+std::array<uint8_t, 65536> basic_view(const machine::Spectrum& m) {
+  std::array<uint8_t, 65536> view;
+  const std::span<const uint8_t, 65536> memory = m.basic_memory();
+  std::copy(memory.begin(), memory.end(), view.begin());
+  const std::span<const uint8_t, 6912> screen = m.screen();
+  std::copy(screen.begin(), screen.end(), view.begin() + machine::kRomSize);
+  return view;
+}
+
+/// Throws Error when the snapshot `start`, named `name`, is of the other
+/// machine than `settings` asks for.
+void check_snapshot_machine(const machine::Snapshot& start, const RunSettings& settings) {
+  const bool is128 = !start.banks.empty();
+  if (is128 && settings.machine != MachineKind::spectrum128)
+    throw Error(settings.tape + ": a snapshot of a 128K Spectrum: run it with -m 128.");
+  if (!is128 && settings.machine == MachineKind::spectrum128)
+    throw Error(settings.tape + ": a snapshot of a 48K Spectrum: run it without -m 128.");
+}
+
 int exit_status(const machine::Outcome& outcome) {
   if (outcome.ending != machine::Ending::report) return kStatusUnfinished;
   return outcome.report == kReportOk || outcome.report == kReportStop ? 0 : kStatusReport;
@@ -62,7 +91,8 @@ int exit_status(const machine::Outcome& outcome) {
 }  // namespace
 
 RunResult run_tape(const RunSettings& settings) {
-  const std::vector<uint8_t> rom = read_rom_file(settings.rom, settings.rom == TAPELOOM_DEFAULT_ROM);
+  const RomImages roms = read_roms(settings);
+  const bool is128 = settings.machine == MachineKind::spectrum128;
   bool from_snapshot = false;
 #ifdef TAPELOOM_SNAPSHOTS
   from_snapshot = !settings.raw && snapshot_format(settings.tape).has_value();
@@ -70,25 +100,39 @@ RunResult run_tape(const RunSettings& settings) {
   std::vector<uint8_t> tape = read_input_file(settings.tape, from_snapshot ? "snapshot" : "tape", kMaxInputFile);
   machine::Snapshot start;
 #ifdef TAPELOOM_SNAPSHOTS
-  if (from_snapshot) start = read_snapshot(tape, settings.tape);
+  if (from_snapshot) {
+    start = read_snapshot(tape, settings.tape);
+    check_snapshot_machine(start, settings);
+  }
 #endif
   if (!from_snapshot) {
     tape = settings.raw ? machine::program_tape(tape, "program") : tap_of_file(std::move(tape), settings.tape);
     check_tape(tape, settings.tape);
   }
 
-  machine::Spectrum spectrum(rom);
+  std::optional<machine::Spectrum> machine_in;
+  if (is128) {
+    machine_in.emplace(roms.rom0, roms.rom1);
+  } else {
+    machine_in.emplace(roms.rom0);
+  }
+  machine::Spectrum& spectrum = *machine_in;
   // The machine at its loader, from the cache or booted and LOAD "" typed
   // here, so that a ROM that is no Spectrum BASIC is named in the message.
+  // The cache keeps no banks: the 128 boots (in a few milliseconds) and
+  // its Tape Loader starts every time.
   machine::LoaderState loader;
   try {
     if (from_snapshot) {
       machine::check_rom(spectrum);
+    } else if (is128) {
+      loader = machine::prepare_loader(spectrum);
     } else {
-      loader = loader_state(spectrum, rom);
+      loader = loader_state(spectrum, roms.rom0);
     }
   } catch (const Error& error) {
-    throw Error(settings.rom + ": " + error.what());
+    throw Error((is128 && !settings.rom1.empty() ? settings.rom + ", " + settings.rom1 : settings.rom) + ": " +
+                error.what());
   }
   machine::RunOptions options;
   options.frames = settings.frames;
@@ -108,17 +152,18 @@ RunResult run_tape(const RunSettings& settings) {
   }
 
   RunResult result;
-  result.text = ending_line(outcome) + "\n";
+  result.text = ending_line(outcome, roms) + "\n";
   if (settings.trace_file.empty()) {
     result.text += watch.trace();
   } else {
     result.trace = watch.trace();
   }
-  result.text += screen_text(spectrum.memory(), settings.utf8);
-  if (settings.vars) result.text += variables_text(spectrum.memory(), settings.utf8);
+  const std::array<uint8_t, 65536> view = basic_view(spectrum);
+  result.text += screen_text(view, settings.utf8);
+  if (settings.vars) result.text += variables_text(view, settings.utf8);
   result.text += watch.profile_text();
   if (!ws.breaks.empty()) {
-    const std::vector<bool> present = program_lines(spectrum.memory());
+    const std::vector<bool> present = program_lines(view);
     for (const Breakpoint& b : ws.breaks) {
       if (!present[static_cast<size_t>(b.line)]) {
         result.warnings.push_back("Warning: the program has no line " + std::to_string(b.line) +
@@ -134,7 +179,7 @@ RunResult run_tape(const RunSettings& settings) {
     result.snapshot = write_snapshot(end, *snapshot_format(settings.snapshot));
   }
 #endif
-  if (!settings.png.empty()) result.png = screen_png(spectrum.memory(), spectrum.border(), spectrum.frames());
+  if (!settings.png.empty()) result.png = screen_png(view, spectrum.border(), spectrum.frames());
   return result;
 }
 

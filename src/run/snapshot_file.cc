@@ -54,7 +54,9 @@ std::vector<uint8_t> write_snapshot(const Snapshot& state, SnapshotFormat format
   const auto& r = state.regs;
   const auto hi = [](uint16_t v) { return static_cast<libspectrum_byte>(v >> 8); };
   const auto lo = [](uint16_t v) { return static_cast<libspectrum_byte>(v); };
-  lib.snap_set_machine(s, LIBSPECTRUM_MACHINE_48);
+  const bool is128 = state.banks.size() == machine::kRamBanks * kPageSize;
+  lib.snap_set_machine(s, is128 ? LIBSPECTRUM_MACHINE_128 : LIBSPECTRUM_MACHINE_48);
+  if (is128) lib.snap_set_out_128_memoryport(s, state.paging);
   lib.snap_set_a(s, hi(r[machine::kSnapAF]));
   lib.snap_set_f(s, lo(r[machine::kSnapAF]));
   lib.snap_set_bc(s, r[machine::kSnapBC]);
@@ -76,10 +78,15 @@ std::vector<uint8_t> write_snapshot(const Snapshot& state, SnapshotFormat format
   lib.snap_set_im(s, lo(r[machine::kSnapIM]));
   lib.snap_set_tstates(s, state.tstates);
   lib.snap_set_out_ula(s, static_cast<libspectrum_byte>(state.border & 7));
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i = 0; i < (is128 ? machine::kRamBanks : 3); ++i) {
     auto* page = static_cast<libspectrum_byte*>(lib.malloc(kPageSize));
-    std::memcpy(page, state.ram.data() + i * kPageSize, kPageSize);
-    lib.snap_set_pages(s, kPages[i], page);
+    if (is128) {
+      std::memcpy(page, state.banks.data() + i * kPageSize, kPageSize);
+      lib.snap_set_pages(s, static_cast<int>(i), page);
+    } else {
+      std::memcpy(page, state.ram.data() + i * kPageSize, kPageSize);
+      lib.snap_set_pages(s, kPages[i], page);
+    }
   }
   libspectrum_byte* buffer = nullptr;
   size_t length = 0;
@@ -104,9 +111,10 @@ Snapshot read_snapshot(std::span<const uint8_t> bytes, const std::string& name) 
     throw Error(name + ": not a snapshot that libspectrum reads");
   }
   const libspectrum_machine machine = lib.snap_machine(s);
-  if (machine != LIBSPECTRUM_MACHINE_48 && machine != LIBSPECTRUM_MACHINE_16) {
+  const bool is128 = machine == LIBSPECTRUM_MACHINE_128 || machine == LIBSPECTRUM_MACHINE_PLUS2;
+  if (machine != LIBSPECTRUM_MACHINE_48 && machine != LIBSPECTRUM_MACHINE_16 && !is128) {
     throw Error(name + ": a snapshot of a " + lib.machine_name(machine) +
-                ", and tapeloom-run has only the 48K Spectrum");
+                ", and tapeloom-run has only the 48K and 128K Spectrums");
   }
   Snapshot state;
   auto& r = state.regs;
@@ -129,14 +137,25 @@ Snapshot read_snapshot(std::span<const uint8_t> bytes, const std::string& name) 
   r[machine::kSnapIM] = lib.snap_im(s);
   r[machine::kSnapIFF1] = lib.snap_iff1(s) ? 1 : 0;
   r[machine::kSnapIFF2] = lib.snap_iff2(s) ? 1 : 0;
+  const uint32_t frame = is128 ? machine::kFrameTStates128 : machine::kFrameTStates;
   uint32_t tstates = lib.snap_tstates(s);
-  if (tstates >= machine::kFrameTStates) tstates %= machine::kFrameTStates;
+  if (tstates >= frame) tstates %= frame;
   state.tstates = tstates;
-  state.int_due = tstates < machine::kInterruptTStates;
+  state.int_due = tstates < (is128 ? machine::kInterruptTStates128 : machine::kInterruptTStates);
   state.border = lib.snap_out_ula(s) & 7;
   state.frames = 1;
+  if (is128) {
+    state.banks.assign(machine::kRamBanks * kPageSize, 0);
+    for (size_t i = 0; i < machine::kRamBanks; ++i) {
+      const libspectrum_byte* page = lib.snap_pages(s, static_cast<int>(i));
+      if (page != nullptr) std::memcpy(state.banks.data() + i * kPageSize, page, kPageSize);
+    }
+    state.paging = lib.snap_out_128_memoryport(s);
+  }
+  // The 48K's RAM, or what the 128 has paged in.
+  const int paged[3] = {5, 2, is128 ? state.paging & machine::kPageBankMask : 0};
   for (size_t i = 0; i < 3; ++i) {
-    const libspectrum_byte* page = lib.snap_pages(s, kPages[i]);
+    const libspectrum_byte* page = lib.snap_pages(s, is128 ? paged[i] : kPages[i]);
     if (page != nullptr) std::memcpy(state.ram.data() + i * kPageSize, page, kPageSize);
   }
   if (lib.snap_halted(s)) {
