@@ -4,7 +4,9 @@
 // OpenSE is always there (the build needs it). The real 48K ROM comes from
 // the environment variable TAPELOOM_ROM48, else ../shared/roms/48.rom beside
 // the source tree; without it the 48K cases are skipped, except under
-// CI=true, where they fail.
+// CI=true, where they fail. The 128's ROM 0 and ROM 1 come the same way from
+// TAPELOOM_ROM128_0 and TAPELOOM_ROM128_1 (default ../shared/roms/128-0.rom
+// and 128-1.rom).
 
 #ifndef TAPELOOM_TESTS_RUN_CLI_H_
 #define TAPELOOM_TESTS_RUN_CLI_H_
@@ -49,6 +51,39 @@ inline bool in_ci() {
       GTEST_SKIP() << "no 48K ROM: set TAPELOOM_ROM48";                            \
     }                                                                              \
   } while (0)
+
+/// The file named by the environment variable `env`, else `fallback`; ""
+/// when it does not exist.
+inline std::string rom_file(const char* env, const char* fallback) {
+  const char* set = std::getenv(env);
+  const std::string path = set != nullptr && *set != '\0' ? set : fallback;
+  return std::filesystem::exists(path) ? path : "";
+}
+
+/// The options that run on the 128 with its two ROMs, or none when a ROM
+/// is missing.
+inline std::vector<std::string> rom128_args() {
+  const std::string rom0 = rom_file("TAPELOOM_ROM128_0", TAPELOOM_ROM128_0_DEFAULT);
+  const std::string rom1 = rom_file("TAPELOOM_ROM128_1", TAPELOOM_ROM128_1_DEFAULT);
+  if (rom0.empty() || rom1.empty()) return {};
+  return {"-m", "128", "-R", rom0, "-R", rom1};
+}
+
+/// Skips (or under CI=true fails) the test when the 128's ROMs are missing.
+#define TAPELOOM_NEED_ROM128()                                                        \
+  do {                                                                               \
+    if (::tapeloom::run::cli::rom128_args().empty()) {                               \
+      if (::tapeloom::run::cli::in_ci()) FAIL() << "the 128's ROMs are missing (CI=true)"; \
+      GTEST_SKIP() << "no 128 ROMs: set TAPELOOM_ROM128_0 and TAPELOOM_ROM128_1";    \
+    }                                                                                \
+  } while (0)
+
+/// `args` after the options that run on the 128 (see rom128_args).
+inline std::vector<std::string> on_128(const std::vector<std::string>& args) {
+  std::vector<std::string> all = rom128_args();
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
 
 /// Converts `source` with tapeloom and `options` into `work`/`name`; fails
 /// the test when tapeloom does.

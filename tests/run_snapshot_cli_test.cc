@@ -225,7 +225,16 @@ TEST(SnapshotReaders, WhatIsNoSnapshotIsRefused) {
               0);
     const proc::Outcome r = run_tool({"-R", rom_path(Rom::opense), big});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, big + ": a snapshot of a Spectrum 128K, and tapeloom-run has only the 48K Spectrum\n");
+    EXPECT_EQ(r.err, big + ": a snapshot of a 128K Spectrum: run it with -m 128.\n");
+    if (!rom128_args().empty()) {
+      // On the 128 it runs on: the JR $ in bank 3 spins to the frame limit.
+      const proc::Outcome on = run_tool(on_128({"-f", "5", big}));
+      EXPECT_EQ(on.status, 3) << on.err;
+      EXPECT_EQ(lines_of(on.out).at(0), "(still running after 5 frames)");
+      const proc::Outcome small = run_tool(on_128({good}));
+      EXPECT_EQ(small.status, 1);
+      EXPECT_EQ(small.err, good + ": a snapshot of a 48K Spectrum: run it without -m 128.\n");
+    }
   } else if (in_ci()) {
     ADD_FAILURE() << "SkoolKit missing (CI=true)";
   }

@@ -111,7 +111,10 @@ Snapshot read_snapshot(std::span<const uint8_t> bytes, const std::string& name) 
     throw Error(name + ": not a snapshot that libspectrum reads");
   }
   const libspectrum_machine machine = lib.snap_machine(s);
-  const bool is128 = machine == LIBSPECTRUM_MACHINE_128 || machine == LIBSPECTRUM_MACHINE_PLUS2;
+  // A 128K .sna names no machine, and libspectrum calls every one a
+  // Pentagon: it is taken as the 128 it most likely is.
+  const bool is128 = machine == LIBSPECTRUM_MACHINE_128 || machine == LIBSPECTRUM_MACHINE_PLUS2 ||
+                     (machine == LIBSPECTRUM_MACHINE_PENT && *format == SnapshotFormat::sna);
   if (machine != LIBSPECTRUM_MACHINE_48 && machine != LIBSPECTRUM_MACHINE_16 && !is128) {
     throw Error(name + ": a snapshot of a " + lib.machine_name(machine) +
                 ", and tapeloom-run has only the 48K and 128K Spectrums");

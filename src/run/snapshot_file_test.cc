@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/snapshot_file.h"
@@ -72,10 +73,11 @@ TEST(SnapshotFile, RefusesWhatIsNoSnapshotOfA48K) {
       EXPECT_EQ(std::string(e.what()), std::string(name) + ": not a snapshot that libspectrum reads");
     }
   }
-  // A 128K snapshot, written by libspectrum itself.
+  // A +3 snapshot, written by libspectrum itself: a machine tapeloom-run
+  // does not have.
   libspectrum_init();
   libspectrum_snap* snap = libspectrum_snap_alloc();
-  libspectrum_snap_set_machine(snap, LIBSPECTRUM_MACHINE_128);
+  libspectrum_snap_set_machine(snap, LIBSPECTRUM_MACHINE_PLUS3);
   for (int page = 0; page < 8; ++page) {
     auto* bytes = static_cast<libspectrum_byte*>(libspectrum_malloc(0x4000));
     std::memset(bytes, 0, 0x4000);
@@ -87,13 +89,42 @@ TEST(SnapshotFile, RefusesWhatIsNoSnapshotOfA48K) {
   ASSERT_EQ(libspectrum_snap_write(&buffer, &length, &flags, snap, LIBSPECTRUM_ID_SNAPSHOT_Z80, nullptr, 0),
             LIBSPECTRUM_ERROR_NONE);
   libspectrum_snap_free(snap);
-  const std::vector<uint8_t> k128(buffer, buffer + length);
+  const std::vector<uint8_t> plus3(buffer, buffer + length);
   libspectrum_free(buffer);
   try {
-    read_snapshot(k128, "big.z80");
-    ADD_FAILURE() << "a 128K snapshot was read";
+    read_snapshot(plus3, "big.z80");
+    ADD_FAILURE() << "a +3 snapshot was read";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), "big.z80: a snapshot of a Spectrum 128K, and tapeloom-run has only the 48K Spectrum");
+    EXPECT_EQ(std::string(e.what()),
+              "big.z80: a snapshot of a Spectrum +3, and tapeloom-run has only the 48K and 128K Spectrums");
+  }
+}
+
+TEST(SnapshotFile, A128KeepsItsEightBanksAndItsPaging) {
+  machine::Snapshot state;
+  state.banks.assign(machine::kRamBanks * machine::kRomSize, 0);
+  for (size_t bank = 0; bank < machine::kRamBanks; ++bank) {
+    // Each bank told apart at both ends.
+    state.banks[bank * machine::kRomSize] = static_cast<uint8_t>(0xA0 + bank);
+    state.banks[(bank + 1) * machine::kRomSize - 1] = static_cast<uint8_t>(0x50 + bank);
+  }
+  state.paging = 0x13;  // ROM 1, bank 3 at 0xC000
+  state.regs[machine::kSnapPC] = 0x8000;
+  state.regs[machine::kSnapSP] = 0xFF00;
+  state.tstates = 70000;  // past the 48K's frame, within the 128's
+  state.valid = true;
+  for (const char* name : {"s.z80", "s.szx", "s.sna"}) {
+    SCOPED_TRACE(name);
+    const machine::Snapshot back = read_snapshot(write_snapshot(state, *snapshot_format(name)), name);
+    ASSERT_EQ(back.banks.size(), state.banks.size());
+    EXPECT_TRUE(back.banks == state.banks);
+    EXPECT_EQ(back.paging, 0x13);
+    EXPECT_EQ(back.regs[machine::kSnapPC], 0x8000);
+    if (std::string_view(name) != "s.sna") {
+      EXPECT_EQ(back.tstates, 70000u);  // .sna keeps none
+    }
+    // The RAM as paged: bank 3 at 0xC000.
+    EXPECT_EQ(back.ram[2 * machine::kRomSize], 0xA3);
   }
 }
 
