@@ -160,9 +160,11 @@ bool Session::at_report() {
     // the Tape Loader's report gives way to the main menu at a key, and
     // RUN is typed in 128 BASIC, the entry below the Tape Loader.
     if (m_.model() == Model::spectrum128) {
-      // RUN waits for the editor: keys typed while 128 BASIC starts up
-      // would be lost.
-      m_.type(std::string("\n") + kCursorDown + "\n");
+      // The key that leaves the report stays flagged new for the menu
+      // (the report's wait does not take it): TRUE VIDEO, which the menu
+      // ignores. RUN waits for the editor: keys typed while 128 BASIC
+      // starts up would be lost.
+      m_.type(std::string(1, kTrueVideo) + kCursorDown + "\n");
       run_pending_ = true;
     } else {
       m_.type(keyword_keys_ ? "r\n" : "run\n");
@@ -279,11 +281,11 @@ Outcome Session::run() {
     if (m_.run(limit) == Spectrum::Stop::frame_limit) {
       if (phase_ == Phase::running || m_.frames() >= setup_end) return finish(Ending::frame_limit);
       if (is128) arm_rom0_waits(true);
-      if (phase_ == Phase::typing_run && m_.keys_left() == 0 && !run_pending_) start_program();
+          if (phase_ == Phase::typing_run && m_.keys_left() == 0 && !run_pending_) start_program();
       continue;
     }
     const uint16_t pc = m_.pc();
-    if (m_.rom0_paged()) {
+      if (m_.rom0_paged()) {
       Outcome outcome;
       if (at_rom0(pc, outcome)) return outcome;
     } else if (pc == kWaitKey) {

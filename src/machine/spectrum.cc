@@ -16,6 +16,10 @@ namespace {
 constexpr uint8_t key(int row, int bit) { return static_cast<uint8_t>(row * 8 + bit + 1); }
 constexpr uint16_t chord(uint8_t a, uint8_t b = 0) { return static_cast<uint16_t>(a | b << 8); }
 
+/// Where KEY-SCAN returns to in the BASIC ROM's KEYBOARD, the keyboard
+/// routine of the interrupt.
+constexpr uint16_t kKeyboardScanReturn = 0x02C2;
+
 constexpr uint8_t kCaps = key(0, 0);
 constexpr uint8_t kSymbol = key(7, 1);
 constexpr uint8_t kEnter = key(6, 0);
@@ -66,6 +70,7 @@ Chords chords_of(char c, const uint8_t* rom) {
   if (c == '\n') return {chord(kEnter)};
   if (c == '\b') return {chord(kCaps, plain_key('0'))};
   if (c == kCursorUp) return {chord(kCaps, plain_key('7'))};
+  if (c == kTrueVideo) return {chord(kCaps, plain_key('3'))};
   if (c == kCursorDown) return {chord(kCaps, plain_key('6'))};
   if (c >= 'A' && c <= 'Z') return {chord(kCaps, plain_key(static_cast<char>(c + 32)))};
   if (c != '\1' && c != '\2')
@@ -203,9 +208,14 @@ uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
   // scan in the interrupt runs with interrupts disabled, and its BREAK test
   // between statements reads the half-rows of Space and Caps Shift alone:
   // neither asks for a key.
+  //
+  // The 128's ROM 1 reads its keypad in the interrupt before KEYBOARD,
+  // and may enable interrupts there: its KEY-SCAN called from KEYBOARD
+  // (the return address on the stack) asks for no key either.
   const uint8_t rows = static_cast<uint8_t>(port >> 8);
   if (m->key_phase_ == KeyPhase::idle && rows != 0x7F && rows != 0xFE &&
-      z80ex_get_reg(cpu, regIFF1))
+      z80ex_get_reg(cpu, regIFF1) &&
+      (m->model_ != Model::spectrum128 || m->peek16(z80ex_get_reg(cpu, regSP)) != kKeyboardScanReturn))
     m->key_gate_ = true;
   if (m->key_phase_ == KeyPhase::holding && m->key_timing_.until_read && z80ex_get_reg(cpu, regIFF1)) {
     // The key goes up once a keyboard scan of the program has seen it: the

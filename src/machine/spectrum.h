@@ -41,7 +41,8 @@
 // keyboard port with interrupts enabled (INKEY$, IN; not the half-row of
 // Space or of Caps Shift alone, which the ROM's BREAK test reads between
 // statements), or when the caller, seeing the ROM wait for a key, calls
-// open_key_gate(). Keys typed ahead of an INPUT would be lost, since INPUT
+// open_key_gate() (the 128's interrupt, which may run its keyboard scan with
+// interrupts enabled, asks for none either). Keys typed ahead of an INPUT would be lost, since INPUT
 // clears the ROM's "new key" flag.
 //
 // The machine owns all its memory; running allocates nothing.
@@ -87,6 +88,8 @@ constexpr size_t kRomSize = 16384;
 /// ENTER here).
 constexpr char kCursorUp = '\x0B';
 constexpr char kCursorDown = '\x0E';
+/// What type() takes for TRUE VIDEO, Caps Shift with 3 (its Spectrum code).
+constexpr char kTrueVideo = '\x04';
 /// Interrupts a typed key is held down for.
 constexpr int kHoldFrames = 2;
 /// Interrupts every key stays up after its release, before the next press.
@@ -234,7 +237,8 @@ class Spectrum {
   /// blank, '\n' for ENTER, '\b' for DELETE, the symbols of Symbol Shift
   /// (with a letter key as the ROM's own key table has them, so OpenSE's
   /// layout on OpenSE) and of the 48K's Extended mode, and the block
-  /// graphics 0x80 to 0x8F in Graphics mode, kCursorUp and kCursorDown;
+  /// graphics 0x80 to 0x8F in Graphics mode, kCursorUp, kCursorDown and
+  /// kTrueVideo;
   /// characters are Spectrum codes
   /// (the pound sign 0x60, the up arrow 0x5E, the copyright sign 0x7F).
   /// Throws Error for a character that has no key.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "list/byte_text.h"
 #include "tapeloom.h"
 
 namespace tapeloom::run {
@@ -53,12 +54,16 @@ constexpr size_t kRom0MessageTable = 0x046C;
 constexpr int kRom0Reports = 16;
 constexpr int kFirstRom0Report = 29;
 
-/// The message from `at` in `rom` to its end (bit 7 set, dropped there).
-/// Throws Error when it runs past the ROM.
-std::string rom_message(std::span<const uint8_t> rom, size_t at) {
+/// The message from `at` in `rom` to its end (bit 7 set, dropped there),
+/// the copyright sign as the screen text shows it (UTF-8 with `utf8`, else
+/// its escape). Throws Error when it runs past the ROM.
+std::string rom_message(std::span<const uint8_t> rom, size_t at, bool utf8) {
   std::string text;
   for (; at < rom.size(); ++at) {
-    text += static_cast<char>(rom[at] & 0x7F);
+    const auto code = static_cast<uint8_t>(rom[at] & 0x7F);
+    std::string shown = utf8 ? list::utf8_text(code) : "";
+    if (shown.empty()) shown = list::graphic_escape(code);
+    text += shown.empty() ? std::string(1, static_cast<char>(code)) : shown;
     if (rom[at] & 0x80) return text;
   }
   throw Error("the ROM holds no report message there");
@@ -90,7 +95,7 @@ std::string report_line(int index, int line, int statement) {
 }
 
 std::string report_line_128(int index, int line, int statement, std::span<const uint8_t> rom0,
-                            std::span<const uint8_t> rom1) {
+                            std::span<const uint8_t> rom1, bool utf8) {
   if (index < 0 || index >= kFirstRom0Report + kRom0Reports) throw Error("no such report: " + std::to_string(index));
   std::string text;
   if (index < 10) {
@@ -105,11 +110,11 @@ std::string report_line_128(int index, int line, int statement, std::span<const 
     size_t at = kRom1Messages;
     for (int ends = 0; ends <= index && at < rom1.size(); ++at)
       if (rom1[at] & 0x80) ++ends;
-    text += rom_message(rom1, at);
+    text += rom_message(rom1, at, utf8);
   } else {
     const size_t entry = kRom0MessageTable + 2 * static_cast<size_t>(index - kFirstRom0Report);
     if (entry + 1 >= rom0.size()) throw Error("the ROM holds no report message there");
-    text += rom_message(rom0, static_cast<size_t>(rom0[entry] | rom0[entry + 1] << 8));
+    text += rom_message(rom0, static_cast<size_t>(rom0[entry] | rom0[entry + 1] << 8), utf8);
   }
   return text + line_part(line, statement);
 }

@@ -34,10 +34,12 @@ std::string report_line(int index, int line, int statement);
 /// The report line as the 128 prints it, its message read from its ROMs:
 /// for index 0 to 28 (codes '0' to '9', then 'A' on) the BASIC ROM's own
 /// table in `rom1`, as ROM 0 prints them; from 29 on (codes 'a' to 'o',
-/// 128 BASIC's own reports) the table of `rom0`. Throws Error for an
-/// index outside 0 to 44 or ROMs without the tables.
+/// 128 BASIC's own reports) the table of `rom0`. A copyright sign in one
+/// is written as the screen text writes it: in UTF-8 with `utf8`, else as
+/// its escape. Throws Error for an index outside 0 to 44 or ROMs without
+/// the tables.
 std::string report_line_128(int index, int line, int statement, std::span<const uint8_t> rom0,
-                            std::span<const uint8_t> rom1);
+                            std::span<const uint8_t> rom1, bool utf8 = false);
 
 }  // namespace tapeloom::run
 

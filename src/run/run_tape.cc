@@ -27,12 +27,13 @@ constexpr int kReportOk = 0;
 constexpr int kReportStop = 9;
 
 /// The first output line: the report (in the words of the 128's ROMs,
-/// when `roms` holds them), or why the run stopped without one.
-std::string ending_line(const machine::Outcome& outcome, const RomImages& roms) {
+/// when `roms` holds them; a copyright sign in UTF-8 with `utf8`), or why
+/// the run stopped without one.
+std::string ending_line(const machine::Outcome& outcome, const RomImages& roms, bool utf8) {
   const std::string after = " after " + std::to_string(outcome.frames) + " frames)";
   switch (outcome.ending) {
     case machine::Ending::report:
-      if (!roms.rom1.empty()) return report_line_128(outcome.report, outcome.line, outcome.statement, roms.rom0, roms.rom1);
+      if (!roms.rom1.empty()) return report_line_128(outcome.report, outcome.line, outcome.statement, roms.rom0, roms.rom1, utf8);
       return report_line(outcome.report, outcome.line, outcome.statement);
     case machine::Ending::waiting_for_key:
       return "(waiting for a key" + after;
@@ -152,7 +153,7 @@ RunResult run_tape(const RunSettings& settings) {
   }
 
   RunResult result;
-  result.text = ending_line(outcome, roms) + "\n";
+  result.text = ending_line(outcome, roms, settings.utf8) + "\n";
   if (settings.trace_file.empty()) {
     result.text += watch.trace();
   } else {
