@@ -161,6 +161,44 @@ TEST(Run128, LoadOfA48KProgramFromThe128) {
   }
 }
 
+TEST(Run128, DebuggingAndSnapshotsWork) {
+  TAPELOOM_NEED_ROM128();
+  proc::TempDir work;
+  const std::string tap = convert(work, "pause", "10 PAUSE 50\n20 PLAY \"c\"\n30 STOP\n");
+  // PAUSE 50 takes 50 of the 128's frames of 70908 T-states, less the part
+  // of the first before the interrupt ends it.
+  const proc::Outcome profile = run_tool(on_128({"--profile", tap}));
+  const std::vector<std::string> lines = lines_of(profile.out);
+  ASSERT_GE(lines.size(), 28u) << profile.err;
+  EXPECT_EQ(lines[0], "9 STOP statement, 30:1");
+  EXPECT_EQ(lines[25], "profile: 4 statements, " + lines[25].substr(23));
+  const std::string row = lines[27];  // line 10, the most T-states
+  ASSERT_EQ(row.substr(0, 5), "   10") << profile.out;
+  const long tstates = std::stol(row.substr(17, 14));
+  EXPECT_GE(tstates, 49L * 70908 + 70908 / 2);
+  EXPECT_LE(tstates, 50L * 70908);
+
+  const proc::Outcome at20 = run_tool(on_128({"-b", "20", tap}));
+  EXPECT_EQ(lines_of(at20.out).at(0), "(break at 20:1 after 52 frames)");
+  EXPECT_EQ(at20.status, 3);
+
+  // A 128 saved while PAUSE 0 waits goes on from the snapshot: PLAY still
+  // runs in 128 BASIC and the variable is kept.
+  const std::string wait = convert(work, "wait", "10 LET a=1\n20 PAUSE 0\n30 LET a=a+1: PLAY \"c\": PRINT a\n");
+  for (const char* name : {"at.z80", "at.szx", "at.sna"}) {
+    SCOPED_TRACE(name);
+    const std::string snap = work.file(name);
+    const proc::Outcome saved = run_tool(on_128({"-z", snap, wait}));
+    EXPECT_EQ(lines_of(saved.out).at(0), "(waiting for a key after 8 frames)") << saved.err;
+    const proc::Outcome on = run_tool(on_128({"-k", "x", "-v", snap}));
+    const std::vector<std::string> out = lines_of(on.out);
+    ASSERT_GE(out.size(), 26u) << on.err;
+    EXPECT_EQ(out[0], "0 OK, 30:3");
+    EXPECT_EQ(out[1], "2");
+    EXPECT_EQ(out[25], "a = 2");
+  }
+}
+
 /// A shipped example, its options, and where the 128 shows it otherwise
 /// than the 48K does.
 struct Example128 {
