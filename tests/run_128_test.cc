@@ -283,14 +283,22 @@ TEST(Run128, RomFilesAreChecked) {
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out, two.out);
   EXPECT_EQ(lines_of(one.out).at(0), "0 OK, 10:1");
-  // Without -R the ROMs come from the environment (set here for the
-  // child).
+  // Without -R the ROMs come from the environment (the tests' own setting
+  // of the same names, set here for the child, then unset for the
+  // refusals).
   setenv("TAPELOOM_ROM128_0", rom0.c_str(), 1);
   setenv("TAPELOOM_ROM128_1", rom1.c_str(), 1);
   const proc::Outcome by_env = run_tool({"--machine=128", tap});
   EXPECT_EQ(by_env.out, two.out) << by_env.err;
   unsetenv("TAPELOOM_ROM128_0");
   unsetenv("TAPELOOM_ROM128_1");
+  struct Restore {
+    std::string rom0, rom1;
+    ~Restore() {
+      setenv("TAPELOOM_ROM128_0", rom0.c_str(), 1);
+      setenv("TAPELOOM_ROM128_1", rom1.c_str(), 1);
+    }
+  } restore{rom0, rom1};
 
   const std::string short_rom = work.file("short.rom");
   proc::write_file(short_rom, std::string(1000, '\0'));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,46 @@ TEST(RunOptions, ShortAndLongFormsAndDefaults) {
   EXPECT_EQ(attached.png, "c.png");
   EXPECT_EQ(attached.rom, "x=y");
   EXPECT_EQ(attached.tape, "-t");
+}
+
+TEST(RunOptions, TheMachineAndItsRoms) {
+  RunSettings plain;
+  ASSERT_EQ(parse(plain, {"t"}), RunCommand::run);
+  EXPECT_EQ(plain.machine, MachineKind::spectrum48);
+  EXPECT_FALSE(plain.rom_named);
+
+  RunSettings two;
+  ASSERT_EQ(parse(two, {"-m", "128", "-R", "zero", "--rom=one", "t"}), RunCommand::run);
+  EXPECT_EQ(two.machine, MachineKind::spectrum128);
+  EXPECT_EQ(two.rom, "zero");
+  EXPECT_EQ(two.rom1, "one");
+
+  RunSettings one;
+  ASSERT_EQ(parse(one, {"--machine", "128", "-Rboth", "t"}), RunCommand::run);
+  EXPECT_EQ(one.rom, "both");
+  EXPECT_EQ(one.rom1, "");
+
+  RunSettings back;
+  ASSERT_EQ(parse(back, {"-m", "128", "-m", "48", "t"}), RunCommand::run);
+  EXPECT_EQ(back.machine, MachineKind::spectrum48);
+
+  // Without -R the 128's ROMs are the environment's.
+  setenv(kRom128Env0, "env0", 1);
+  setenv(kRom128Env1, "env1", 1);
+  RunSettings by_env;
+  ASSERT_EQ(parse(by_env, {"-m128", "t"}), RunCommand::run);
+  EXPECT_EQ(by_env.rom, "env0");
+  EXPECT_EQ(by_env.rom1, "env1");
+  unsetenv(kRom128Env1);
+  RunSettings half;
+  EXPECT_THROW(parse(half, {"-m", "128", "t"}), Error);
+  unsetenv(kRom128Env0);
+
+  for (const std::vector<const char*>& words : std::vector<std::vector<const char*>>{
+           {"-m", "16", "t"}, {"-m", "", "t"}, {"-R", "a", "-R", "b", "t"}, {"-m", "128", "-R", "a", "-R", "b", "-R", "c", "t"}}) {
+    RunSettings s;
+    EXPECT_THROW(parse(s, words), Error) << words[1];
+  }
 }
 
 TEST(RunOptions, DebuggingOptions) {
