@@ -307,7 +307,7 @@ TEST(Run128, RomFilesAreChecked) {
     std::vector<std::string> args;
     std::string message;
   };
-  const std::vector<Refusal> refusals = {
+  std::vector<Refusal> refusals = {
       {{"-m", "128", tap},
        "The 128 needs its two ROMs: name ROM 0 and ROM 1 with -R twice (or one 32768-byte file holding both), or set "
        "TAPELOOM_ROM128_0 and TAPELOOM_ROM128_1."},
@@ -329,6 +329,17 @@ TEST(Run128, RomFilesAreChecked) {
       {{"-m", "128", "-R", rom0, "-R", rom1, "-R", rom1, tap}, "At most two ROMs (-R): the 128's ROM 0, then its ROM 1."},
       {{"-R", pair, tap}, "The ROM file `" + pair + "' holds 32768 bytes, the 128's two ROMs: run it with -m 128."},
   };
+  // ROMs of the right sizes and kinds that are no 128: a ROM 0 spinning
+  // at its start (DI; JR $), and one of NOPs, which passes the menu's
+  // address but has no Tape Loader.
+  const std::string spin = work.file("spin.rom");
+  proc::write_file(spin, std::string("\xF3\x18\xFE", 3) + std::string(16381, '\0'));
+  const std::string nops = work.file("nops.rom");
+  proc::write_file(nops, std::string(16384, '\0'));
+  refusals.push_back({{"-m", "128", "-R", spin, "-R", rom1, tap},
+                      spin + ", " + rom1 + ": the ROMs do not boot: they never reach the 128's menu"});
+  refusals.push_back({{"-m", "128", "-R", nops, "-R", rom1, tap},
+                      nops + ", " + rom1 + ": the 128's Tape Loader does not reach the ROM's loader"});
   for (const Refusal& f : refusals) {
     SCOPED_TRACE(f.message);
     const proc::Outcome r = run_tool(f.args);

@@ -354,8 +354,10 @@ LoaderState prepare_loader(Spectrum& m) {
   const RunOptions options;  // the Session keeps a reference to it
   Session session(m, {}, options);
   const Outcome outcome = session.run();
-  if (outcome.ending != Ending::waiting_for_tape || m.pc() != kLoaderStart)
+  if (outcome.ending != Ending::waiting_for_tape || m.pc() != kLoaderStart) {
+    if (m.model() == Model::spectrum128) throw Error("the 128's Tape Loader does not reach the ROM's loader");
     throw Error("the ROM does not reach its loader after LOAD \"\"");
+  }
   LoaderState state;
   m.save(state.machine);
   state.keyword_keys = session.keyword_keys();

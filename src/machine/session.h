@@ -137,8 +137,10 @@ struct LoaderState {
   bool keyword_keys = true;
 };
 
-/// Boots `m` (from power-on) and types LOAD "" up to the loader. Throws
-/// Error as boot() does.
+/// Boots `m` (from power-on) and types LOAD "" up to the loader; a 128
+/// boots to its menu and chooses the Tape Loader (boot128.h). Throws
+/// Error as boot() and boot_to_menu() do, or when the loader is not
+/// reached.
 LoaderState prepare_loader(Spectrum& m);
 
 /// Runs `tap_file` from `state`, which a run_program would have reached
