@@ -70,12 +70,12 @@ inline std::vector<std::string> rom128_args() {
 }
 
 /// Skips (or under CI=true fails) the test when the 128's ROMs are missing.
-#define TAPELOOM_NEED_ROM128()                                                        \
-  do {                                                                               \
-    if (::tapeloom::run::cli::rom128_args().empty()) {                               \
+#define TAPELOOM_NEED_ROM128()                                                             \
+  do {                                                                                     \
+    if (::tapeloom::run::cli::rom128_args().empty()) {                                     \
       if (::tapeloom::run::cli::in_ci()) FAIL() << "the 128's ROMs are missing (CI=true)"; \
-      GTEST_SKIP() << "no 128 ROMs: set TAPELOOM_ROM128_0 and TAPELOOM_ROM128_1";    \
-    }                                                                                \
+      GTEST_SKIP() << "no 128 ROMs: set TAPELOOM_ROM128_0 and TAPELOOM_ROM128_1";          \
+    }                                                                                      \
   } while (0)
 
 /// `args` after the options that run on the 128 (see rom128_args).

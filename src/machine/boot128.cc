@@ -13,8 +13,7 @@ constexpr uint64_t kMenuKeyFrames = 200;
 }  // namespace
 
 bool at_rom0_key_wait(const Spectrum& m) {
-  return m.model() == Model::spectrum128 && m.rom0_paged() &&
-         (m.pc() == kMenuKeyWait || m.pc() == kReportKeyWait);
+  return m.model() == Model::spectrum128 && m.rom0_paged() && (m.pc() == kMenuKeyWait || m.pc() == kReportKeyWait);
 }
 
 void boot_to_menu(Spectrum& m) {

@@ -281,11 +281,11 @@ Outcome Session::run() {
     if (m_.run(limit) == Spectrum::Stop::frame_limit) {
       if (phase_ == Phase::running || m_.frames() >= setup_end) return finish(Ending::frame_limit);
       if (is128) arm_rom0_waits(true);
-          if (phase_ == Phase::typing_run && m_.keys_left() == 0 && !run_pending_) start_program();
+      if (phase_ == Phase::typing_run && m_.keys_left() == 0 && !run_pending_) start_program();
       continue;
     }
     const uint16_t pc = m_.pc();
-      if (m_.rom0_paged()) {
+    if (m_.rom0_paged()) {
       Outcome outcome;
       if (at_rom0(pc, outcome)) return outcome;
     } else if (pc == kWaitKey) {

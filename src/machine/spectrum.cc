@@ -213,8 +213,7 @@ uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
   // and may enable interrupts there: its KEY-SCAN called from KEYBOARD
   // (the return address on the stack) asks for no key either.
   const uint8_t rows = static_cast<uint8_t>(port >> 8);
-  if (m->key_phase_ == KeyPhase::idle && rows != 0x7F && rows != 0xFE &&
-      z80ex_get_reg(cpu, regIFF1) &&
+  if (m->key_phase_ == KeyPhase::idle && rows != 0x7F && rows != 0xFE && z80ex_get_reg(cpu, regIFF1) &&
       (m->model_ != Model::spectrum128 || m->peek16(z80ex_get_reg(cpu, regSP)) != kKeyboardScanReturn))
     m->key_gate_ = true;
   if (m->key_phase_ == KeyPhase::holding && m->key_timing_.until_read && z80ex_get_reg(cpu, regIFF1)) {

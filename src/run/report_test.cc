@@ -64,9 +64,12 @@ TEST(Report, The128sLinesAreReadFromItsRoms) {
   rom0[0x046D] = 0x30;
   rom0[0x046C + 2 * 15] = 0x10;
   rom0[0x046D + 2 * 15] = 0x30;
-  struct Case { int index; const char* text; };
+  struct Case {
+    int index;
+    const char* text;
+  };
   const Case cases[] = {
-      {0, "0 msg0, 10:1"}, {9, "9 msg9, 10:1"}, {10, "A msg10, 10:1"},
+      {0, "0 msg0, 10:1"},   {9, "9 msg9, 10:1"},       {10, "A msg10, 10:1"},
       {27, "R msg27, 10:1"}, {29, "a first own, 10:1"}, {44, "p \\* sign, 10:1"},
   };
   for (const Case& c : cases) EXPECT_EQ(report_line_128(c.index, 10, 1, rom0, rom1), c.text) << c.index;

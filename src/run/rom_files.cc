@@ -21,8 +21,7 @@ std::vector<uint8_t> read_128_file(const std::string& name, bool pair_allowed, c
   if (rom.size() == machine::kRomSize) return rom;
   if (pair_allowed && rom.size() == kRomPairSize) return rom;
   throw Error("The " + std::string(which) + " file `" + name + "' holds " + std::to_string(rom.size()) +
-              " bytes; each of the 128's ROMs has 16384" +
-              (pair_allowed ? " (or 32768 for both in one file)." : "."));
+              " bytes; each of the 128's ROMs has 16384" + (pair_allowed ? " (or 32768 for both in one file)." : "."));
 }
 
 }  // namespace
@@ -35,8 +34,7 @@ RomImages read_roms(const RunSettings& settings) {
     } catch (const Error&) {
       std::error_code ignored;
       if (std::filesystem::file_size(settings.rom, ignored) == kRomPairSize) {
-        throw Error("The ROM file `" + settings.rom +
-                    "' holds 32768 bytes, the 128's two ROMs: run it with -m 128.");
+        throw Error("The ROM file `" + settings.rom + "' holds 32768 bytes, the 128's two ROMs: run it with -m 128.");
       }
       throw;
     }

@@ -86,8 +86,11 @@ TEST(RunOptions, TheMachineAndItsRoms) {
   EXPECT_THROW(parse(half, {"-m", "128", "t"}), Error);
   unsetenv(kRom128Env0);
 
-  for (const std::vector<const char*>& words : std::vector<std::vector<const char*>>{
-           {"-m", "16", "t"}, {"-m", "", "t"}, {"-R", "a", "-R", "b", "t"}, {"-m", "128", "-R", "a", "-R", "b", "-R", "c", "t"}}) {
+  for (const std::vector<const char*>& words :
+       std::vector<std::vector<const char*>>{{"-m", "16", "t"},
+                                             {"-m", "", "t"},
+                                             {"-R", "a", "-R", "b", "t"},
+                                             {"-m", "128", "-R", "a", "-R", "b", "-R", "c", "t"}}) {
     RunSettings s;
     EXPECT_THROW(parse(s, words), Error) << words[1];
   }

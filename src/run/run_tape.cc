@@ -33,7 +33,8 @@ std::string ending_line(const machine::Outcome& outcome, const RomImages& roms, 
   const std::string after = " after " + std::to_string(outcome.frames) + " frames)";
   switch (outcome.ending) {
     case machine::Ending::report:
-      if (!roms.rom1.empty()) return report_line_128(outcome.report, outcome.line, outcome.statement, roms.rom0, roms.rom1, utf8);
+      if (!roms.rom1.empty())
+        return report_line_128(outcome.report, outcome.line, outcome.statement, roms.rom0, roms.rom1, utf8);
       return report_line(outcome.report, outcome.line, outcome.statement);
     case machine::Ending::waiting_for_key:
       return "(waiting for a key" + after;
@@ -74,8 +75,8 @@ std::array<uint8_t, 65536> basic_view(const machine::Spectrum& m) {
   return view;
 }
 
-/// Throws Error when the snapshot `start`, named `name`, is of the other
-/// machine than `settings` asks for.
+/// Throws Error when the snapshot `start` (the file of settings.tape) is of
+/// the other machine than `settings` asks for.
 void check_snapshot_machine(const machine::Snapshot& start, const RunSettings& settings) {
   const bool is128 = !start.banks.empty();
   if (is128 && settings.machine != MachineKind::spectrum128)
