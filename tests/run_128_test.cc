@@ -270,6 +270,7 @@ TEST(Run128, EveryExampleRunsAsOnThe48K) {
       // PRINT #3 at line 30 waits for the printer to be ready, for ever.
       {"streams.bas", {}, {}, {{24, ""}}, "(still running after 500 frames)"},
       {"maze.lbas", {"-l", "-a", "@start"}, {"-f", "3000"}, {}, nullptr},
+      {"screen.bas", {}, {}, {}, nullptr},
   };
   const std::string dir = std::string(TAPELOOM_SOURCE_DIR) + "/examples";
   std::set<std::string> shipped, tabled;
@@ -287,10 +288,19 @@ TEST(Run128, EveryExampleRunsAsOnThe48K) {
     std::vector<std::string> args = e.run_options;
     args.push_back("-v");
     args.push_back(tap);
+    // The pictures too, where the screens are the same.
+    const bool same_screen = e.rows_128.empty() && e.ending_128 == nullptr;
+    const std::string png48 = work.file("48.png"), png128 = work.file("128.png");
     std::vector<std::string> args48 = {"-R", rom_path(Rom::rom48)};
+    if (same_screen) args48.insert(args48.end(), {"-p", png48});
     args48.insert(args48.end(), args.begin(), args.end());
+    std::vector<std::string> args128 = args;
+    if (same_screen) args128.insert(args128.begin(), {"-p", png128});
     const proc::Outcome r48 = run_tool(args48);
-    const proc::Outcome r128 = run_tool(on_128(args));
+    const proc::Outcome r128 = run_tool(on_128(args128));
+    if (same_screen) {
+      EXPECT_EQ(proc::read_file(png128), proc::read_file(png48));
+    }
     const std::vector<std::string> lines48 = lines_of(r48.out);
     const std::vector<std::string> lines128 = lines_of(r128.out);
     ASSERT_GE(lines48.size(), 25u) << r48.err;
