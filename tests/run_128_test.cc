@@ -123,6 +123,9 @@ const std::vector<Program128>& programs() {
        {"key"},
        {},
        0},
+      // A key held for 50 frames (\h50) is still down for the second INKEY$.
+      {"held_key", "10 IF INKEY$=\"\" THEN GO TO 10\n20 PAUSE 10: PRINT INKEY$\n", {}, {"-k", "\\h50x"}, "0 OK, 20:2",
+       {"x"}, {}, 0},
       // Started by its header, without RUN's CLS: the Tape Loader's banner
       // and hint stay on the screen.
       {"frame_limit",
