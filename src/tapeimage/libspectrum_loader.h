@@ -28,7 +28,7 @@ namespace tapeloom::tapeimage {
   X(snap_set_de_) X(snap_set_f) X(snap_set_f_) X(snap_set_hl) X(snap_set_hl_) X(snap_set_i) X(snap_set_iff1)     \
   X(snap_set_iff2) X(snap_set_im) X(snap_set_ix) X(snap_set_iy) X(snap_set_machine) X(snap_set_out_ula)          \
   X(snap_set_pages) X(snap_set_pc) X(snap_set_r) X(snap_set_sp) X(snap_set_tstates) X(snap_sp) X(snap_tstates)   \
-  X(snap_write) X(snap_out_128_memoryport) X(snap_set_out_128_memoryport)                                          \
+  X(snap_write) X(snap_out_128_memoryport) X(snap_set_out_128_memoryport)                                         \
   X(tape_alloc) X(tape_free) X(tape_read) X(tape_iterator_init) X(tape_iterator_next) X(tape_block_type)         \
   X(tape_block_data) X(tape_block_data_length) X(tape_block_count) X(tape_block_ids) X(tape_block_texts)          \
   X(tape_block_text) X(tape_nth_block) X(tape_get_next_edge)
