@@ -130,11 +130,13 @@ class BodyLister {
 
   /// Before a literal that a name would take in (the converter, as the 48K,
   /// reads a name across blanks, so no blank parts them): the name's last
-  /// character, a letter, a digit or the letter of a graphic's escape,
-  /// becomes its byte escape, after which a digit starts a literal.
+  /// character, a letter or the letter of a graphic's escape, becomes its
+  /// byte escape, a digit the unknown escape "\5", after either of which a
+  /// digit starts a literal.
   void part_name() {
     const std::string_view last = r_.text_of(r_.pieces.back());
     const auto letter = static_cast<uint8_t>(last.back());
+    if (is_digit(letter)) return r_.replace_last(PieceKind::escape, "\\" + std::string(last));
     const uint8_t b = last.size() == 1 ? letter : static_cast<uint8_t>(kFirstUdg + (to_lower(letter) - 'a'));
     r_.replace_last(PieceKind::code, code_text(b));
   }

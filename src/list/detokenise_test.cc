@@ -206,7 +206,7 @@ TEST_F(Detokenise, LiteralsAndBareDigits) {
       // character's byte escape does.
       {"a name digit, then digits", b("a1 2"), "a1\\{32}\\2"},
       {"a literal after a name", cat({b("a"), lit("12", 12)}), "\\{97}12"},
-      {"a name digit, then a literal", cat({b("a1"), lit("2", 2)}), "a\\{49}2"},
+      {"a name digit, then a literal", cat({b("a1"), lit("2", 2)}), "a\\12"},
       {"a keyword, a name, a literal", cat({k("print"), b("ab"), lit("1", 1)}), "PRINT a\\{98}1"},
       {"a point after a letter", cat({b("x."), lit("5", 5)}), "x.5"},
       {"a point before a literal", cat({b(":."), lit("5", 5)}), ":\\{46}5"},

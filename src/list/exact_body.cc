@@ -853,9 +853,14 @@ class ExactLister {
           t = later;
         } else if (digit_first) {
           // The converter reads a name across blanks, as the 48K does: the
-          // byte escape of the name's last character ends it.
+          // byte escape of the name's last character ends it, or for a
+          // digit the unknown escape "\5".
           text_.resize(name_at_);
-          text_ += code_text(name_byte_);
+          if (is_digit(name_byte_)) {
+            put_escaped(name_byte_);
+          } else {
+            text_ += code_text(name_byte_);
+          }
         } else {
           text_ += ' ';
         }

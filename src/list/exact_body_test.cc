@@ -60,7 +60,7 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
       {"literals right after names, which no blank parts from them: the names' last characters as byte escapes",
        cat({k("print"), b("a"), lit("1", 1), b(";a1"), lit("2", 2), b(";"), Bytes{0x90}, b("7"), lit("1", 1),
             b(";"), Bytes{0x91}, lit("5", 5)}),
-       "PRINT \\{97}1;a\\{49}2;\\a\\{55}1;\\{145}5"},
+       "PRINT \\{97}1;a\\12;\\a\\71;\\{145}5"},
       {"BIN before a binary literal and before a decimal one",
        cat({k("bin"), lit("101", 5), b(":"), k("bin"), lit("101", 101)}), "BIN 101:\\{196}101"},
       {"a BIN literal before a digit it does not read, and before an x it would",
