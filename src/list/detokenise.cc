@@ -10,6 +10,7 @@
 #include "list/keyword_guard.h"
 #include "list/rendering.h"
 #include "translate/def_fn_head.h"
+#include "translate/escapes.h"
 #include "translate/keywords.h"
 #include "translate/number.h"
 
@@ -112,6 +113,10 @@ class BodyLister {
   /// byte that the literal before it would read on into (the converter reads
   /// a number across blanks) is written as its byte escape instead.
   void add(Piece piece, std::string_view text) {
+    if (piece.kind == PieceKind::literal && is_digit(static_cast<uint8_t>(text.front())) &&
+        r_.name_before(r_.text.size())) {
+      part_name();
+    }
     if (piece.kind == PieceKind::plain && text.size() == 1 && !r_.pieces.empty()) {
       const Piece& prev = r_.pieces.back();
       if (prev.kind == PieceKind::literal && literal_extends(prev, r_.text_of(prev), text)) {
@@ -121,6 +126,19 @@ class BodyLister {
       }
     }
     r_.append(separator(piece, text), piece, text);
+  }
+
+  /// Before a literal that a name would take in (the converter, as the 48K,
+  /// reads a name across blanks, so no blank parts them): the name's last
+  /// character, a letter or the letter of a graphic's escape, becomes its
+  /// byte escape, a digit the unknown escape "\5", after either of which a
+  /// digit starts a literal.
+  void part_name() {
+    const std::string_view last = r_.text_of(r_.pieces.back());
+    const auto letter = static_cast<uint8_t>(last.back());
+    if (is_digit(letter)) return r_.replace_last(PieceKind::escape, "\\" + std::string(last));
+    const uint8_t b = last.size() == 1 ? letter : static_cast<uint8_t>(kFirstUdg + (to_lower(letter) - 'a'));
+    r_.replace_last(PieceKind::code, code_text(b));
   }
 
   /// Appends the keyword text of `code`.
@@ -166,11 +184,9 @@ class BodyLister {
     // A literal must start where it stands ...
     // (a sign or point before it that would start it earlier is written as
     // its byte escape, see take_bare; what would run into it after it too,
-    // see add and take_number: a blank parts no number).
-    if (next.kind == PieceKind::literal) {
-      if (is_digit(first) && r_.name_before(end)) needed = true;
-      if (first == '.' && r_.letter_before(end)) needed = true;
-    }
+    // see add and take_number: a blank parts no number, nor a name from
+    // the digits after it, see part_name).
+    if (next.kind == PieceKind::literal && first == '.' && r_.letter_before(end)) needed = true;
     if (needed) return " ";
     if (compact_) return {};
     if (prev.kind == PieceKind::keyword && is_letter(static_cast<uint8_t>(prev_text.front())) &&
@@ -343,7 +359,7 @@ class BodyLister {
 
   /// A numeric literal from the read position, where the start test holds.
   /// The literal ends at a number marker; where several starts reach that
-  /// marker (a1 2 is stored a12 and the form of 2), the first one whose text
+  /// marker (12 and the form of 2, listed "\12"), the first one whose text
   /// gives the hidden number and that the literal before it does not read
   /// on into is taken, the bytes before it written so that they start none.
   void take_number() {

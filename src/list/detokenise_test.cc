@@ -202,8 +202,12 @@ TEST_F(Detokenise, LiteralsAndBareDigits) {
     std::string text;
   } cases[] = {
       {"name digits", cat({k("let"), b("a12="), lit("3", 3)}), "LET a12=3"},
-      {"a literal after a name", cat({b("a"), lit("12", 12)}), "a 12"},
-      {"a name digit, then a literal", cat({b("a1"), lit("2", 2)}), "a1 2"},
+      // No blank parts a name from the digits after it: its last
+      // character's byte escape does.
+      {"a name digit, then digits", b("a1 2"), "a1\\{32}\\2"},
+      {"a literal after a name", cat({b("a"), lit("12", 12)}), "\\{97}12"},
+      {"a name digit, then a literal", cat({b("a1"), lit("2", 2)}), "a\\12"},
+      {"a keyword, a name, a literal", cat({k("print"), b("ab"), lit("1", 1)}), "PRINT a\\{98}1"},
       {"a point after a letter", cat({b("x."), lit("5", 5)}), "x.5"},
       {"a point before a literal", cat({b(":."), lit("5", 5)}), ":\\{46}5"},
       {"a point literal after a letter", cat({b("x"), lit(".5", 0.5)}), "x .5"},
@@ -221,7 +225,7 @@ TEST_F(Detokenise, LiteralsAndBareDigits) {
        "\\{196}2:\\{196}101"},
       {"a digit with no number", cat({k("print"), b("5")}), "PRINT \\5"},
       {"digits with no number", b("1.2"), "\\1.\\2"},
-      {"a digit after a graphic", cat({Bytes{0x90}, b("5"), Bytes{0x91}, lit("5", 5)}), "\\a5\\b 5"},
+      {"a digit after a graphic", cat({Bytes{0x90}, b("5"), Bytes{0x91}, lit("5", 5)}), "\\a5\\{145}5"},
       {"a digit after a block graphic", cat({Bytes{0x8F}, lit("5", 5), Bytes{0x8F}, b("5")}), "\\::5\\::\\5"},
   };
   for (const auto& c : cases) {

@@ -477,7 +477,9 @@ class ExactLister {
       }
       if (role == Role::slot || role == Role::form) continue;  // the encoder writes them
       if (role == Role::literal) {
-        ++cost;
+        // A name before it gets its last character's byte escape (see
+        // put_literal).
+        cost += name && is_digit(b) ? 5 : 1;
         name = false;
         continue;
       }
@@ -700,6 +702,12 @@ class ExactLister {
     return false;
   }
 
+  /// Notes that the stored byte `b`, about to be written, may end a name.
+  void note_name(uint8_t b) {
+    name_at_ = text_.size();
+    name_byte_ = b;
+  }
+
   /// Fails with `why`.
   static ExactBody fail(const std::string& why) {
     ExactBody out;
@@ -800,8 +808,8 @@ class ExactLister {
   /// Writes the literal at `t` and moves `i` behind its form.
   void put_literal(size_t t, const Literal& literal, size_t& i) {
     // A blank, which the encoder drops outside strings, parts the literal
-    // from a name it would continue and a point that would start it
-    // earlier.
+    // from a letter before its sign or point and a point that would start
+    // it earlier; a byte escape parts it from a name it would continue.
     if (!text_.empty()) {
       const auto last = static_cast<uint8_t>(text_.back());
       // The character before the literal as the encoder sees it: a letter
@@ -843,6 +851,16 @@ class ExactLister {
         if (later > t) {
           text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(later));
           t = later;
+        } else if (digit_first) {
+          // The converter reads a name across blanks, as the 48K does: the
+          // byte escape of the name's last character ends it, or for a
+          // digit the unknown escape "\5".
+          text_.resize(name_at_);
+          if (is_digit(name_byte_)) {
+            put_escaped(name_byte_);
+          } else {
+            text_ += code_text(name_byte_);
+          }
         } else {
           text_ += ' ';
         }
@@ -1046,6 +1064,7 @@ class ExactLister {
         // Its escape leaves a letter in the line, so a digit after it
         // continues a name, as it may have in the source; in a string the
         // raw byte does.
+        note_name(b);
         text_ += graphic_escape(b);
         name_ = true;
         continue;
@@ -1083,6 +1102,7 @@ class ExactLister {
         put_escaped(b);  // an unknown escape: the plain digit, starting no literal
         continue;
       }
+      note_name(b);
       put_char(b, false);
       if (b == '.') plain_point_end_ = text_.size();
       name_ = is_letter(b) || (name_ && is_digit(b));
@@ -1120,6 +1140,8 @@ class ExactLister {
   std::vector<bool> keyword_text_;           ///< per character of the text: part of a keyword typed as text
   bool shadow_quoted_ = false;               ///< the tokeniser takes the text so far to end inside a string
   bool name_ = false;                        ///< the text so far ends in a name: a digit would continue it
+  size_t name_at_ = 0;                       ///< where the text of the name's last character starts
+  uint8_t name_byte_ = 0;                    ///< that character, as stored
   bool escape_next_ = false;                 ///< the literal before would read on into the next byte
   size_t plain_point_end_ = std::string::npos;  ///< the end of the text when it ends in a point typed as itself
 };

@@ -14,6 +14,16 @@ void Rendering::append(std::string_view separator, Piece piece, std::string_view
   pieces.push_back(piece);
 }
 
+void Rendering::replace_last(PieceKind kind, std::string_view piece_text) {
+  Piece& piece = pieces.back();
+  text.resize(piece.start);
+  text += piece_text;
+  owner.resize(piece.start);
+  owner.insert(owner.end(), piece_text.size(), static_cast<int>(pieces.size() - 1));
+  piece.kind = kind;
+  piece.length = piece_text.size();
+}
+
 void Rendering::insert_blank(size_t at) {
   text.insert(text.begin() + static_cast<ptrdiff_t>(at), ' ');
   owner.insert(owner.begin() + static_cast<ptrdiff_t>(at), kSeparator);

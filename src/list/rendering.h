@@ -49,6 +49,9 @@ struct Rendering {
 
   /// Appends `separator` and then `piece` with its text `piece_text`.
   void append(std::string_view separator, Piece piece, std::string_view piece_text);
+  /// Gives the last piece the text `piece_text` and the kind `kind`; the
+  /// text must end with that piece.
+  void replace_last(PieceKind kind, std::string_view piece_text);
   /// Inserts a separator blank before character `at`.
   void insert_blank(size_t at);
   /// The text of `piece`.

@@ -83,15 +83,27 @@ class LineEncoder {
     return p;
   }
 
+  /// Whether the digit at `at` goes on with a variable's name: a letter
+  /// stands before it, with nothing between them but digits and bytes the
+  /// encoder drops. The 48K reads a name as letters and digits with the
+  /// blanks among them skipped, so "a 1 2" is the name a12 and no number.
+  /// The digit before found to do so ends the look back, so that a long
+  /// name costs no more than its length.
+  bool continues_name(size_t at) {
+    size_t p = at;
+    while (p > view_.body && (is_digit(line_[p - 1]) || dropped(line_[p - 1]))) {
+      if (--p == name_digit_) break;
+    }
+    const bool name = p > view_.body && (p == name_digit_ || is_letter(line_[p - 1]));
+    if (name) name_digit_ = at;
+    return name;
+  }
+
   /// Whether a literal starts at `at`. What follows a sign or a point is
   /// looked at as it is stored, with the bytes the encoder drops passed over.
-  bool literal_starts(size_t at) const {
+  bool literal_starts(size_t at) {
     const uint8_t b = line_[at];
-    if (is_digit(b)) {
-      size_t p = at;
-      while (is_digit(line_[p - 1])) --p;
-      return p == at || !is_letter(line_[p - 1]);
-    }
+    if (is_digit(b)) return !continues_name(at);
     if (b != '-' && b != '+' && b != '.') return false;
     const size_t next = next_kept(at + 1);
     if (is_digit(line_[next])) return true;
@@ -228,6 +240,7 @@ class LineEncoder {
   std::array<uint16_t, kLineBufSize> from_;
   size_t read_;
   size_t written_ = 0;
+  size_t name_digit_ = 0;  ///< the last digit found to go on with a name (0: none yet)
   bool in_string_ = false;
   bool in_rem_ = false;
   DefFnHead head_ = DefFnHead::none;

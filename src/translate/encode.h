@@ -11,8 +11,9 @@
 //
 // A literal starts at a digit, or at '-', '+' or '.' followed by a digit, or
 // at '-' or '+' followed by '.' and a digit; but never directly after a
-// letter, nor at a digit that continues a name (digits preceded by a letter,
-// as in a12), since the Spectrum ends a name at a number marker.
+// letter, nor at a digit that continues a name: digits preceded by a letter,
+// with only digits, blanks and tabs between (a12, a 1 2), since the 48K
+// reads a name across blanks and ends it at a number marker.
 
 #ifndef TAPELOOM_TRANSLATE_ENCODE_H_
 #define TAPELOOM_TRANSLATE_ENCODE_H_

@@ -118,7 +118,6 @@ TEST(EncodeLine, NumericLiterals) {
       {"5-1", "35 " + small(5) + " 2D 31 " + small(1) + " 0D"},
       {"a-1", "61 2D 31 " + small(1) + " 0D"},
       {"A1", "41 31 0D"},
-      {"A 1", "41 31 " + small(1) + " 0D"},
       {"1e5", "31 65 35 0E 91 43 50 00 00 0D"},
       {"1E5", "31 45 35 0E 91 43 50 00 00 0D"},
       {"2e+", "32 65 2B " + small(2) + " 0D"},
@@ -202,15 +201,24 @@ TEST(EncodeLine, DigitsContinuingAName) {
        "F1 62 39 39 63 3D 33 " + small(3) + " 3A F1 62 39 39 64 3D 34 " + small(4) + " 0D"},
       {"PRINT x1e5", "F5 78 31 65 35 0D"},
       {"x12y34", "78 31 32 79 33 34 0D"},
-      // A blank ends the name: the digits are a literal again.
-      {"PRINT a 12", "F5 61 31 32 " + small(12) + " 0D"},
-      {"a1 2", "61 31 32 " + small(2) + " 0D"},
+      // As the 48K reads a name, blanks (and tabs) do not end it.
+      {"PRINT a 12", "F5 61 31 32 0D"},
+      {"a1 2", "61 31 32 0D"},
+      {"A 1", "41 31 0D"},
+      {"LET a \t1 2 3=4", "F1 61 31 32 33 3D 34 " + small(4) + " 0D"},
+      {"PRINT a 1e5;b 1 e5", "F5 61 31 65 35 3B 62 31 65 35 0D"},
+      // A '$', a bracket, a keyword or a byte escape ends it.
+      {"PRINT a$ 1", "F5 61 24 31 " + small(1) + " 0D"},
+      {"PRINT a(1) 2", "F5 61 28 31 " + small(1) + " 29 32 " + small(2) + " 0D"},
+      {"PRINT a AND 1", "F5 61 C6 31 " + small(1) + " 0D"},
+      {"PRINT \\{97}1", "F5 61 31 " + small(1) + " 0D"},
       {"GOTO10", "EC 31 30 " + small(10) + " 0D"},
       // The second digit follows a digit that follows the BIN code.
       {"BIN 12", "C4 31 " + small(1) + " 32 " + small(2) + " 0D"},
       // After an escape's character: a literal unless it is a letter.
       {"\\*5", "7F 35 " + small(5) + " 0D"},
       {"\\a5", "90 35 0D"},
+      {"\\a 5", "90 35 0D"},
       {"PRINT \\::12", "F5 8F 31 32 " + small(12) + " 0D"},
   };
   check_all(cases);

@@ -179,6 +179,10 @@ const char* const kTable[] = {
     "{dim}ab(3)", "{dim}a()", "{dim}a$(1 {to} 2)", "{dim}a(\"x\")", "{read}a,b$,c(2),d$(1 {to} 2)", "{read}1",
     "{read}a,", "{data}1,\"x\",a+2,{pi}", "{data}", "{data}1,", "{data}1;2", "{rem}anything \" at all",
     "{print}1:{rem}x:{cls}", "::{cls}",
+    // Names with digits after blanks, which the ROM reads as part of them
+    "{print}a 1", "{let}a 1 2=3", "{print}a 1e5+a1 e 5", "{print}x 0x 1F", "{go to}a 1", "{print}a 1{and}2",
+    "{def fn}f(x)=x 1", "{for}a 1=1{to}2", "{next}a 1", "{dim}a 1(5)", "{print}{fn}f 1()", "{def fn}f 1(x)=x",
+    "{def fn}f(x 1)=x", "{print}a$ 1", "{let}a$ 1=\"x\"", "{print}a 1.5", "{print}a(1) 2", "{print}a{bin}1",
     // Expressions and every function
     "{print}{sin}x+{cos}x*{tan}x/{asn}x^{acs}x-{atn}x", "{print}{ln}2+{exp}1+{int}2.5+{sqr}4+{sgn}-1+{abs}-1",
     "{print}{peek}1+{in}254+{usr}\"a\"+{usr}0+{code}\"x\"+{len}\"ab\"",

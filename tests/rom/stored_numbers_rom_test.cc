@@ -1,9 +1,10 @@
 // What the converter stores for numbers typed with blanks inside them, for
-// BIN with no digits and for numbers too small for the form, against the
-// 48K ROM: the line the ROM stores when the converter's stored text is
-// typed into its editor (and, where the ROM takes the blanks too, the one
-// it stores for the line as written), programs run on the machine, and the
-// column -c names where the ROM's marker stands on a BIN.
+// digits that go on with a name, for BIN with no digits and for numbers too
+// small for the form, against the 48K ROM: the line the ROM stores when the
+// converter's stored text is typed into its editor (and, where the ROM
+// takes the blanks too, the one it stores for the line as written),
+// programs run on the machine, and the column -c names where the ROM's
+// marker stands.
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,122 @@ TEST_F(StoredNumbers, ProgramsRunAsTyped) {
       EXPECT_EQ(form_value(form), expected[i]) << static_cast<char>('a' + i);
       vars = static_cast<uint16_t>(vars + 6);
     }
+  }
+}
+
+/// The ROM's program with the blanks it keeps where they were typed outside
+/// strings and comments (and outside hidden forms) taken out, as the
+/// converter drops them, and its DEF FN value slots (a marker after a
+/// parameter's letter or '$') holding zeros, as the converter writes them:
+/// the ROM makes room for a slot and leaves in it what memory held.
+Bytes without_typed_blanks(const Bytes& program) {
+  Bytes out;
+  for (const LineRecord& line : split_line_records(program, "")) {
+    const auto body = line.record.subspan(kRecordHead);
+    Bytes kept;
+    bool in_string = false;
+    bool in_rem = false;
+    for (size_t i = 0; i < body.size(); ++i) {
+      const uint8_t b = body[i];
+      if (b == kNumberMarker && !in_string && !in_rem && i + kHiddenNumberSize <= body.size()) {
+        kept.insert(kept.end(), body.begin() + static_cast<ptrdiff_t>(i),
+                    body.begin() + static_cast<ptrdiff_t>(i + kHiddenNumberSize));
+        if (i > 0 && (is_letter(body[i - 1]) || body[i - 1] == '$')) {
+          std::fill(kept.end() - static_cast<ptrdiff_t>(kNumberFormSize), kept.end(), 0);
+        }
+        i += kHiddenNumberSize - 1;
+        continue;
+      }
+      if (b == '"') in_string = !in_string;
+      if (b == kRemCode && !in_string) in_rem = true;
+      if (b != ' ' || in_string || in_rem) kept.push_back(b);
+    }
+    out.push_back(static_cast<uint8_t>(line.number >> 8));
+    out.push_back(static_cast<uint8_t>(line.number & 0xFF));
+    out.push_back(static_cast<uint8_t>(kept.size() & 0xFF));
+    out.push_back(static_cast<uint8_t>(kept.size() >> 8));
+    out.insert(out.end(), kept.begin(), kept.end());
+  }
+  return out;
+}
+
+/// Digits that go on with a variable's name, across blanks, are part of it:
+/// the ROM stores no hidden number behind them. For every line the ROM
+/// takes as typed, the converter stores the very bytes it does (less the
+/// blanks), and -c takes it; for every line it refuses, -c refuses it at
+/// the column of the ROM's marker.
+TEST_F(StoredNumbers, DigitsGoOnWithAName) {
+  struct Case {
+    const char* line;  ///< "{keyword}" for a keyword's code
+    bool rom_takes;
+  };
+  const Case cases[] = {
+      {"10{print}a 1", true},
+      {"10{let}a 1=2", true},
+      {"10{let}a 1 2=3:{print}a1 2;a 12*2", true},
+      {"10{print}a 1e5;a1 e 5;e 1", true},
+      {"10{print}x 0x 1F;x0x1F", true},
+      {"10{print}a 1{and}2;{not}b 2;{sin}12", true},
+      {"10{go to}a 1", true},
+      {"10{def fn}f(x)=x 1+x", true},
+      {"10{let}a 1 0 0=1:{print}a100", true},
+      {"10{if}a 1{then}{print}b 2", true},
+      {"10{print}a 1:{print}2", true},
+      {"10{print}a(1) 2", false},
+      {"10{print}(1) 2", false},
+      {"10{print}a$ 1", false},
+      {"10{let}a$ 1=\"x\"", false},
+      {"10{for}a 1=1{to}2", false},
+      {"10{next}a 1", false},
+      {"10{dim}a 1(5)", false},
+      {"10{print}{fn}f 1()", false},
+      {"10{def fn}f 1(x)=x", false},
+      {"10{def fn}f(x 1)=x", false},
+      {"10{print}a 1.5", false},
+      {"10{print}a{bin}1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Bytes typed = typed_from(c.line);
+    const EntryResult rom = type(typed);
+    EXPECT_EQ(rom.accepted, c.rom_takes) << "ROM marker at " << rom.error_offset;
+    if (rom.accepted != c.rom_takes) continue;
+    std::vector<size_t> columns;
+    const std::string source = source_from(c.line, &columns) + "\n";
+    columns.push_back(source.size());  // the marker at the line's end
+    for (const bool rom_numbers : {false, true}) {
+      SCOPED_TRACE(rom_numbers ? "-e" : "exact");
+      const Converted checked = convert(source, rom_numbers, true);
+      if (c.rom_takes) {
+        const Converted ours = convert(source, rom_numbers);
+        ASSERT_EQ(ours.error, "");
+        EXPECT_EQ(hex_of(ours.image), hex_of(without_typed_blanks(rom.program)));
+        EXPECT_EQ(checked.error, "");
+      } else {
+        ASSERT_LT(rom.error_offset, columns.size());
+        const std::string expected = "column " + std::to_string(columns[rom.error_offset]) + ":";
+        EXPECT_NE(checked.error.find(expected), std::string::npos) << checked.error << " (ROM: " << expected << ")";
+      }
+    }
+  }
+}
+
+/// Such names work when the program runs: a 40 and b 5 8 are the names a40
+/// and b58, whose digits' forms would otherwise be read as part of the line
+/// ("(" and ":" among their bytes).
+TEST_F(StoredNumbers, NamesWithDigitsRun) {
+  const std::string source =
+      "10 LET a 40=7: LET b 5 8=3: LET c=a 40+b 58\n"
+      "20 IF c<>10 THEN STOP\n";
+  for (const bool rom_numbers : {false, true}) {
+    SCOPED_TRACE(rom_numbers ? "-e" : "exact");
+    const Converted program = convert(source, rom_numbers);
+    ASSERT_EQ(program.error, "");
+    machine::Spectrum m(machine::test_roms::rom48());
+    const machine::Outcome outcome = machine::run_program(m, machine::program_tape(program.image), {});
+    ASSERT_EQ(outcome.ending, machine::Ending::report);
+    EXPECT_EQ(outcome.report, 0) << "at " << outcome.line << ":" << outcome.statement;  // 0 OK: c is 10
+    EXPECT_EQ(outcome.line, 20);
   }
 }
 
