@@ -86,6 +86,26 @@ TEST(Spectrum128, BanksAliasAndTheShadowScreenShows) {
   EXPECT_EQ(m.ram_bank(0)[1], 0x00);
 }
 
+TEST(Spectrum128, StopsInRomZeroAndRomOneAreApart) {
+  // Both ROMs run NOPs; ROM 0 at 0x0010 pages ROM 1 in and goes on there.
+  std::vector<uint8_t> rom0(kRomSize, 0x00);
+  const std::vector<uint8_t> paging = {0x01, 0xFD, 0x7F, 0x3E, 0x10, 0xED, 0x79};  // LD BC,0x7FFD; LD A,0x10; OUT (C),A
+  std::copy(paging.begin(), paging.end(), rom0.begin() + 0x10);
+  const std::vector<uint8_t> rom1(kRomSize, 0x00);
+  Spectrum m(rom0, rom1);
+  m.set_stop(0x0008);       // ROM 1's: not seen while ROM 0 runs there
+  m.set_rom0_stop(0x0040);  // ROM 0's: not seen once ROM 1 is in
+  m.set_rom0_stop(0x000C);
+  ASSERT_EQ(m.run(2), Spectrum::Stop::address);
+  EXPECT_EQ(m.pc(), 0x000C);
+  m.set_stop(0x0050);
+  ASSERT_EQ(m.run(2), Spectrum::Stop::address);
+  EXPECT_EQ(m.pc(), 0x0050);
+  EXPECT_EQ(m.paging() & kPageRom1, kPageRom1);
+  m.clear_stops();
+  EXPECT_EQ(m.run(m.frames() + 1), Spectrum::Stop::frame_limit);
+}
+
 TEST(Spectrum128, FrameIsLongerThanThe48Ks) {
   // DI; LD HL,0; then INC HL; JR back (18 T-states a turn) for eleven frames.
   const std::vector<uint8_t> code = {0xF3, 0x21, 0x00, 0x00, 0x23, 0x18, 0xFD};
