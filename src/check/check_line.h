@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "check/basic.h"
+
 namespace tapeloom::check {
 
 /// The verdict on one line, with positions in the stored body.
@@ -21,12 +23,14 @@ struct LineVerdict {
 };
 
 /// Checks `stored`, a body as encode_line leaves it (hidden number forms
-/// included, closed by 0x0D), as the 48K ROM checks a typed line.
-LineVerdict check_line(std::span<const uint8_t> stored);
+/// included, closed by 0x0D), as the ROM of `basic` checks a line entered.
+/// On the 48K, a refusal at SPECTRUM or PLAY (graphics characters there)
+/// says so, and that -m 128 checks the line for the 128.
+LineVerdict check_line(std::span<const uint8_t> stored, Basic basic = Basic::spectrum48);
 
-/// Whether the 48K ROM accepts `stored`, the verdict of check_line without
-/// the place and the reason of a refusal.
-bool line_accepted(std::span<const uint8_t> stored);
+/// Whether the ROM of `basic` accepts `stored`, the verdict of check_line
+/// without the place and the reason of a refusal.
+bool line_accepted(std::span<const uint8_t> stored, Basic basic = Basic::spectrum48);
 
 }  // namespace tapeloom::check
 

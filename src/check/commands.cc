@@ -61,8 +61,28 @@ constexpr std::array<Command, kCopyCode - kFirstCommand + 1> kCommands = {{
     {{{{S::done}}}, 1},                                        // COPY
 }};
 
+/// The 128's own steps, where they are not the 48K's.
+constexpr Command kSpectrum128 = {{{{S::done}}}, 1};
+constexpr Command kPlay128 = {{{{S::strings}, {S::done}}}, 2};
+constexpr Command kCat128 = {{{ch('!'), {S::done}}}, 2};
+constexpr Command kErase128 = {{{ch('!'), {S::string}, {S::done}}}, 3};
+constexpr Command kFormat128 = {{{{S::string}, ch(';'), {S::number}, {S::done}}}, 4};
+
 }  // namespace
 
-const Command& command_steps(uint8_t code) { return kCommands[code - kFirstCommand]; }
+const Command* command_steps(uint8_t code, Basic basic) {
+  if (basic == Basic::spectrum128) {
+    switch (code) {
+      case kSpectrumCode: return &kSpectrum128;
+      case kPlayCode: return &kPlay128;
+      case kCatCode: return &kCat128;
+      case kEraseCode: return &kErase128;
+      case kFormatCode: return &kFormat128;
+      default: break;
+    }
+  }
+  if (code < kFirstCommand) return nullptr;
+  return &kCommands[code - kFirstCommand];
+}
 
 }  // namespace tapeloom::check

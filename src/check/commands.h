@@ -8,6 +8,14 @@
 // FN, the tape commands...). The steps are those of the ROM's parameter table
 // (at $1A7A in ../shared/roms/48.rom, reached through the offsets at $1A48);
 // the table here is our own.
+//
+// The 128's ROM 0 has a parameter table of its own (at $16DC and $170E in
+// ../shared/roms/128-0.rom): the same steps for most commands, its own for
+// the commands it adds or reads differently. Those stand in a second table
+// beside the 48K's: SPECTRUM and PLAY, CAT ('!' alone, the RAM disk's
+// catalogue), ERASE ('!' and a name), FORMAT (a string, ';' and a number);
+// the tape commands take an optional '!' before the name there (see
+// Step::tape).
 
 #ifndef TAPELOOM_CHECK_COMMANDS_H_
 #define TAPELOOM_CHECK_COMMANDS_H_
@@ -16,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "check/basic.h"
 #include "translate/keywords.h"
 
 namespace tapeloom::check {
@@ -33,8 +42,11 @@ enum class Step : uint8_t {
   two_numbers,   ///< two numeric expressions with a comma between (class 8)
   plot_like,     ///< colour items, then two numbers (class 9)
   string,        ///< a string expression (class 10)
-  tape,          ///< SAVE, LOAD, VERIFY and MERGE (class 11)
+  tape,          ///< SAVE, LOAD, VERIFY and MERGE (class 11); on the
+                 ///< 128 a '!' (the RAM disk) may stand before the name
   character,     ///< the byte `what` must stand here
+  strings,       ///< PLAY's one to eight string expressions with commas
+                 ///< between (the 128)
 };
 
 /// A step and, for `Step::character`, the byte that must stand there.
@@ -55,8 +67,9 @@ struct Command {
 /// The first command code.
 constexpr uint8_t kFirstCommand = kDefFnCode;
 
-/// The steps of command `code` (kFirstCommand to kCopyCode).
-const Command& command_steps(uint8_t code);
+/// The steps of command `code` in `basic`, or nullptr when `code` is no
+/// command there (below kFirstCommand, except the 128's SPECTRUM and PLAY).
+const Command* command_steps(uint8_t code, Basic basic);
 
 }  // namespace tapeloom::check
 

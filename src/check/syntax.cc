@@ -59,7 +59,7 @@ constexpr bool is_alphanumeric(uint8_t c) { return is_letter(c) || is_digit(c); 
 class Checker {
  public:
   /// A checker over the typed line `line` (see check_syntax).
-  explicit Checker(const uint8_t* line) : p_(line) {}
+  Checker(const uint8_t* line, Basic basic) : p_(line), basic_(basic) {}
 
   /// Checks the whole line.
   Verdict run() {
@@ -123,9 +123,10 @@ class Checker {
         continue;
       }
       next();
-      if (c < kFirstCommand) return fail(Fault::not_a_command);
+      const Command* command = command_steps(c, basic_);
+      if (command == nullptr) return fail(Fault::not_a_command);
       command_ = c;
-      switch (run_command(c)) {
+      switch (run_command(c, *command)) {
         case Outcome::failed: return false;
         case Outcome::line_accepted: return true;
         case Outcome::next_statement: break;  // after THEN: no end check
@@ -150,9 +151,9 @@ class Checker {
     return c == kLineEnd || c == ':';
   }
 
-  /// The steps of command `code`, the pointer just after the command.
-  Outcome run_command(uint8_t code) {
-    const Command& command = command_steps(code);
+  /// The steps `command` of command `code`, the pointer just after the
+  /// command.
+  Outcome run_command(uint8_t code, const Command& command) {
     for (uint8_t k = 0; k < command.count; ++k) {
       const CommandStep step = command.steps[k];
       bool ok = true;
@@ -193,6 +194,9 @@ class Checker {
           break;
         case Step::tape:
           return tape(code);
+        case Step::strings:
+          ok = play_strings();
+          break;
         case Step::character:
           if (cur() != step.what) return fail(Fault::expected_byte, step.what), Outcome::failed;
           next();
@@ -250,6 +254,19 @@ class Checker {
     if (!expression()) return false;
     return !numeric_ || fail(Fault::string_needed);
   }
+  /// PLAY's strings: one to eight string expressions with commas between;
+  /// a ninth is refused where the list ends.
+  bool play_strings() {
+    for (int strings = 1;; ++strings) {
+      if (!string()) return false;
+      if (cur() != ',') return strings <= kPlayStrings || fail(Fault::too_many_strings);
+      next();
+    }
+  }
+  /// The most strings PLAY takes, one for each of the sound chip's three
+  /// channels and five for instruments on its MIDI port.
+  static constexpr int kPlayStrings = 8;
+
   /// Two numeric expressions with a comma between.
   bool two_numbers() {
     if (!number()) return false;
@@ -791,6 +808,7 @@ class Checker {
   Outcome tape(uint8_t code) {
     const bool is_save = code == kSaveCode;
     const bool is_merge = code == kMergeCode;
+    if (basic_ == Basic::spectrum128 && cur() == '!') next();  // the RAM disk
     if (!string()) return Outcome::failed;
     const uint8_t c = cur();
     if (c == kDataCode || c == kScreenCode || c == kCodeCode) {
@@ -827,6 +845,7 @@ class Checker {
   }
 
   const uint8_t* p_;        ///< the typed line
+  const Basic basic_;       ///< whose rules
   size_t ch_ = 0;           ///< the ROM's character pointer, CH_ADD
   bool numeric_ = true;     ///< the type of the last value, as bit 6 of FLAGS
   int statement_ = 0;       ///< the statement number, as SUBPPC
@@ -850,7 +869,7 @@ std::string keyword_name(uint8_t code) {
 
 }  // namespace
 
-Verdict check_syntax(const uint8_t* bytes) { return Checker(bytes).run(); }
+Verdict check_syntax(const uint8_t* bytes, Basic basic) { return Checker(bytes, basic).run(); }
 
 std::string fault_text(const Verdict& v) {
   const std::string command = keyword_name(v.command);
@@ -887,6 +906,7 @@ std::string fault_text(const Verdict& v) {
     case Fault::save_code_needs_both: return "SAVE ... CODE needs a start and a length";
     case Fault::line_only_for_save: return "only SAVE takes LINE";
     case Fault::input_line_string: return "INPUT LINE needs a string variable";
+    case Fault::too_many_strings: return "PLAY takes at most eight strings";
   }
   return "";
 }

@@ -1,6 +1,9 @@
 // The syntax check of one line, as the 48K ROM makes it when ENTER is
 // pressed: its statement interpreter run in syntax-checking mode over the
-// typed line (see check/typed_line.h).
+// typed line (see check/typed_line.h). The 128's ROM 0 checks a line with a
+// statement parser of its own, which hands every expression to the 48K
+// BASIC of its ROM 1: the same check with the 128's command table
+// (check/commands.h) gives its verdict.
 //
 // The check follows the ROM step by step, down to where its character
 // pointer stands when it gives up: that is where the 48K's flashing '?'
@@ -21,6 +24,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "check/basic.h"
 
 namespace tapeloom::check {
 
@@ -48,6 +53,7 @@ enum class Fault : uint8_t {
   save_code_needs_both, ///< SAVE ... CODE needs a start and a length
   line_only_for_save,   ///< only SAVE takes LINE
   input_line_string,    ///< INPUT LINE needs a string variable
+  too_many_strings,     ///< PLAY with more than eight strings
 };
 
 /// The outcome of checking one line.
@@ -61,9 +67,9 @@ struct Verdict {
 };
 
 /// Checks the typed line `bytes`, closed by 0x0D and followed by the padding
-/// that TypedLine keeps. The offset of a refusal may lie in the padding when a
-/// colour code's operands reach over the end of the line.
-Verdict check_syntax(const uint8_t* bytes);
+/// that TypedLine keeps, as `basic` does. The offset of a refusal may lie in
+/// the padding when a colour code's operands reach over the end of the line.
+Verdict check_syntax(const uint8_t* bytes, Basic basic = Basic::spectrum48);
 
 /// A short reason in plain words, such as "a variable must follow LET".
 std::string fault_text(const Verdict& verdict);

@@ -1,6 +1,7 @@
 // The syntax check on typed lines. Every verdict and position in these
-// tables was first seen on the 48K ROM itself (its editor, given the same
-// line); tests/rom/ repeats such comparisons on the machine.
+// tables was first seen on the ROM itself (the 48K's editor, or the 128's
+// ROM 0, given the same line); tests/rom/ repeats such comparisons on the
+// machine.
 
 #include "check/syntax.h"
 
@@ -39,11 +40,11 @@ std::vector<uint8_t> typed(std::string_view text) {
   return bytes;
 }
 
-Verdict check(std::string_view text) {
+Verdict check(std::string_view text, Basic basic = Basic::spectrum48) {
   const std::vector<uint8_t> bytes = typed(text);
   TypedLine line;
   make_typed_line(bytes, line);
-  return check_syntax(line.bytes.data());
+  return check_syntax(line.bytes.data(), basic);
 }
 
 struct Case {
@@ -52,10 +53,10 @@ struct Case {
   Fault fault = Fault::none;
 };
 
-void expect_cases(const std::vector<Case>& cases) {
+void expect_cases(const std::vector<Case>& cases, Basic basic = Basic::spectrum48) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text));
-    const Verdict v = check(c.text);
+    const Verdict v = check(c.text, basic);
     EXPECT_EQ(v.accepted, c.offset < 0);
     if (c.offset >= 0) {
       EXPECT_EQ(v.offset, static_cast<size_t>(c.offset));
@@ -74,6 +75,51 @@ TEST(CheckSyntax, TheIssuesExamples) {
       {"\x90;\x91", 1, Fault::not_a_command},
       {"{print}\x90;\x91", 1, Fault::operand_needed},
       {"{let}\xA4=1", 1, Fault::variable_needed},
+  });
+}
+
+// As the 128's ROM 0 checks the same lines: SPECTRUM and PLAY are commands
+// there, the RAM disk's '!' goes before a tape command's name, and CAT,
+// ERASE and FORMAT take other operands than on the 48K.
+TEST(CheckSyntax, The128sOwnRules) {
+  expect_cases(
+      {
+          {"{play}\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\"", -1},
+          {"{play}\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"", 36, Fault::too_many_strings},
+          {"{play}1", 2, Fault::string_needed},
+          {"{play}", 1, Fault::operand_needed},
+          {"{play}\"a\";\"b\"", 4, Fault::statement_end},
+          {"{spectrum}", -1},
+          {"{spectrum}1", 1, Fault::statement_end},
+          {"{if}1{then}{spectrum}:{play}\"a\"", -1},
+          {"{let}{play}=1", 1, Fault::variable_needed},
+          {"{cat}!", -1},
+          {"{cat}", 1, Fault::expected_byte},
+          {"{cat}1", 1, Fault::expected_byte},
+          {"{save}!\"x\"{code}16384,6912", -1},
+          {"{load}!\"x\"{data}b$()", -1},
+          {"{merge}!\"x\"{code}", 5, Fault::merge_only_program},
+          {"{save}!!\"x\"", 2, Fault::operand_needed},
+          {"{erase}!\"x\"", -1},
+          {"{erase}\"x\"", 1, Fault::expected_byte},
+          {"{erase}!1", 3, Fault::string_needed},
+          {"{format}\"p\";9600", -1},
+          {"{format}\"p\"", 4, Fault::expected_byte},
+          {"{format}1;1", 2, Fault::string_needed},
+          {"{move}\"a\",\"b\"", -1},
+      },
+      Basic::spectrum128);
+  // The same lines on the 48K: PLAY and SPECTRUM are graphics characters,
+  // '!' no part of a tape command, and CAT, ERASE and FORMAT those of the
+  // Interface 1's syntax.
+  expect_cases({
+      {"{play}\"a\"", 1, Fault::not_a_command},
+      {"{spectrum}", 1, Fault::not_a_command},
+      {"{save}!\"x\"", 1, Fault::operand_needed},
+      {"{cat}", -1},
+      {"{cat}!", 1, Fault::statement_end},
+      {"{erase}\"x\"", -1},
+      {"{format}\"p\"", -1},
   });
 }
 

@@ -11,7 +11,8 @@
 //
 // Keyword codes stay single bytes. The codes 0xA3 and 0xA4 (SPECTRUM and PLAY
 // on the 128K) are no keywords on the 48K: they are the graphics characters
-// they print as there, and the check treats them as such.
+// they print as there, and the 48K's check treats them as such; the 128's
+// takes them for its commands.
 
 #ifndef TAPELOOM_CHECK_TYPED_LINE_H_
 #define TAPELOOM_CHECK_TYPED_LINE_H_

@@ -1,12 +1,15 @@
-// The syntax check against the 48K ROM itself. Each line is typed into the
-// ROM's editor as a keyboard would have put it there (the line number, a
+// The syntax check against the ROMs themselves: the 48K ROM, and the 128's
+// ROM 0 with its own statement parser. On the 48K each line is typed into
+// the ROM's editor as a keyboard would have put it there (the line number, a
 // blank, the body with keyword codes as single bytes and numbers as digits,
-// no hidden forms) and ENTER handled by the ROM; the check must give the
-// same verdict, and for a refused line the same position, as the ROM's
-// error pointer. The lines: every line of the examples, a table of forms of
-// every command and function, valid and not, and mutations of the table's
-// lines generated with a fixed seed. Nothing here states an expected
-// verdict: the ROM gives it.
+// no hidden forms) and ENTER handled by the ROM; on the 128 the same bytes
+// go into the edit line as its tokeniser leaves them and ROM 0 checks them.
+// The check must give the same verdict, and for a refused line the same
+// position, as the ROM's error pointer. The lines: every line of the
+// examples, a table of forms of every command and function (the 128's own
+// first), valid and not, mutations of the table's lines generated with a
+// fixed seed, lines from a grammar and lines at the limits. Nothing here
+// states an expected verdict: the ROM gives it.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include "check/syntax.h"
 #include "check/typed_line.h"
 #include "machine/editor.h"
+#include "machine/editor128.h"
 #include "machine/test_roms.h"
 #include "tape/line_record.h"
 #include "translate/keywords.h"
@@ -35,6 +39,7 @@ namespace {
 
 using rom_test::typed_from;
 using Bytes = std::vector<uint8_t>;
+using check::Basic;
 namespace test_roms = machine::test_roms;
 
 /// How many lines were compared and how they came out.
@@ -45,13 +50,16 @@ struct Tally {
   int beyond_end = 0;    ///< of the agreed, refused with the ROM's pointer past
                          ///< the line's end (a colour code's operands), where
                          ///< only the verdict is compared
+  int evaluated = 0;     ///< of the agreed, taken by the 128 for an expression
+                         ///< to evaluate (nothing stored, no pointer)
   int skipped = 0;       ///< lines holding a 0x0D or 0x0E, which no keyboard types
   std::vector<std::string> disagreements;
 
-  void print(const char* what) const {
-    std::printf("%s: %d lines compared with the 48K ROM, %d agree (%d refused by both, %d of them past the end), "
-                "%d skipped\n",
-                what, compared, agreed, refused, beyond_end, skipped);
+  void print(const char* what, Basic basic) const {
+    std::printf("%s: %d lines compared with the %s, %d agree (%d refused by both, %d of them past the end, "
+                "%d evaluated), %d skipped\n",
+                what, compared, basic == Basic::spectrum48 ? "48K ROM" : "128's ROM 0", agreed, refused, beyond_end,
+                evaluated, skipped);
   }
 };
 
@@ -70,11 +78,22 @@ std::string show(const Bytes& typed) {
   return text;
 }
 
-class RomCheck : public ::testing::Test {
+/// The test's name for each BASIC.
+std::string basic_name(const ::testing::TestParamInfo<Basic>& info) {
+  return info.param == Basic::spectrum48 ? "Spectrum48" : "Spectrum128";
+}
+
+class RomCheck : public ::testing::TestWithParam<Basic> {
  protected:
   void SetUp() override {
-    TAPELOOM_REQUIRE_ROM(test_roms::rom48(), "48K");
-    if (!editor_) editor_ = std::make_unique<machine::Editor>(test_roms::rom48());
+    if (GetParam() == Basic::spectrum48) {
+      TAPELOOM_REQUIRE_ROM(test_roms::rom48(), "48K");
+      if (!editor_) editor_ = std::make_unique<machine::Editor>(test_roms::rom48());
+    } else {
+      TAPELOOM_REQUIRE_ROM(test_roms::rom128_0(), "128 ROM 0");
+      TAPELOOM_REQUIRE_ROM(test_roms::rom128_1(), "128 ROM 1");
+      if (!editor128_) editor128_ = std::make_unique<machine::Editor128>(test_roms::rom128_0(), test_roms::rom128_1());
+    }
   }
 
   /// Types `typed` (a body as typed, no 0x0D) as line `number` into the ROM
@@ -85,24 +104,32 @@ class RomCheck : public ::testing::Test {
       ++tally.skipped;
       return;
     }
+    const Basic basic = GetParam();
     Bytes line = typed;
     line.push_back(kLineEnd);
     check::TypedLine view;
     check::make_typed_line(line, view);
-    const check::Verdict ours = check::check_syntax(view.bytes.data());
+    const check::Verdict ours = check::check_syntax(view.bytes.data(), basic);
 
     Bytes entry;
     for (const char c : std::to_string(number)) entry.push_back(static_cast<uint8_t>(c));
     entry.push_back(' ');
     const size_t prefix = entry.size();
     entry.insert(entry.end(), typed.begin(), typed.end());
-    editor_->reset();
-    const machine::EntryResult rom = editor_->enter(entry);
+    machine::EntryResult rom;
+    bool evaluated = false;
+    if (basic == Basic::spectrum48) {
+      editor_->reset();
+      rom = editor_->enter(entry);
+    } else {
+      rom = editor128_->enter(entry);
+      evaluated = editor128_->evaluated();
+    }
 
     ++tally.compared;
     bool same = rom.accepted == ours.accepted;
     bool beyond = false;
-    if (same && !rom.accepted) {
+    if (same && !rom.accepted && !evaluated) {
       // Past the 0x80 behind the line lies whatever memory holds: there only
       // the verdict can be compared.
       beyond = rom.error_offset > prefix + typed.size();
@@ -112,26 +139,54 @@ class RomCheck : public ::testing::Test {
       ++tally.agreed;
       if (!rom.accepted) ++tally.refused;
       if (beyond) ++tally.beyond_end;
+      if (evaluated) ++tally.evaluated;
       return;
     }
     std::string what = std::to_string(number) + " " + show(typed) + ": ROM ";
-    what += rom.accepted ? "accepts" : "refuses at " + std::to_string(static_cast<long>(rom.error_offset - prefix));
+    what += rom.accepted ? "accepts"
+            : evaluated  ? "evaluates it"
+                         : "refuses at " + std::to_string(static_cast<long>(rom.error_offset - prefix));
     what += ", check ";
     what += ours.accepted ? "accepts" : "refuses at " + std::to_string(ours.offset) + " (" + check::fault_text(ours) + ")";
     tally.disagreements.push_back(what);
   }
 
   static void expect_agreement(const Tally& tally, const char* what) {
-    tally.print(what);
+    tally.print(what, GetParam());
     EXPECT_GT(tally.compared, 0);
     EXPECT_EQ(tally.agreed, tally.compared);
-    for (size_t i = 0; i < tally.disagreements.size() && i < 25; ++i) ADD_FAILURE() << tally.disagreements[i];
+    for (size_t i = 0; i < tally.disagreements.size() && i < 40; ++i) ADD_FAILURE() << tally.disagreements[i];
   }
 
   static std::unique_ptr<machine::Editor> editor_;
+  static std::unique_ptr<machine::Editor128> editor128_;
 };
 
 std::unique_ptr<machine::Editor> RomCheck::editor_;
+std::unique_ptr<machine::Editor128> RomCheck::editor128_;
+
+/// The 128's own commands and those its ROM 0 reads with a parser of its
+/// own, valid and not: PLAY of one to eight strings and more, SPECTRUM, the
+/// RAM disk's CAT!, SAVE!, LOAD!, VERIFY!, MERGE! and ERASE!, FORMAT, MOVE.
+const char* const kTable128[] = {
+    "{play}\"a\"", "{play}\"a\",\"b\"", "{play}\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\"",
+    "{play}\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"", "{play}", "{play}1", "{play}\"a\",1",
+    "{play}\"a\";\"b\"", "{play}a$,b$(2 {to} 3)+{chr$}65", "{play}\"a\",", "{play}\"a\":{play}\"b\"",
+    "{play}{str$}1", "{play}(\"a\")", "{play}\"a\" \"b\"",
+    "{spectrum}", "{spectrum}1", "{spectrum}:{cls}", "{spectrum}\"a\"",
+    "{cat}!", "{cat}", "{cat}1", "{cat}!1", "{cat}#2", "{cat}\"a\"", "{cat}!:{cls}",
+    "{save}!\"x\"", "{save}!\"x\"{code}16384,6912", "{save}!\"x\"{line}10", "{save}!\"x\"{data}a()",
+    "{save}!\"x\"{screen$}", "{save}!1", "{save}!", "{save}!\"x\"{code}",
+    "{load}!\"x\"", "{load}!\"x\"{code}", "{load}!\"x\"{code}16384", "{load}!\"x\"{data}b$()",
+    "{load}!\"\"", "{verify}!\"x\"", "{verify}!\"x\"{code}", "{merge}!\"x\"", "{merge}!\"x\"{code}",
+    "{erase}!\"x\"", "{erase}\"x\"", "{erase}!1", "{erase}!", "{erase}", "{erase}\"m\";1;\"x\"",
+    "{format}\"p\";9600", "{format}\"x\";1", "{format}\"p\"", "{format}1", "{format}\"p\",1", "{format}{line}1",
+    "{move}\"a\",\"b\"", "{move}\"a\"", "{move}1,2", "{move}\"a\",\"b\",\"c\"", "{move}!\"a\",\"b\"",
+    "{new}", "{new}1", "{copy}", "{copy}1", "{copy}{exp}", "{return}", "{return}1", "{go sub}10", "{go sub}",
+    "{clear}", "{clear}1", "{clear}\"a\"", "{run}", "{run}1", "{run}\"a\"",
+    "{print}#4;1", "{lprint}1", "{list}#4", "{llist}1", "{input}#4;a", "{open #}4,\"p\"",
+    "{print}1{#A4}", "{let}a{#A3}=1", "{if}1{then}{play}\"a\"", "{if}1{then}{spectrum}",
+};
 
 /// Forms of every command and every function: each command with its usual
 /// operands and with operands it does not take, each function with and
@@ -244,17 +299,24 @@ Bytes joined(const std::vector<Bytes>& units) {
   return typed;
 }
 
-TEST_F(RomCheck, CommandAndFunctionTable) {
+/// The two tables, the 128's first.
+std::vector<const char*> table() {
+  std::vector<const char*> lines(std::begin(kTable128), std::end(kTable128));
+  lines.insert(lines.end(), std::begin(kTable), std::end(kTable));
+  return lines;
+}
+
+TEST_P(RomCheck, CommandAndFunctionTable) {
   Tally tally;
-  for (const char* text : kTable) compare(10, typed_from(text), tally);
+  for (const char* text : table()) compare(10, typed_from(text), tally);
   expect_agreement(tally, "table of commands and functions");
 }
 
-TEST_F(RomCheck, MutationsOfTheTable) {
+TEST_P(RomCheck, MutationsOfTheTable) {
   // One, two or three of: a unit removed, doubled, or swapped with the next.
   std::mt19937 random(20261222);
   Tally tally;
-  for (const char* text : kTable) {
+  for (const char* text : table()) {
     const std::vector<Bytes> original = units_of(typed_from(text));
     for (int k = 0; k < 8; ++k) {
       std::vector<Bytes> units = original;
@@ -336,6 +398,13 @@ class LineGrammar {
     return text;
   }
 
+  /// PLAY's strings: mostly one to eight, now and then more.
+  std::string plays() {
+    std::string text = string(0);
+    for (int k = pick(10); k > 0; --k) text += "," + string(0);
+    return text;
+  }
+
   std::string statement(int depth) {
     static const char* const kVariables[] = {"a", "ab", "x$", "a(1)", "b$(2)", "c$(1{to}2)", "d$(1)(2)"};
     static const char* const kOneNumber[] = {"{ink}", "{paper}", "{border}", "{pause}", "{randomize}", "{run}",
@@ -343,7 +412,8 @@ class LineGrammar {
     static const char* const kBare[] = {"{cls}", "{stop}", "{return}", "{copy}", "{new}", "{continue}", "{next}i"};
     static const char* const kSaveTails[] = {"", "{line}1", "{code}1,2", "{screen$}", "{data}a()", "{code}"};
     static const char* const kInputs[] = {"a", "\"p\";a$", "{line}a$", "(a);b", "{at}1,2;a"};
-    switch (pick(17)) {
+    static const char* const k128Bare[] = {"{spectrum}", "{cat}!", "{cat}", "{merge}!\"x\"", "{verify}!\"x\"{code}"};
+    switch (pick(21)) {
       case 0: return "{print}" + items();
       case 1: return "{let}a=" + number(0);
       case 2: return "{let}b$=" + string(0);
@@ -360,6 +430,11 @@ class LineGrammar {
       case 13: return "{circle}" + number(0) + "," + number(0) + "," + number(0);
       case 14: return one_of(kOneNumber) + number(0);
       case 15: return std::string(pick(2) ? "{save}" : "{load}") + string(0) + one_of(kSaveTails);
+      // The 128's own commands, and the RAM disk's '!'.
+      case 16: return "{play}" + plays();
+      case 17: return std::string(pick(2) ? "{save}!" : "{load}!") + string(0) + one_of(kSaveTails);
+      case 18: return one_of(k128Bare);
+      case 19: return std::string(pick(2) ? "{erase}!" : "{format}") + string(0) + (pick(2) ? ";" + number(0) : "");
       default: return one_of(kBare);
     }
   }
@@ -367,7 +442,7 @@ class LineGrammar {
   std::mt19937 random_;
 };
 
-TEST_F(RomCheck, LinesFromAGrammar) {
+TEST_P(RomCheck, LinesFromAGrammar) {
   LineGrammar grammar(1982);
   std::mt19937 random(4823);
   Tally tally;
@@ -384,7 +459,7 @@ TEST_F(RomCheck, LinesFromAGrammar) {
 
 /// Long lines at the ROM's limits: 127 statements, 255 subscripts, deep
 /// brackets, long strings and names.
-TEST_F(RomCheck, Limits) {
+TEST_P(RomCheck, Limits) {
   const auto repeat = [](std::string_view text, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += text;
@@ -412,7 +487,7 @@ TEST_F(RomCheck, Limits) {
 
 /// The examples' lines, converted by the program and typed without their
 /// hidden forms.
-TEST_F(RomCheck, EveryLineOfTheExamples) {
+TEST_P(RomCheck, EveryLineOfTheExamples) {
   Tally tally;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(TAPELOOM_SOURCE_DIR "/examples")) {
@@ -436,7 +511,7 @@ TEST_F(RomCheck, EveryLineOfTheExamples) {
 
 /// The lines the issue names, converted from their source text: each one
 /// refused by the ROM and by the check.
-TEST_F(RomCheck, TheIssuesExamples) {
+TEST_P(RomCheck, TheIssuesExamples) {
   const char* const kLines[] = {"20 LET =5",          "10 PRINT \"hello",  "10 IF a THEN 100", "10 FOR i=1 10",
                                 "10 DEF FNa(x)=x*x", "10 GO  TO 10",      "80 PRINT \\a;\\b",  "10 LET play=1"};
   Tally tally;
@@ -453,6 +528,8 @@ TEST_F(RomCheck, TheIssuesExamples) {
   expect_agreement(tally, "the issue's examples");
   EXPECT_EQ(tally.refused, 8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roms, RomCheck, ::testing::Values(Basic::spectrum48, Basic::spectrum128), basic_name);
 
 }  // namespace
 }  // namespace tapeloom
