@@ -80,6 +80,9 @@ struct Settings {
   bool syntax_check = false;       ///< refuse what the 48K's editor refuses (-c)
   bool run_warnings = false;       ///< warn of what a run would stop at (-w)
   bool gnu_messages = false;       ///< messages as FILE:LINE:COLUMN: ... (--gnu-messages)
+  /// The program is for the 128 (-m 128): the check, and the count of lines
+  /// it would refuse, are those of the 128's BASIC.
+  bool machine_128 = false;
   uint16_t startline = kNoAutostart; ///< auto-start line for the tape header
   int16_t autostart = 10;          ///< first generated line number (-s)
   int16_t autoincr = 2;            ///< step between generated numbers (-i)

@@ -45,7 +45,7 @@ TEST(CheckCli, TheIssuesExamplesAreRefusedOneMessageEach) {
             "line 7: Spectrum line 70, statement 1, column 5: a statement must begin with a command keyword\n"
             "line 8: Spectrum line 80, statement 1, column 10: a value is needed here\n"
             "line 9: Spectrum line 90, statement 1, column 8: a variable must follow LET (SPECTRUM and PLAY are "
-            "no keywords on the 48K, but graphics characters)\n");
+            "no keywords on the 48K, but graphics characters; -m 128 checks the line for the 128)\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.tap")));
 
   // Without -c the tape is written, and one warning counts the lines.
@@ -53,6 +53,48 @@ TEST(CheckCli, TheIssuesExamplesAreRefusedOneMessageEach) {
   EXPECT_EQ(unchecked.status, 0);
   EXPECT_EQ(unchecked.err, "warning: 8 lines would be refused by the 48K's editor, the first at line 2; -c lists them\n");
   EXPECT_TRUE(std::filesystem::exists(dir.file("out.tap")));
+}
+
+TEST(CheckCli, TheMachine128ChecksAsThe128sBasic) {
+  const std::string source =
+      "10 PLAY \"a\",\"b\"\n"
+      "20 SPECTRUM\n"
+      "30 CAT !\n"
+      "40 PLAY 1\n"
+      "50 SAVE !\"x\" CODE\n"
+      "60 IF INKEY$=\"\" THEN PLAY \"c\": GO TO 60\n";
+  TempDir dir;
+  // The 128's own commands pass; its own refusals in the same form.
+  const Outcome on_128 = convert_text(dir, source, {"-c", "-m", "128"});
+  EXPECT_EQ(on_128.status, 1);
+  EXPECT_EQ(on_128.err,
+            "line 4: Spectrum line 40, statement 1, column 10: a string is needed here, not a number\n"
+            "line 5: Spectrum line 50, statement 1, column 18: SAVE ... CODE needs a start and a length\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.tap")));
+  // On the 48K, PLAY and SPECTRUM are refused, with the word that -m 128
+  // checks them for the 128.
+  const Outcome on_48 = convert_text(dir, source, {"--check", "--machine=48"});
+  EXPECT_EQ(on_48.status, 1);
+  const std::string hint =
+      " (SPECTRUM and PLAY are no keywords on the 48K, but graphics characters; -m 128 checks the line for the 128)\n";
+  EXPECT_EQ(on_48.err,
+            "line 1: Spectrum line 10, statement 1, column 9: a statement must begin with a command keyword" + hint +
+                "line 2: Spectrum line 20, statement 1, column 12: a statement must begin with a command keyword" +
+                hint + "line 3: Spectrum line 30, statement 1, column 8: ':' or the end of the line expected\n" +
+                "line 4: Spectrum line 40, statement 1, column 9: a statement must begin with a command keyword" +
+                hint + "line 5: Spectrum line 50, statement 1, column 9: a value is needed here\n" +
+                "line 6: Spectrum line 60, statement 2, column 27: a statement must begin with a command keyword" +
+                hint);
+  // Without -c the warning counts the 128's refusals, and an options line
+  // may choose the machine.
+  const Outcome unchecked = convert_text(dir, source, {"-m", "128"});
+  EXPECT_EQ(unchecked.status, 0);
+  EXPECT_EQ(unchecked.err, "warning: 2 lines would be refused by the 128's editor, the first at line 4; -c lists them\n");
+  const Outcome from_line = convert_text(dir, "# tapeloom -m 128\n" + source, {"-c"});
+  EXPECT_EQ(from_line.err,
+            "line 5: Spectrum line 40, statement 1, column 10: a string is needed here, not a number\n"
+            "line 6: Spectrum line 50, statement 1, column 18: SAVE ... CODE needs a start and a length\n");
+  EXPECT_EQ(convert_text(dir, "# tapeloom -m 128\n10 PLAY \"a\"\n", {"-c", "-m", "48"}).status, 1);
 }
 
 TEST(CheckCli, ColumnsFollowTheSourceText) {

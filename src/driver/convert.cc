@@ -26,11 +26,16 @@ void start_columns(LineBuffers& lines) {
   for (size_t i = 0; i <= end; ++i) lines.linecol[i] = static_cast<uint16_t>(i);
 }
 
+/// The BASIC that checks the lines, as the settings choose it.
+check::Basic basic_of(const Settings& settings) {
+  return settings.machine_128 ? check::Basic::spectrum128 : check::Basic::spectrum48;
+}
+
 /// With -c: checks the encoded line of `n` bytes (from `body` in `linebuf`)
-/// as the 48K's editor would, and notes the message of a refused line in
-/// `refusals`.
+/// as the editor of the chosen machine would, and notes the message of a
+/// refused line in `refusals`.
 void check_encoded_line(LineBuffers& lines, const Settings& settings, std::string& refusals, size_t body, size_t n) {
-  const check::LineVerdict verdict = check::check_line({lines.outbuf.data(), n});
+  const check::LineVerdict verdict = check::check_line({lines.outbuf.data(), n}, basic_of(settings));
   if (verdict.accepted) return;
   encode_line_columns(lines, body, settings.rom_numbers);
   size_t pos = lines.outcol[verdict.stored_offset];
@@ -59,11 +64,11 @@ void check_encoded_line(LineBuffers& lines, const Settings& settings, std::strin
   refusals += '\n';
 }
 
-/// Without -c: counts the encoded line of `n` bytes when the 48K's editor
-/// would refuse it, noting the source line of the first. Only the verdict is
-/// asked for: where and why are -c's to tell.
+/// Without -c: counts the encoded line of `n` bytes when the chosen
+/// machine's editor would refuse it, noting the source line of the first.
+/// Only the verdict is asked for: where and why are -c's to tell.
 void count_refused_line(Conversion& conv, size_t n) {
-  if (check::line_accepted({conv.lines.outbuf.data(), n})) return;
+  if (check::line_accepted({conv.lines.outbuf.data(), n}, basic_of(conv.settings))) return;
   if (conv.refused_lines++ == 0) conv.first_refused_line = conv.lines.srcline;
 }
 
@@ -82,7 +87,9 @@ void run_passes(Conversion& conv) {
 
 /// The warnings about the whole program, once it has been converted.
 void warn_about_program(Conversion& conv) {
-  if (conv.refused_lines > 0) conv.warn(refused_lines_warning(conv.refused_lines, conv.first_refused_line));
+  if (conv.refused_lines > 0) {
+    conv.warn(refused_lines_warning(conv.refused_lines, conv.first_refused_line, conv.settings.machine_128));
+  }
   if (const auto start = start_warning(conv.program.image(), conv.settings)) conv.warn(*start);
 }
 

@@ -21,18 +21,20 @@ using cli::Option;
 constexpr int kGnuMessages = cli::kFirstOwnId;
 
 /// Every option of the converter, in the order of the usage text.
-constexpr std::array<Option, 18> kOptions = {{
+constexpr std::array<Option, 19> kOptions = {{
     {'3', '3', "plus3", "", "output a +3DOS file of the program (no tape).", ""},
     {'a', 'a', "autostart", "line", "set auto-start line of basic file (default none).",
      "The `a' option takes a line number arg."},
     {'b', 'b', "block", "file@addr", "add a CODE block from a file, loading at addr (repeatable).",
      "The `b' option takes a file@address arg."},
-    {'c', 'c', "check", "", "check each line's syntax as the 48K Spectrum's editor does.", ""},
+    {'c', 'c', "check", "", "check each line's syntax as the Spectrum's editor does.", ""},
     {'e', 'e', "rom-numbers", "", "store numbers as the 48K ROM's editor does (default exact).", ""},
     cli::kUsageOption,
     {'i', 'i', "increment", "incr", "in labels mode, set line number incr. (default 2).",
      "The `i' option takes a line incr. arg."},
     {'l', 'l', "labels", "", "use labels rather than line numbers.", ""},
+    {'m', 'm', "machine", "48|128", "the Spectrum -c checks for: 48 (default) or 128.",
+     "The `m' option takes a machine arg, 48 or 128."},
     {'n', 'n', "name", "speccy_filename", "set Spectrum filename (to be given in tape header).",
      "The `n' option takes a Spectrum filename arg."},
     {'o', 'o', "output", "output_file", "specify output file (default `out.tap').",
@@ -51,7 +53,7 @@ constexpr std::array<Option, 18> kOptions = {{
 
 /// The letters an options line may set: none names a path; -3 alone
 /// changes the kind of output, where the command line chose no other.
-constexpr std::string_view kFromSource = "nalsie3";
+constexpr std::string_view kFromSource = "nalsie3m";
 
 /// The value of a digit of base `base` (10 or 16), or -1.
 int digit_value(uint8_t c, int base) {
@@ -89,6 +91,12 @@ std::optional<OptionsResult> apply_option(Settings& settings, int id, const char
       break;
     case 'l':
       settings.use_labels = true;
+      break;
+    case 'm':
+      if (std::string_view(arg) != "48" && std::string_view(arg) != "128") {
+        throw Error("The machine must be 48 or 128.");
+      }
+      settings.machine_128 = std::string_view(arg) == "128";
       break;
     case 'n':
       settings.speccy_filename = arg;  // read and cut by the tape writer (tape/tape.h)

@@ -1,15 +1,16 @@
 // The converter's command line.
 //
-//   usage: tapeloom [-cehlr] [-a line] [-b file@addr] [-i incr] [-n speccy_filename]
-//                   [-o output_file] [-S screen_file] [-s line] [input_file]
+//   usage: tapeloom [-3cehlrtw] [-a line] [-b file@addr] [-i incr] [-m 48|128]
+//                   [-n speccy_filename] [-o output_file] [-S screen_file]
+//                   [-s line] [input_file]
 //
 // One table (kOptions in options.cc) gives every option its letter, its
 // long name, its argument and its usage line; cli/options.h reads the
 // command line by it. A source may carry the options its tape was made
 // with in an options line, "# tapeloom -n hello -a 10", among the comment
 // lines at its top, as tapeloom-list writes it: of it only -n, -a, -l, -s,
-// -i and -e are taken, never a file name nor -r, and the command line
-// overrides it.
+// -i, -e, -3 and -m are taken, never a file name nor -r, and the command
+// line overrides it.
 
 #ifndef TAPELOOM_DRIVER_OPTIONS_H_
 #define TAPELOOM_DRIVER_OPTIONS_H_
@@ -45,7 +46,7 @@ OptionsResult parse_options(Settings& settings, int argc, const char* const argv
 bool is_options_line(std::string_view line);
 
 /// Takes from the options line `line` (is_options_line), line `srcline` of
-/// the source, its -n, -a, -l, -s, -i, -e and -3 into `settings`, except
+/// the source, its -n, -a, -l, -s, -i, -e, -3 and -m into `settings`, except
 /// those the command line gave (`given`), and -3 where the command line
 /// chose another output (-r, -t or a name ending in .tzx, -b, -S). Throws Error("line N: " and the
 /// option's message) for a faulty value.

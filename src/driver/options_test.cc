@@ -32,13 +32,13 @@ class Args {
 };
 
 auto fields(const Settings& s) {
-  return std::tie(s.output_tap, s.output_tzx, s.output_plus3, s.use_labels, s.rom_numbers, s.startline, s.autostart, s.autoincr, s.startlabel,
+  return std::tie(s.output_tap, s.output_tzx, s.output_plus3, s.use_labels, s.rom_numbers, s.machine_128, s.startline, s.autostart, s.autoincr, s.startlabel,
                   s.speccy_filename, s.infile, s.outfile);
 }
 
 std::string describe(const Settings& s) {
   std::ostringstream os;
-  os << "tap=" << s.output_tap << " tzx=" << s.output_tzx << " plus3=" << s.output_plus3 << " labels=" << s.use_labels << " rom_numbers=" << s.rom_numbers << " startline=" << s.startline
+  os << "tap=" << s.output_tap << " tzx=" << s.output_tzx << " plus3=" << s.output_plus3 << " labels=" << s.use_labels << " rom_numbers=" << s.rom_numbers << " machine_128=" << s.machine_128 << " startline=" << s.startline
      << " autostart=" << s.autostart << " autoincr=" << s.autoincr << " startlabel='"
      << s.startlabel << "' name='" << s.speccy_filename << "' in='" << s.infile << "' out='"
      << s.outfile << "'";
@@ -129,6 +129,11 @@ const AcceptCase kAccepted[] = {
     {{"--plus3", "-a", "10", "-o", "prog.tzx"},
      [](Settings& s) { s.output_plus3 = true; s.startline = 10; s.outfile = "prog.tzx"; }},
     {{"-3l"}, [](Settings& s) { s.output_plus3 = true; s.use_labels = true; }},
+    // The machine the check is for; the last one given counts.
+    {{"-m", "128"}, [](Settings& s) { s.machine_128 = true; }},
+    {{"-cm128"}, [](Settings& s) { s.syntax_check = true; s.machine_128 = true; }},
+    {{"--machine=128", "-m", "48"}, [](Settings&) {}},
+    {{"-m", "48"}, [](Settings&) {}},
 };
 
 TEST(ParseOptions, AcceptedCommandLines) {
@@ -231,6 +236,10 @@ const RefuseCase kRefused[] = {
     {{"-3", "-t"}, "The `3' option writes a +3DOS file, which a TZX tape image (-t) is not."},
     {{"-3", "-S", "s.scr"}, "The `b' and `S' options add tape blocks, which a +3DOS file (-3) cannot hold."},
     {{"-b", "g@1", "--plus3"}, "The `b' and `S' options add tape blocks, which a +3DOS file (-3) cannot hold."},
+    {{"-m"}, "The `m' option takes a machine arg, 48 or 128."},
+    {{"-m", "64"}, "The machine must be 48 or 128."},
+    {{"-m", "+3"}, "The machine must be 48 or 128."},
+    {{"--machine=128k"}, "The machine must be 48 or 128."},
 };
 
 TEST(ParseOptions, RefusedCommandLines) {
@@ -348,7 +357,7 @@ TEST(OptionsLine, TheFormIsTapeloomAndOptionsOnly) {
 
 TEST(OptionsLine, TakesOnlyTheSourcesOptionsAndYieldsToTheCommandLine) {
   Settings s;
-  apply_options_line(s, "# tapeloom -n 'it'\\''s game' -a @go -l -s 100 -i 5 -e -c -r -o x.tap -b b@1 -S s.scr",
+  apply_options_line(s, "# tapeloom -n 'it'\\''s game' -a @go -l -s 100 -i 5 -e -m 128 -c -r -o x.tap -b b@1 -S s.scr",
                      2, {});
   Settings expected;
   expected.speccy_filename = "it's game";
@@ -357,6 +366,7 @@ TEST(OptionsLine, TakesOnlyTheSourcesOptionsAndYieldsToTheCommandLine) {
   expected.autostart = 100;
   expected.autoincr = 5;
   expected.rom_numbers = true;
+  expected.machine_128 = true;
   EXPECT_TRUE(fields(s) == fields(expected)) << describe(s);
   EXPECT_FALSE(s.syntax_check);
   EXPECT_TRUE(s.blocks.empty());
@@ -377,6 +387,7 @@ TEST(OptionsLine, TakesOnlyTheSourcesOptionsAndYieldsToTheCommandLine) {
            {"# tapeloom -a ten", "line 3: Auto-start line must be in the range 0 to 9999."},
            {"# tapeloom -l -i 0", "line 3: Label line incr. must be in the range 1 to 1000."},
            {"# tapeloom -a @abcdefghijklmnopq", "line 3: Auto-start label too long"},
+           {"# tapeloom -m 64", "line 3: The machine must be 48 or 128."},
        }) {
     Settings t;
     try {
@@ -428,7 +439,7 @@ TEST(UsageText, ExactLines) {
   const std::vector<std::string> lines = lines_of(usage_text());
   const std::vector<std::string> after_banner = {
       "",
-      "usage: tapeloom [-3cehlrtw] [-a line] [-b file@addr] [-i incr]",
+      "usage: tapeloom [-3cehlrtw] [-a line] [-b file@addr] [-i incr] [-m 48|128]",
       "                [-n speccy_filename] [-o output_file] [-S screen_file]",
       "                [-s line] [input_file]",
       "       tapeloom --help | --version",
@@ -436,11 +447,12 @@ TEST(UsageText, ExactLines) {
       "  -3, --plus3        output a +3DOS file of the program (no tape).",
       "  -a, --autostart    set auto-start line of basic file (default none).",
       "  -b, --block        add a CODE block from a file, loading at addr (repeatable).",
-      "  -c, --check        check each line's syntax as the 48K Spectrum's editor does.",
+      "  -c, --check        check each line's syntax as the Spectrum's editor does.",
       "  -e, --rom-numbers  store numbers as the 48K ROM's editor does (default exact).",
       "  -h                 give this usage help.",
       "  -i, --increment    in labels mode, set line number incr. (default 2).",
       "  -l, --labels       use labels rather than line numbers.",
+      "  -m, --machine      the Spectrum -c checks for: 48 (default) or 128.",
       "  -n, --name         set Spectrum filename (to be given in tape header).",
       "  -o, --output       specify output file (default `out.tap').",
       "  -r, --raw          output raw headerless file (default is .tap file).",

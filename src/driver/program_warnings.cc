@@ -18,10 +18,11 @@ int first_line_from(std::span<const uint8_t> image, unsigned start) {
 
 }  // namespace
 
-std::string refused_lines_warning(int count, int first) {
+std::string refused_lines_warning(int count, int first, bool machine_128) {
   const std::string line = "line " + std::to_string(first);
-  if (count == 1) return "warning: 1 line would be refused by the 48K's editor: " + line + "; -c shows where and why";
-  return "warning: " + std::to_string(count) + " lines would be refused by the 48K's editor, the first at " + line +
+  const std::string editor = machine_128 ? "the 128's editor" : "the 48K's editor";
+  if (count == 1) return "warning: 1 line would be refused by " + editor + ": " + line + "; -c shows where and why";
+  return "warning: " + std::to_string(count) + " lines would be refused by " + editor + ", the first at " + line +
          "; -c lists them";
 }
 

@@ -15,9 +15,10 @@
 
 namespace tapeloom {
 
-/// The warning about `count` lines (at least 1) that the 48K's editor would
-/// refuse, the first of them on source line `first`.
-std::string refused_lines_warning(int count, int first);
+/// The warning about `count` lines (at least 1) that the 48K's editor (the
+/// 128's, with `machine_128`) would refuse, the first of them on source line
+/// `first`.
+std::string refused_lines_warning(int count, int first, bool machine_128 = false);
 
 /// The warning about how the program in `image` starts, or none. An empty
 /// image does nothing (and as a tape it does not even load); an auto-start
