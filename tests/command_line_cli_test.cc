@@ -195,6 +195,25 @@ TEST_F(CommandLine, TheListingsOptionsLineIsTakenBack) {
   EXPECT_EQ(read_file(file("back.tap")), tape("-n other -a 10 -e", "10 PRINT .5\n20 GO TO 10\n"));
 }
 
+TEST_F(CommandLine, AListingOfA128ProgramIsCheckedForThe128) {
+  // PLAY as a keyword makes the listing's options line say -m 128, so -c
+  // checks it back for the 128; in a string or a comment it does not.
+  write_file(file("music.bas"), "10 PLAY \"cde\": SPECTRUM\n20 GO TO 10\n");
+  ASSERT_EQ(sh("tapeloom -n music -o music.tap music.bas").status, 0);
+  ASSERT_EQ(sh("tapeloom-list -o listed.bas music.tap").status, 0);
+  ASSERT_NE(read_file(file("listed.bas")).find("\n# tapeloom -n music -m 128\n"), std::string::npos)
+      << read_file(file("listed.bas"));
+  const Outcome back = sh("tapeloom -c -o back.tap listed.bas");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(read_file(file("back.tap")), read_file(file("music.tap")));
+
+  write_file(file("text.bas"), "10 PRINT \"\\{164}\": REM \\{163}\n");
+  ASSERT_EQ(sh("tapeloom -n text -o text.tap text.bas").status, 0);
+  ASSERT_EQ(sh("tapeloom-list -o text_listed.bas text.tap").status, 0);
+  EXPECT_NE(read_file(file("text_listed.bas")).find("\n# tapeloom -n text\n"), std::string::npos)
+      << read_file(file("text_listed.bas"));
+}
+
 TEST_F(CommandLine, WhatAnOptionsLineMayChoose) {
   const struct {
     const char* what;

@@ -153,6 +153,9 @@ class Lister {
     ProgramScan scan = scan_program(program.program(), label + ": ");
     const Listing lines = list_lines(scan, label);
     if (scan.reading == NumberReading::rom) options += " -e";
+    // SPECTRUM and PLAY are keywords on the 128 only: the program is for it,
+    // and converting the listing back with -c checks it there.
+    if (scan.keywords_128) options += " -m 128";
     if (!options.empty()) out.text += "# tapeloom" + options + "\n";
     out.text += scan_comments(scan);
 

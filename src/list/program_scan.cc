@@ -54,6 +54,7 @@ class BodyScan {
         i = take_head(i);
         from = i;
       } else {
+        if ((b == kSpectrumCode || b == kPlayCode) && !in_string && !comment) scan_.keywords_128 = true;
         ++i;
       }
     }

@@ -64,6 +64,9 @@ struct ProgramScan {
   LiteralCount literals;                         ///< the evidence for it
   std::vector<FilledSlot> slots;                 ///< the slots that held values, in order
   std::vector<uint8_t> cleared;                  ///< the image, every DEF FN slot zeros
+  /// A line holds SPECTRUM or PLAY as a keyword (outside strings and
+  /// comments): codes that only the 128's BASIC takes for keywords.
+  bool keywords_128 = false;
 };
 
 /// Scans the program image `image`. Throws Error, its message begun by
