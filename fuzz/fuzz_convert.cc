@@ -12,7 +12,8 @@
 //   3..4   -i argument: v % 1002, so 0 to 1001
 //   5..6   -a line argument: (v % 10002) - 1
 //   7      bytes the source hands out per read; 0 means 4096
-//   8      length of the -n name (low 4 bits: 0 to 15); bit 4 -e, bit 5 -c
+//   8      length of the -n name (low 4 bits: 0 to 15); bit 4 -e, bit 5 -c,
+//          bit 6 -m 128
 //   9      length of the -a label (low 5 bits: 0 to 31)
 //   10...  the name, then the label, then the BASIC source (all the rest)
 //
@@ -89,6 +90,7 @@ struct Plan {
   std::optional<std::string> name;       ///< -n
   bool seekable = true;
   bool check = false;             ///< -c
+  bool machine_128 = false;       ///< -m 128
   size_t chunk = 4096;
   std::string source;
 };
@@ -108,6 +110,7 @@ Plan decode(const uint8_t* data, size_t size) {
   plan.chunk = at(7) == 0 ? 4096 : at(7);
   plan.rom_numbers = at(8) & 0x10;
   plan.check = at(8) & 0x20;
+  plan.machine_128 = at(8) & 0x40;
   size_t pos = 10;
   const auto take = [&](size_t n) {
     std::string text;
@@ -145,6 +148,7 @@ Outcome convert(const Plan& plan, size_t chunk, bool through_head = false) {
   };
   if (plan.labels) words.emplace_back("-l");
   if (plan.check) words.emplace_back("-c");
+  if (plan.machine_128) add("-m", "128");
   if (plan.raw) words.emplace_back("-r");
   if (plan.rom_numbers) words.emplace_back("-e");
   if (plan.start) add("-s", std::to_string(*plan.start));
