@@ -201,8 +201,16 @@ TEST_F(CommandLine, AListingOfA128ProgramIsCheckedForThe128) {
   write_file(file("music.bas"), "10 PLAY \"cde\": SPECTRUM\n20 GO TO 10\n");
   ASSERT_EQ(sh("tapeloom -n music -o music.tap music.bas").status, 0);
   ASSERT_EQ(sh("tapeloom-list -o listed.bas music.tap").status, 0);
-  ASSERT_NE(read_file(file("listed.bas")).find("\n# tapeloom -n music -m 128\n"), std::string::npos)
+  ASSERT_NE(read_file(file("listed.bas")).find("\n# tapeloom -n music -m 128\n"
+                                               "# SPECTRUM and PLAY are keywords here: the program is for the 128 "
+                                               "(-m 128)\n"),
+            std::string::npos)
       << read_file(file("listed.bas"));
+  // A raw image has no options line: the comment says it alone.
+  ASSERT_EQ(sh("tapeloom -r -o music.raw music.bas").status, 0);
+  ASSERT_EQ(sh("tapeloom-list -r -o raw_listed.bas music.raw").status, 0);
+  EXPECT_EQ(read_file(file("raw_listed.bas")).rfind("# SPECTRUM and PLAY are keywords here", 0), 0u)
+      << read_file(file("raw_listed.bas"));
   const Outcome back = sh("tapeloom -c -o back.tap listed.bas");
   EXPECT_EQ(back.status, 0) << back.err;
   EXPECT_EQ(read_file(file("back.tap")), read_file(file("music.tap")));
@@ -210,7 +218,7 @@ TEST_F(CommandLine, AListingOfA128ProgramIsCheckedForThe128) {
   write_file(file("text.bas"), "10 PRINT \"\\{164}\": REM \\{163}\n");
   ASSERT_EQ(sh("tapeloom -n text -o text.tap text.bas").status, 0);
   ASSERT_EQ(sh("tapeloom-list -o text_listed.bas text.tap").status, 0);
-  EXPECT_NE(read_file(file("text_listed.bas")).find("\n# tapeloom -n text\n"), std::string::npos)
+  EXPECT_NE(read_file(file("text_listed.bas")).find("\n# tapeloom -n text\n10 "), std::string::npos)
       << read_file(file("text_listed.bas"));
 }
 

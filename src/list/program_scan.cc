@@ -168,6 +168,7 @@ std::string scan_comments(const ProgramScan& scan) {
   const bool rom = scan.reading == NumberReading::rom;
   if (rom) text += "# numbers as the 48K ROM's editor stores them (-e)\n";
   if (!rom && scan.literals.exact_only > 0) text += "# numbers exact, as the converter writes them without -e\n";
+  if (scan.keywords_128) text += "# SPECTRUM and PLAY are keywords here: the program is for the 128 (-m 128)\n";
   for (const FilledSlot& slot : scan.slots) {
     text += "# line " + std::to_string(slot.line) + ": the DEF FN value slot of " + slot.param + " holds " +
             describe_form(slot.form) + "; the converter writes zeros\n";

@@ -74,7 +74,8 @@ struct ProgramScan {
 ProgramScan scan_program(std::span<const uint8_t> image, const std::string& where);
 
 /// The comment lines ("# ...\n") that say what the scan found: the reading
-/// (unless no literal tells the two apart) and each filled slot. A literal
+/// (unless no literal tells the two apart), the 128's keywords, and each
+/// filled slot. A literal
 /// the reading does not give is not named here: its line does not come
 /// back, and the lister's note names it.
 std::string scan_comments(const ProgramScan& scan);
