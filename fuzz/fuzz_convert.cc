@@ -321,7 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         from = end + 1;
       }
       require(!plain.program_warnings.empty() &&
-                  plain.program_warnings[0] == tapeloom::refused_lines_warning(refused, first),
+                  plain.program_warnings[0] == tapeloom::refused_lines_warning(refused, first, plan.machine_128),
               "without -c the refused lines are counted, the first named");
     }
   }
