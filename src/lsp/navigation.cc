@@ -160,6 +160,15 @@ json rename(const View& view, const json& params, const DocumentSettings& settin
   // Every name: a definition's and a reference's, the '@' kept.
   std::vector<program::Span> names;
   for (const program::Span& span : places(view, subject, true, true)) names.push_back({span.offset + 1, subject.name.size()});
+  // The auto-start label of the options line ("-a @name") too.
+  const program::Span options = view.doc.analysis.refs.options_line;
+  const std::string_view head = view.text(options.offset, options.length);
+  for (size_t at = head.find("@" + subject.name); at != std::string_view::npos; at = head.find("@" + subject.name, at + 1)) {
+    const size_t end = at + 1 + subject.name.size();
+    if ((at == 0 || head[at - 1] == ' ' || head[at - 1] == 'a') && (end == head.size() || head[end] == ' ')) {
+      names.push_back({options.offset + at + 1, subject.name.size()});
+    }
+  }
   std::sort(names.begin(), names.end(), [](const program::Span& a, const program::Span& b) { return a.offset < b.offset; });
   // The renamed text must store what the text stores now.
   std::string renamed;

@@ -135,8 +135,16 @@ Document& Server::document(const json& params) {
   return *doc;
 }
 
+DocumentSettings Server::settings_for(const Document& doc) const {
+  DocumentSettings settings = settings_;
+  // A file named *.lbas is a labels-mode source, unless the settings say
+  // which mode it is.
+  if (!settings.given.test('l') && doc.uri.ends_with(".lbas")) settings.labels = true;
+  return settings;
+}
+
 void Server::refresh(Document& doc) {
-  doc.analyse_with(settings_);
+  doc.analyse_with(settings_for(doc));
   send_(json{{"jsonrpc", "2.0"},
              {"method", "textDocument/publishDiagnostics"},
              {"params", diagnostics(View{doc, encoding_})}}
@@ -163,11 +171,11 @@ json Server::request(const std::string& method, const json& params) {
   if (what == "hover") return hover(view, params);
   if (what == "definition") return definition(view, params);
   if (what == "references") return references(view, params);
-  if (what == "rename") return rename(view, params, settings_);
+  if (what == "rename") return rename(view, params, settings_for(doc));
   if (what == "documentSymbol") return document_symbols(view);
   if (what == "codeAction") return code_actions(view, params);
   if (what == "completion") return completion(view, params);
-  if (what == "formatting") return formatting(view, settings_);
+  if (what == "formatting") return formatting(view, settings_for(doc));
   if (what == "semanticTokens/full") return semantic_tokens(view);
   throw Failure{kMethodNotFound, "no such method: " + method};
 }

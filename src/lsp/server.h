@@ -62,6 +62,9 @@ class Server {
 
   /// The document a request's params name; throws Failure when it is not open.
   Document& document(const json& params);
+  /// The settings `doc` is read with: the editor's, and for a name ending
+  /// in .lbas labels mode unless they chose the mode.
+  DocumentSettings settings_for(const Document& doc) const;
   /// Reads `doc` again and publishes its diagnostics.
   void refresh(Document& doc);
 

@@ -1,0 +1,312 @@
+// tapeloom-lsp through whole sessions with the tests' own client: on the
+// shipped examples and on broken copies of them, every answer's range is
+// checked against the text, and every edit the server offers is put into
+// the text and checked with the converter and the renumberer themselves.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "lsp_client.h"
+#include "process.h"
+
+namespace tapeloom::testing {
+namespace {
+
+const std::string kSourceDir = TAPELOOM_SOURCE_DIR;
+const std::string kServer = TAPELOOM_LSP_BINARY;
+
+std::string example(const std::string& name) { return read_file(kSourceDir + "/examples/" + name); }
+
+/// The program image the converter makes of `text` (with `options`), or
+/// "refused: " and its message.
+std::string image_of(const std::string& text, const Args& options = {}) {
+  TempDir dir;
+  write_file(dir.file("in.bas"), text);
+  Args args = options;
+  args.insert(args.end(), {"-r", "-o", dir.file("out.bin"), dir.file("in.bas")});
+  const Outcome outcome = run_program(command(TAPELOOM_BINARY, args));
+  if (outcome.status != 0) return "refused: " + outcome.err;
+  return read_file(dir.file("out.bin"));
+}
+
+/// What tapeloom-renum makes of `text` with `options`.
+std::string renumbered(const std::string& text, const Args& options) {
+  TempDir dir;
+  write_file(dir.file("in.bas"), text);
+  Args args = options;
+  args.insert(args.end(), {"-o", dir.file("out.bas"), dir.file("in.bas")});
+  const Outcome outcome = run_program(command(TAPELOOM_RENUM_BINARY, args));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  return read_file(dir.file("out.bas"));
+}
+
+/// The position of the first `what` in `text` (after `after`), as JSON;
+/// the text before it is ASCII in these tests except where said.
+json position_of(const std::string& text, const std::string& what, size_t after = 0) {
+  const size_t at = text.find(what, after);
+  EXPECT_NE(at, std::string::npos) << what;
+  const size_t line_start = text.rfind('\n', at == 0 ? 0 : at - 1);
+  const size_t start = line_start == std::string::npos || at == 0 ? 0 : line_start + 1;
+  size_t line = 0;
+  for (size_t k = 0; k < start; ++k) line += text[k] == '\n';
+  return {{"line", line}, {"character", at - start}};
+}
+
+json doc(const std::string& uri) { return {{"uri", uri}}; }
+
+/// An open document in a running, initialized server.
+struct Session {
+  LspClient client{kServer};
+  std::string uri = "file:///work/program.bas";
+  std::string text;
+
+  explicit Session(std::string source, const json& init = {{"capabilities", json::object()}},
+                   std::string name = "file:///work/program.bas")
+      : uri(std::move(name)), text(std::move(source)) {
+    client.initialize(init);
+    client.notify("textDocument/didOpen",
+                  {{"textDocument", {{"uri", uri}, {"languageId", "zxbasic"}, {"version", 1}, {"text", text}}}});
+  }
+  json diagnostics() { return client.notification("textDocument/publishDiagnostics")["params"]; }
+  json ask(const std::string& method, json params = json::object()) {
+    params["textDocument"] = doc(uri);
+    return client.answer(client.request(method, params));
+  }
+  json at(const std::string& method, const std::string& what, size_t after = 0) {
+    return ask(method, {{"position", position_of(text, what, after)}});
+  }
+  /// The messages and the text each diagnostic's range covers.
+  std::vector<std::pair<std::string, std::string>> seen(const json& params) {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const json& d : params["diagnostics"]) found.emplace_back(d["message"], text_of(text, d["range"]));
+    return found;
+  }
+  int end() {
+    EXPECT_TRUE(client.answer(client.request("shutdown", nullptr))["result"].is_null());
+    client.notify("exit", nullptr);
+    return client.finish();
+  }
+};
+
+/// hello.bas broken in three lines: a number too big, a GO TO with no
+/// line, a string never closed; and a line number out of order.
+std::string broken_hello() {
+  std::string text = example("hello.bas");
+  text.replace(text.find("30 FOR i=1 TO 10"), 16, "30 FOR i=1 TO 1e999");
+  text.replace(text.find("50 NEXT i"), 9, "50 GO TO");
+  text.replace(text.find("70 PAUSE 0"), 10, "70 PRINT \"Bye");
+  text += "75 CLS\n";
+  return text;
+}
+
+TEST(LspSession, DiagnosticsNameEveryFaultyLineWithItsExactMessageAndText) {
+  Session s(broken_hello());
+  const json params = s.diagnostics();
+  EXPECT_EQ(params["uri"], s.uri);
+  EXPECT_EQ(params["version"], 1);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"line 5: exponent out of range (number too big)", "30 FOR i=1 TO 1e999"},
+      {"line 7: Spectrum line 50, statement 1, column 9: a value is needed here", "O"},
+      {"line 9: Spectrum line 70, statement 1, column 14: the string has no closing '\"'", "e"},
+      {"line 11: line no. not greater than previous one", "75 CLS"},
+  };
+  EXPECT_EQ(s.seen(params), expected);
+  // Each error is one the converter gives for that line alone.
+  std::string only_first = example("hello.bas");
+  only_first.replace(only_first.find("30 FOR i=1 TO 10"), 16, "30 FOR i=1 TO 1e999");
+  EXPECT_EQ(image_of(only_first), "refused: " + expected[0].first + "\n");
+  for (const json& d : params["diagnostics"]) EXPECT_EQ(d["severity"], 1);
+
+  // An incremental change mends line 30: the others stay.
+  const json range = {{"start", position_of(s.text, "1e999")}, {"end", position_of(s.text, "\n", s.text.find("1e999"))}};
+  s.client.notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", s.uri}, {"version", 2}}},
+                   {"contentChanges", json::array({{{"range", range}, {"text", "10"}}})}});
+  s.text = apply_edits(s.text, json::array({{{"range", range}, {"newText", "10"}}}));
+  const json changed = s.diagnostics();
+  EXPECT_EQ(changed["version"], 2);
+  EXPECT_EQ(s.seen(changed).size(), 3u);
+  EXPECT_EQ(s.seen(changed)[0].first, expected[1].first);
+
+  // A whole-text change that mends everything clears them.
+  s.client.notify("textDocument/didChange", {{"textDocument", {{"uri", s.uri}, {"version", 3}}},
+                                             {"contentChanges", json::array({{{"text", example("hello.bas")}}})}});
+  EXPECT_TRUE(s.diagnostics()["diagnostics"].empty());
+  EXPECT_EQ(s.end(), 0);
+}
+
+TEST(LspSession, HoverDefinitionReferencesAndSymbolsOnANumberedProgram) {
+  Session s("10 GO SUB 100: PRINT 0.1\n20 GO TO 15\n30 STOP\n100 RETURN\n");
+  EXPECT_TRUE(s.diagnostics()["diagnostics"].empty());
+
+  const json number = s.at("textDocument/hover", "0.1")["result"];
+  EXPECT_EQ(text_of(s.text, number["range"]), "0.1");
+  const std::string shown = number["contents"]["value"];
+  EXPECT_NE(shown.find("7D 4C CC CC CD"), std::string::npos) << shown;
+  // The 48K's editor stores 0.1 one bit lower.
+  EXPECT_NE(shown.find("(-e) stores `7D 4C CC CC CC`"), std::string::npos) << shown;
+
+  const json target = s.at("textDocument/hover", "15")["result"];
+  EXPECT_EQ(text_of(s.text, target["range"]), "15");
+  EXPECT_NE(target["contents"]["value"].get<std::string>().find("GO TO 15 reaches line 20:\n```\n20 GO TO 15\n```"),
+            std::string::npos);
+  const json keyword = s.at("textDocument/hover", "RETURN")["result"];
+  EXPECT_EQ(text_of(s.text, keyword["range"]), "RETURN");
+
+  const json definition = s.at("textDocument/definition", "100")["result"];
+  ASSERT_EQ(definition.size(), 1u);
+  EXPECT_EQ(definition[0]["range"]["start"]["line"], 3);
+  EXPECT_EQ(text_of(s.text, definition[0]["range"]), "100");
+
+  const json refs = s.ask("textDocument/references", {{"position", position_of(s.text, "20")},
+                                                     {"context", {{"includeDeclaration", true}}}})["result"];
+  ASSERT_EQ(refs.size(), 2u);
+  EXPECT_EQ(text_of(s.text, refs[0]["range"]), "20");
+  EXPECT_EQ(text_of(s.text, refs[1]["range"]), "15");
+
+  const json symbols = s.ask("textDocument/documentSymbol")["result"];
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(symbols[0]["name"], "GO SUB 100");
+  EXPECT_EQ(text_of(s.text, symbols[0]["selectionRange"]), "100");
+  EXPECT_EQ(text_of(s.text, symbols[0]["range"]), "100 RETURN");
+  EXPECT_EQ(s.end(), 0);
+}
+
+TEST(LspSession, CodeActionsRenumberAndConvertAsTheRenumbererDoes) {
+  const std::string text = example("hello.bas");
+  Session s(text);
+  s.diagnostics();
+  const json lines = {{"start", position_of(text, "40 PRINT")}, {"end", position_of(text, "60 PRINT")}};
+  const json actions = s.ask("textDocument/codeAction", {{"range", lines}, {"context", {{"diagnostics", json::array()}}}})["result"];
+  std::vector<std::string> titles;
+  for (const json& action : actions) titles.push_back(action["title"]);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Renumber the program", "Renumber lines 40 to 60", "Convert to labels"}));
+  const std::vector<Args> options = {{}, {"-f", "40", "-t", "60"}, {"--to-labels"}};
+  for (size_t k = 0; k < actions.size() && k < options.size(); ++k) {
+    const json edits = actions[k]["edit"]["changes"][s.uri];
+    EXPECT_EQ(apply_edits(text, edits), renumbered(text, options[k])) << titles[k];
+  }
+  EXPECT_EQ(s.end(), 0);
+}
+
+TEST(LspSession, FormattingUpperCasesKeywordsAndKeepsEveryStoredByte) {
+  const std::string text =
+      "10   print   \"a  b\";   1 :  goto 20\n"
+      "20 let x=1:rem  two  blanks  \n"
+      "30 for i=1 to 2: next i   \n"
+      "40 PRINT 1e999\n";
+  Session s(text);
+  s.diagnostics();
+  const json edits = s.ask("textDocument/formatting", {{"options", {{"tabSize", 4}, {"insertSpaces", true}}}})["result"];
+  const std::string formatted = apply_edits(text, edits);
+  EXPECT_EQ(formatted,
+            "10 PRINT \"a  b\"; 1 : GO TO 20\n"
+            "20 LET x=1:REM  two  blanks  \n"
+            "30 FOR i=1 TO 2: NEXT i\n"
+            "40 PRINT 1e999\n");
+  std::string good = text, good_formatted = formatted;
+  good.erase(good.find("40 PRINT"));
+  good_formatted.erase(good_formatted.find("40 PRINT"));
+  EXPECT_EQ(image_of(good_formatted), image_of(good));
+  EXPECT_EQ(s.end(), 0);
+}
+
+TEST(LspSession, LabelsModeNavigatesAndRenamesLabels) {
+  const std::string text = example("maze.lbas");
+  // A .lbas file is read in labels mode.
+  Session s(text, {{"capabilities", json::object()}}, "file:///work/maze.lbas");
+  EXPECT_TRUE(s.diagnostics()["diagnostics"].empty());
+  const size_t use = text.find("GO SUB @cell");
+  const json definition = s.at("textDocument/definition", "@cell", use)["result"];
+  ASSERT_EQ(definition.size(), 1u);
+  EXPECT_EQ(text_of(text, definition[0]["range"]), "@cell:");
+  EXPECT_EQ(definition[0]["range"]["start"], position_of(text, "@cell:"));
+
+  const json refs = s.ask("textDocument/references", {{"position", position_of(text, "@newmaze")},
+                                                     {"context", {{"includeDeclaration", false}}}})["result"];
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(text_of(text, refs[0]["range"]), "@newmaze");
+
+  const json renamed = s.ask("textDocument/rename", {{"position", position_of(text, "@cell", use)}, {"newName", "@tile"}});
+  const std::string after = apply_edits(text, renamed["result"]["changes"][s.uri]);
+  EXPECT_EQ(after.find("@cell"), std::string::npos);
+  EXPECT_NE(after.find("@tile:"), std::string::npos);
+  EXPECT_EQ(image_of(after, {"-l"}), image_of(text, {"-l"}));
+  EXPECT_NE(image_of(text, {"-l"}).rfind("refused", 0), 0u);
+  // A name the converter cannot take, and one that another label's name
+  // would swallow, are refused.
+  for (const std::string bad : {"9lives", "a b", "start", "@", "seventeen_letters"}) {
+    const json refused = s.ask("textDocument/rename", {{"position", position_of(text, "@cell", use)}, {"newName", bad}});
+    EXPECT_TRUE(refused.contains("error")) << bad;
+  }
+  const json duplicate = s.ask("textDocument/rename", {{"position", position_of(text, "@cell", use)}, {"newName", "start"}});
+  EXPECT_EQ(duplicate["error"]["code"], -32803) << duplicate.dump();
+
+  const json symbols = s.ask("textDocument/documentSymbol")["result"];
+  std::vector<std::string> names;
+  for (const json& symbol : symbols) names.push_back(symbol["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"@cell", "@start", "@newmaze", "GO SUB @cell"}));
+
+  // Completion after '@' offers the labels.
+  std::string typing = text + "GO TO @ne";
+  s.client.notify("textDocument/didChange", {{"textDocument", {{"uri", s.uri}, {"version", 2}}},
+                                             {"contentChanges", json::array({{{"text", typing}}})}});
+  s.diagnostics();
+  // The cursor stands behind "@ne".
+  json at_end = position_of(typing, "@ne", text.size());
+  at_end["character"] = at_end["character"].get<int>() + 3;
+  const json completed = s.ask("textDocument/completion", {{"position", at_end}})["result"]["items"];
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0]["label"], "newmaze");
+  EXPECT_EQ(text_of(typing, completed[0]["textEdit"]["range"]), "ne");
+  EXPECT_EQ(s.end(), 0);
+}
+
+TEST(LspSession, RenamingTheAutoStartLabelRenamesItInTheOptionsLine) {
+  const std::string text = "# tapeloom -l -a @go\nPRINT 1\n@go: GO TO @go\n";
+  Session s(text);
+  EXPECT_TRUE(s.diagnostics()["diagnostics"].empty());
+  const json renamed = s.ask("textDocument/rename", {{"position", position_of(text, "@go:")}, {"newName", "loop"}});
+  const std::string after = apply_edits(text, renamed["result"]["changes"][s.uri]);
+  EXPECT_EQ(after, "# tapeloom -l -a @loop\nPRINT 1\n@loop: GO TO @loop\n");
+  TempDir dir;
+  write_file(dir.file("a.bas"), text);
+  write_file(dir.file("b.bas"), after);
+  EXPECT_EQ(run_program(command(TAPELOOM_BINARY, {"-o", dir.file("a.tap"), dir.file("a.bas")})).status, 0);
+  EXPECT_EQ(run_program(command(TAPELOOM_BINARY, {"-o", dir.file("b.tap"), dir.file("b.bas")})).status, 0);
+  EXPECT_EQ(read_file(dir.file("a.tap")), read_file(dir.file("b.tap")));
+  EXPECT_EQ(s.end(), 0);
+}
+
+TEST(LspSession, SemanticTokensAreTheConvertersKeywords) {
+  const std::string text =
+      "10 PRINTER: goto 20: GO  TO 10: DEFFN a(x)=x\n20 REM x \"\\a\": PRINT \"\\a\"\n30 PRINT \"x\\ay\"\n";
+  Session s(text);
+  s.diagnostics();
+  const json data = s.ask("textDocument/semanticTokens/full")["result"]["data"];
+  std::vector<std::string> keywords, others;
+  size_t line = 0, character = 0;
+  const std::vector<std::string> types = {"keyword", "number", "string", "comment", "remText", "label", "escape", "lineNumber"};
+  ASSERT_EQ(data.size() % 5, 0u);
+  for (size_t k = 0; k < data.size(); k += 5) {
+    const size_t delta_line = data[k], delta_char = data[k + 1], length = data[k + 2], type = data[k + 3];
+    character = delta_line > 0 ? delta_char : character + delta_char;
+    line += delta_line;
+    const json range = {{"start", {{"line", line}, {"character", character}}},
+                        {"end", {{"line", line}, {"character", character + length}}}};
+    const std::string piece = text_of(text, range);
+    (types[type] == "keyword" ? keywords : others).push_back(types[type] + ":" + piece);
+  }
+  // PRINTER is a name and GO  TO no GO TO; a REM's text holds no keyword.
+  EXPECT_EQ(keywords, (std::vector<std::string>{"keyword:goto", "keyword:TO", "keyword:DEFFN", "keyword:REM",
+                                                "keyword:PRINT"}));
+  EXPECT_EQ(others, (std::vector<std::string>{"lineNumber:10", "number:20", "number:10", "lineNumber:20",
+                                              "remText:x \"\\a\": PRINT \"\\a\"", "lineNumber:30", "string:\"x",
+                                              "escape:\\a", "string:y\""}));
+}
+
+}  // namespace
+}  // namespace tapeloom::testing
