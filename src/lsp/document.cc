@@ -15,6 +15,9 @@ json View::position(size_t offset) const {
 json View::range(size_t start, size_t end) const { return {{"start", position(start)}, {"end", position(end)}}; }
 
 size_t View::offset(const json& pos) const {
+  if (!pos.is_object() || !pos.at("line").is_number_unsigned() || !pos.at("character").is_number_unsigned()) {
+    throw BadParams("a position is a line and a character, each a whole number from 0");
+  }
   return doc.index.offset({pos.at("line").get<size_t>(), pos.at("character").get<size_t>()}, encoding);
 }
 

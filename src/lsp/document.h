@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,13 @@
 namespace tapeloom::lsp {
 
 using nlohmann::json;
+
+/// Params of a shape the protocol does not allow, beyond what json's own
+/// checks find (a negative line).
+class BadParams : public std::runtime_error {
+ public:
+  explicit BadParams(const std::string& message) : std::runtime_error(message) {}
+};
 
 /// An open document.
 struct Document {
@@ -40,8 +48,8 @@ struct View {
   json range(size_t start, size_t end) const;
   /// The JSON position of byte `offset`.
   json position(size_t offset) const;
-  /// The byte offset of JSON position `pos` (throws json's error when it is
-  /// no position).
+  /// The byte offset of JSON position `pos`; throws BadParams (or json's
+  /// own error) when it is no position.
   size_t offset(const json& pos) const;
   /// The JSON location of bytes [start, end).
   json location(size_t start, size_t end) const;

@@ -120,6 +120,8 @@ std::optional<int> Server::handle(std::string_view body) {
     respond_error(id, failure.code, failure.message);
   } catch (const RequestFailed& failure) {
     respond_error(id, kRequestFailed, failure.what());
+  } catch (const BadParams& error) {
+    respond_error(id, kInvalidParams, std::string("invalid params: ") + error.what());
   } catch (const json::exception& error) {
     respond_error(id, kInvalidParams, std::string("invalid params: ") + error.what());
   } catch (const std::exception& error) {
