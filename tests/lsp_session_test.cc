@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -306,6 +307,28 @@ TEST(LspSession, SemanticTokensAreTheConvertersKeywords) {
   EXPECT_EQ(others, (std::vector<std::string>{"lineNumber:10", "number:20", "number:10", "lineNumber:20",
                                               "remText:x \"\\a\": PRINT \"\\a\"", "lineNumber:30", "string:\"x",
                                               "escape:\\a", "string:y\""}));
+}
+
+TEST(LspEditors, TheVsCodeExtensionStartsTheServerWithItsSettings) {
+  const json manifest = json::parse(read_file(kSourceDir + "/editors/vscode/package.json"), nullptr, false);
+  ASSERT_TRUE(manifest.is_object());
+  EXPECT_EQ(manifest["main"], "./extension.js");
+  EXPECT_EQ(manifest["contributes"]["configuration"]["properties"]["tapeloom.server"]["default"], "tapeloom-lsp");
+  EXPECT_TRUE(manifest["dependencies"].contains("vscode-languageclient"));
+  // Every token type the server names beyond the standard ones is declared.
+  std::vector<std::string> declared;
+  for (const json& type : manifest["contributes"]["semanticTokenTypes"]) declared.push_back(type["id"]);
+  LspClient client(kServer);
+  const json legend = client.initialize()["result"]["capabilities"]["semanticTokensProvider"]["legend"]["tokenTypes"];
+  for (const json& type : legend) {
+    const std::string name = type;
+    if (name == "keyword" || name == "number" || name == "string" || name == "comment") continue;
+    EXPECT_NE(std::find(declared.begin(), declared.end(), name), declared.end()) << name;
+  }
+  const std::string script = read_file(kSourceDir + "/editors/vscode/extension.js");
+  for (const std::string key : {"'labels'", "'romNumbers'", "'machine'", "'tapeloom-lsp'", "workspace/didChangeConfiguration"}) {
+    EXPECT_NE(script.find(key), std::string::npos) << key;
+  }
 }
 
 }  // namespace
