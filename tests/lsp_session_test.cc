@@ -113,13 +113,19 @@ TEST(LspSession, DiagnosticsNameEveryFaultyLineWithItsExactMessageAndText) {
       {"line 7: Spectrum line 50, statement 1, column 9: a value is needed here", "O"},
       {"line 9: Spectrum line 70, statement 1, column 14: the string has no closing '\"'", "e"},
       {"line 11: line no. not greater than previous one", "75 CLS"},
+      // Line 30 is not stored, so nothing assigns i: a run stops at line 40.
+      {"the variable i is assigned nowhere: the Spectrum stops here with 2 Variable not found", "i"},
+      {"the variable i is assigned nowhere: the Spectrum stops here with 2 Variable not found", "i"},
   };
   EXPECT_EQ(s.seen(params), expected);
+  EXPECT_EQ(params["diagnostics"][4]["range"]["start"], position_of(s.text, "i,i"));
   // Each error is one the converter gives for that line alone.
   std::string only_first = example("hello.bas");
   only_first.replace(only_first.find("30 FOR i=1 TO 10"), 16, "30 FOR i=1 TO 1e999");
   EXPECT_EQ(image_of(only_first), "refused: " + expected[0].first + "\n");
-  for (const json& d : params["diagnostics"]) EXPECT_EQ(d["severity"], 1);
+  for (size_t k = 0; k < params["diagnostics"].size(); ++k) {
+    EXPECT_EQ(params["diagnostics"][k]["severity"], k == 0 || k == 3 ? 1 : 2) << k;
+  }
 
   // An incremental change mends line 30: the others stay.
   const json range = {{"start", position_of(s.text, "1e999")}, {"end", position_of(s.text, "\n", s.text.find("1e999"))}};
@@ -129,7 +135,7 @@ TEST(LspSession, DiagnosticsNameEveryFaultyLineWithItsExactMessageAndText) {
   s.text = apply_edits(s.text, json::array({{{"range", range}, {"newText", "10"}}}));
   const json changed = s.diagnostics();
   EXPECT_EQ(changed["version"], 2);
-  EXPECT_EQ(s.seen(changed).size(), 3u);
+  EXPECT_EQ(s.seen(changed).size(), 3u);  // the errors of lines 50, 70 and 75
   EXPECT_EQ(s.seen(changed)[0].first, expected[1].first);
 
   // A whole-text change that mends everything clears them.
@@ -139,9 +145,37 @@ TEST(LspSession, DiagnosticsNameEveryFaultyLineWithItsExactMessageAndText) {
   EXPECT_EQ(s.end(), 0);
 }
 
+TEST(LspSession, TheShippedExamplesGetNoErrorNorRunWarningAndTheRefusalsOfMinusC) {
+  for (const std::string name : {"hello.bas", "graphics.bas", "numbers.bas", "streams.bas", "maze.lbas"}) {
+    const std::string text = example(name);
+    Session s(text, {{"capabilities", json::object()}}, "file:///work/" + name);
+    // The lines "tapeloom -c" refuses (numbers.bas and streams.bas show
+    // forms beyond the 48K's editor), each with -c's message.
+    TempDir dir;
+    write_file(dir.file("in.bas"), text);
+    Args args = {"-c", "-o", dir.file("out.tap"), dir.file("in.bas")};
+    if (name.ends_with(".lbas")) args.insert(args.begin(), "-l");
+    const std::string refused = run_program(command(TAPELOOM_BINARY, args)).err;
+    std::string seen;
+    const json params = s.diagnostics();
+    for (const json& d : params["diagnostics"]) {
+      EXPECT_EQ(d["code"], "-c") << name << ": " << d.dump();
+      EXPECT_EQ(d["severity"], 2);
+      seen += d["message"].get<std::string>() + "\n";
+    }
+    EXPECT_EQ(seen, refused) << name;
+    EXPECT_EQ(s.end(), 0);
+  }
+}
+
 TEST(LspSession, HoverDefinitionReferencesAndSymbolsOnANumberedProgram) {
   Session s("10 GO SUB 100: PRINT 0.1\n20 GO TO 15\n30 STOP\n100 RETURN\n");
-  EXPECT_TRUE(s.diagnostics()["diagnostics"].empty());
+  // A target that names no line but reaches one is information.
+  const json diagnostics = s.diagnostics()["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0]["severity"], 3);
+  EXPECT_EQ(diagnostics[0]["message"], "GO TO 15 reaches line 20");
+  EXPECT_EQ(text_of(s.text, diagnostics[0]["range"]), "15");
 
   const json number = s.at("textDocument/hover", "0.1")["result"];
   EXPECT_EQ(text_of(s.text, number["range"]), "0.1");

@@ -220,6 +220,7 @@ Analysis analyse(std::string_view text, const DocumentSettings& settings) {
   std::sort(analysis.label_definitions.begin(), analysis.label_definitions.end(),
             [](const program::Span& a, const program::Span& b) { return a.offset < b.offset; });
   add_line_tokens(analysis, text, covered);
+  analysis.findings = analysis::run_warnings(analysis.refs, settings.machine128);
   return analysis;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/run_warnings.h"
 #include "driver/line_faults.h"
 #include "program/references.h"
 #include "translate/number.h"
@@ -74,6 +75,8 @@ struct Analysis {
   std::vector<FnName> def_fns;
   std::vector<FnName> fn_uses;
   std::vector<StoredLine> stored;
+  /// What a run would stop at (analysis/run_warnings.h).
+  std::vector<analysis::Finding> findings;
   /// The label definitions (labels mode): each its "@name:" text.
   std::vector<program::Span> label_definitions;
   bool machine128 = false;

@@ -5,6 +5,7 @@ namespace {
 
 constexpr int kError = 1;
 constexpr int kWarning = 2;
+constexpr int kInformation = 3;
 
 /// The bytes of the text of physical lines [first, last] (from 1), the
 /// blanks at the start left out.
@@ -51,11 +52,21 @@ json diagnostics(const View& view) {
       span = {0, view.doc.index.line_end(0)};
     }
     json diagnostic = {{"range", view.range(span.first, span.second)},
-                       {"severity", fault.kind == LineFault::Kind::warning ? kWarning : kError},
+                       // A line the 48K's editor refuses is still converted
+                       // (without -c the converter only counts it).
+                       {"severity", fault.kind == LineFault::Kind::error ? kError : kWarning},
                        {"source", "tapeloom"},
                        {"message", fault.message}};
     if (fault.kind == LineFault::Kind::refusal) diagnostic["code"] = a.machine128 ? "-c -m 128" : "-c";
     list.push_back(std::move(diagnostic));
+  }
+  for (const analysis::Finding& finding : a.findings) {
+    const size_t start = finding.text.offset, end = finding.text.offset + finding.text.length;
+    list.push_back({{"range", view.range(start, end)},
+                    {"severity", finding.severity == analysis::Severity::warning ? kWarning : kInformation},
+                    {"source", "tapeloom"},
+                    {"code", "-w"},
+                    {"message", finding.message}});
   }
   return {{"uri", view.doc.uri}, {"version", view.doc.version}, {"diagnostics", std::move(list)}};
 }
