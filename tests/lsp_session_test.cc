@@ -316,6 +316,50 @@ TEST(LspSession, RenamingTheAutoStartLabelRenamesItInTheOptionsLine) {
   EXPECT_EQ(s.end(), 0);
 }
 
+TEST(LspSession, VariablesNavigateAndRenameWithinTheirKind) {
+  const std::string text =
+      "10 LET total=1: FOR i=1 TO 3: LET total=total+i: NEXT i\n"
+      "20 DEF FN f(x)=x*total\n"
+      "30 PRINT FN f(2), total, a$, x\n"
+      "40 LET a$=\"s\": LET x=1\n";
+  Session s(text);
+  EXPECT_TRUE(s.diagnostics()["diagnostics"].empty());
+  const size_t line30 = text.find("30 ");
+  const json defs = s.at("textDocument/definition", "total", line30)["result"];
+  ASSERT_EQ(defs.size(), 2u);
+  EXPECT_EQ(defs[0]["range"]["start"], position_of(text, "total=1"));
+  EXPECT_EQ(defs[1]["range"]["start"], position_of(text, "total=total"));
+  const json refs = s.ask("textDocument/references", {{"position", position_of(text, "total", line30)},
+                                                     {"context", {{"includeDeclaration", false}}}})["result"];
+  ASSERT_EQ(refs.size(), 3u);
+  for (const json& ref : refs) EXPECT_EQ(text_of(text, ref["range"]), "total");
+  // The parameter x is not the variable x.
+  const json param = s.ask("textDocument/references", {{"position", position_of(text, "x)")},
+                                                      {"context", {{"includeDeclaration", true}}}})["result"];
+  ASSERT_EQ(param.size(), 2u);
+  EXPECT_EQ(param[1]["range"]["start"], position_of(text, "x*total"));
+
+  auto renamed = [&](const std::string& what, size_t after, const std::string& name) {
+    const json answer = s.ask("textDocument/rename", {{"position", position_of(text, what, after)}, {"newName", name}});
+    return answer.contains("error") ? "refused: " + answer["error"]["message"].get<std::string>()
+                                    : apply_edits(text, answer["result"]["changes"][s.uri]);
+  };
+  EXPECT_EQ(renamed("total", line30, "Sum"),
+            "10 LET sum=1: FOR i=1 TO 3: LET sum=sum+i: NEXT i\n20 DEF FN f(x)=x*sum\n"
+            "30 PRINT FN f(2), sum, a$, x\n40 LET a$=\"s\": LET x=1\n");
+  EXPECT_EQ(renamed("a$", 0, "b"),
+            "10 LET total=1: FOR i=1 TO 3: LET total=total+i: NEXT i\n20 DEF FN f(x)=x*total\n"
+            "30 PRINT FN f(2), total, b$, x\n40 LET b$=\"s\": LET x=1\n");
+  EXPECT_EQ(renamed("x)", 0, "y"),
+            "10 LET total=1: FOR i=1 TO 3: LET total=total+i: NEXT i\n20 DEF FN f(y)=y*total\n"
+            "30 PRINT FN f(2), total, a$, x\n40 LET a$=\"s\": LET x=1\n");
+  EXPECT_EQ(renamed("i=1", 0, "jj"), "refused: `jj' cannot name numeric variable i: a FOR loop's variable is one letter");
+  EXPECT_EQ(renamed("a$", 0, "bb$").rfind("refused: ", 0), 0u);
+  EXPECT_EQ(renamed("total", line30, "i"), "refused: the program has numeric variable i already");
+  EXPECT_EQ(renamed("total", line30, "print").rfind("refused: renaming total to print would change", 0), 0u);
+  EXPECT_EQ(s.end(), 0);
+}
+
 TEST(LspSession, SemanticTokensAreTheConvertersKeywords) {
   const std::string text =
       "10 PRINTER: goto 20: GO  TO 10: DEFFN a(x)=x\n20 REM x \"\\a\": PRINT \"\\a\"\n30 PRINT \"x\\ay\"\n";

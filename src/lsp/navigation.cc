@@ -11,10 +11,31 @@ bool holds(program::Span span, size_t offset) { return holds(span.offset, span.l
 
 /// What a place in the text names.
 struct Subject {
-  enum class Kind { none, line, label, function } kind = Kind::none;
-  int line = -1;     ///< a line: its index in `refs.lines`
-  std::string name;  ///< a label's name, or a function's ("a", "a$")
+  enum class Kind { none, line, label, function, variable } kind = Kind::none;
+  int line = -1;     ///< a line: its index in `refs.lines`; a DEF FN parameter: its DEF FN's line
+  std::string name;  ///< a label's name, a function's ("a", "a$"), a variable's
+  program::NameKind name_kind = program::NameKind::number;  ///< a variable's kind
 };
+
+/// Whether an occurrence of a name is a DEF FN parameter (in the head, or
+/// read in the body), which names no variable of the program.
+bool is_parameter(const program::NameOccurrence& name) {
+  return name.role == program::NameRole::parameter || name.bound;
+}
+
+/// Whether the occurrence `name` belongs to the variable `subject`.
+bool of_variable(const program::NameOccurrence& name, const Subject& subject) {
+  if (name.kind != subject.name_kind || name.name != subject.name) return false;
+  if (subject.line >= 0) return is_parameter(name) && static_cast<int>(name.line) == subject.line;
+  return !is_parameter(name);
+}
+
+/// Whether the role gives the variable a value (or makes it).
+bool declares(program::NameRole role) {
+  using program::NameRole;
+  return role == NameRole::assigned || role == NameRole::for_control || role == NameRole::dimensioned ||
+         role == NameRole::parameter;
+}
 
 /// The subject at byte `offset`.
 Subject subject_at(const View& view, size_t offset) {
@@ -40,6 +61,10 @@ Subject subject_at(const View& view, size_t offset) {
     for (const FnName& fn : *names) {
       if (holds(fn.offset, fn.length, offset)) return {Subject::Kind::function, -1, fn.name};
     }
+  }
+  for (const program::NameOccurrence& name : a.refs.names) {
+    if (name.kind == program::NameKind::function || !holds(name.text, offset)) continue;
+    return {Subject::Kind::variable, is_parameter(name) ? static_cast<int>(name.line) : -1, name.name, name.kind};
   }
   return subject;
 }
@@ -103,6 +128,15 @@ std::vector<program::Span> places(const View& view, const Subject& subject, bool
       }
       break;
     }
+    case Subject::Kind::variable: {
+      for (const bool wanted : {true, false}) {
+        for (const program::NameOccurrence& name : a.refs.names) {
+          if (!of_variable(name, subject) || declares(name.role) != wanted) continue;
+          if (wanted ? declarations : uses) found.push_back(name.text);
+        }
+      }
+      break;
+    }
   }
   return found;
 }
@@ -131,6 +165,94 @@ bool same_bytes(const Analysis& a, const Analysis& b) {
   return true;
 }
 
+/// `text` lower-cased.
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(to_lower(static_cast<uint8_t>(c)));
+  return out;
+}
+
+/// Why `name` (lower case) cannot name the variable `subject`, or empty.
+std::string bad_variable_name(const View& view, const Subject& subject, const std::string& name) {
+  using program::NameKind;
+  const auto letter = [](char c) { return is_letter(static_cast<uint8_t>(c)); };
+  const bool string = subject.name_kind == NameKind::string || subject.name_kind == NameKind::string_array;
+  if (string) {
+    if (name.size() != 2 || !letter(name[0]) || name[1] != '$') return "a string's name is one letter and '$'";
+    return {};
+  }
+  if (subject.name_kind == NameKind::number_array) {
+    if (name.size() != 1 || !letter(name[0])) return "an array's name is one letter";
+    return {};
+  }
+  bool loop = false;
+  for (const program::NameOccurrence& o : view.doc.analysis.refs.names) {
+    if (of_variable(o, subject) &&
+        (o.role == program::NameRole::for_control || o.role == program::NameRole::next_control)) {
+      loop = true;
+    }
+  }
+  if (loop && (name.size() != 1 || !letter(name[0]))) return "a FOR loop's variable is one letter";
+  if (subject.line >= 0 && name.size() != 1) return "a DEF FN parameter is one letter";
+  if (name.empty() || !letter(name[0]) ||
+      !std::all_of(name.begin(), name.end(), [](char c) { return is_letter(static_cast<uint8_t>(c)) || is_digit(static_cast<uint8_t>(c)); })) {
+    return "a number's name is a letter, then letters and digits";
+  }
+  return {};
+}
+
+/// Renames the variable `subject` to `wanted`.
+json rename_variable(const View& view, const Subject& subject, std::string wanted, const DocumentSettings& settings) {
+  const Analysis& a = view.doc.analysis;
+  std::string name = lower(wanted);
+  const bool string = subject.name_kind == program::NameKind::string || subject.name_kind == program::NameKind::string_array;
+  if (string && name.size() == 1) name += '$';
+  if (const std::string why = bad_variable_name(view, subject, name); !why.empty()) {
+    throw RequestFailed("`" + wanted + "' cannot name " + std::string(program::kind_name(subject.name_kind)) + " " +
+                        subject.name + ": " + why);
+  }
+  Subject renamed_subject = subject;
+  renamed_subject.name = name;
+  for (const program::NameOccurrence& o : a.refs.names) {
+    if (name != subject.name && of_variable(o, renamed_subject)) {
+      throw RequestFailed("the program has " + std::string(program::kind_name(subject.name_kind)) + " " + name +
+                          " already");
+    }
+  }
+  std::vector<program::Span> spans;
+  for (const program::NameOccurrence& o : a.refs.names) {
+    if (of_variable(o, subject)) spans.push_back(o.text);
+  }
+  std::string renamed;
+  size_t from = 0;
+  for (const program::Span& span : spans) {
+    renamed.append(view.doc.text, from, span.offset - from);
+    renamed += name;
+    from = span.offset + span.length;
+  }
+  renamed.append(view.doc.text, from);
+  // The renamed text must read as the same program with this one name
+  // changed: every other name, every role and every fault as before.
+  const Analysis after = analyse(renamed, settings);
+  bool same = after.refs.names.size() == a.refs.names.size() && after.faults.size() == a.faults.size() &&
+              after.stored.size() == a.stored.size();
+  for (size_t k = 0; same && k < a.refs.names.size(); ++k) {
+    const program::NameOccurrence& before = a.refs.names[k];
+    const program::NameOccurrence& now = after.refs.names[k];
+    same = now.kind == before.kind && now.role == before.role &&
+           now.name == (of_variable(before, subject) ? name : before.name);
+  }
+  if (!same) {
+    throw RequestFailed("renaming " + subject.name + " to " + name +
+                        " would change how the Spectrum reads the program (a keyword in the name?)");
+  }
+  json edits = json::array();
+  for (const program::Span& span : spans) {
+    edits.push_back({{"range", view.range(span.offset, span.offset + span.length)}, {"newText", name}});
+  }
+  return {{"changes", {{view.doc.uri, std::move(edits)}}}};
+}
+
 }  // namespace
 
 json definition(const View& view, const json& params) {
@@ -149,8 +271,9 @@ json references(const View& view, const json& params) {
 json rename(const View& view, const json& params, const DocumentSettings& settings) {
   const Subject subject = subject_at(view, view.offset(params.at("position")));
   std::string wanted = params.at("newName").get<std::string>();
+  if (subject.kind == Subject::Kind::variable) return rename_variable(view, subject, wanted, settings);
   if (subject.kind != Subject::Kind::label) {
-    throw RequestFailed("only a label can be renamed here (place the cursor on an @label)");
+    throw RequestFailed("only a label or a variable can be renamed (place the cursor on one)");
   }
   if (!wanted.empty() && wanted[0] == '@') wanted.erase(0, 1);
   if (!valid_label(wanted)) {
