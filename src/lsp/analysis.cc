@@ -181,6 +181,9 @@ Analysis analyse(std::string_view text, const DocumentSettings& settings) {
   Settings base;
   base.use_labels = settings.labels;
   base.rom_numbers = settings.rom_numbers;
+  // The check is the 48K editor's for both machines until the converter has
+  // the 128's (tapeloom -m 128): then `settings.machine128` chooses it here,
+  // as `run_warnings` below already takes it for PLAY and SPECTRUM.
   // The mode and the reading of numbers, as the options line at the top
   // leaves them: the line reader needs them before the first line.
   Settings effective = base;

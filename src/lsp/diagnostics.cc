@@ -57,7 +57,7 @@ json diagnostics(const View& view) {
                        {"severity", fault.kind == LineFault::Kind::error ? kError : kWarning},
                        {"source", "tapeloom"},
                        {"message", fault.message}};
-    if (fault.kind == LineFault::Kind::refusal) diagnostic["code"] = a.machine128 ? "-c -m 128" : "-c";
+    if (fault.kind == LineFault::Kind::refusal) diagnostic["code"] = "-c";
     list.push_back(std::move(diagnostic));
   }
   for (const analysis::Finding& finding : a.findings) {
