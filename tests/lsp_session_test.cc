@@ -232,6 +232,7 @@ TEST(LspSession, FormattingUpperCasesKeywordsAndKeepsEveryStoredByte) {
       "10   print   \"a  b\";   1 :  goto 20\n"
       "20 let x=1:rem  two  blanks  \n"
       "30 for i=1 to 2: next i   \n"
+      "35 print  x:   GO  TO 10\n"
       "40 PRINT 1e999\n";
   Session s(text);
   s.diagnostics();
@@ -241,6 +242,8 @@ TEST(LspSession, FormattingUpperCasesKeywordsAndKeepsEveryStoredByte) {
             "10 PRINT \"a  b\"; 1 : GO TO 20\n"
             "20 LET x=1:REM  two  blanks  \n"
             "30 FOR i=1 TO 2: NEXT i\n"
+            // One blank would make GO  TO the keyword: the line stays as typed.
+            "35 print  x:   GO  TO 10\n"
             "40 PRINT 1e999\n");
   std::string good = text, good_formatted = formatted;
   good.erase(good.find("40 PRINT"));
@@ -297,6 +300,19 @@ TEST(LspSession, LabelsModeNavigatesAndRenamesLabels) {
   ASSERT_EQ(completed.size(), 1u);
   EXPECT_EQ(completed[0]["label"], "newmaze");
   EXPECT_EQ(text_of(typing, completed[0]["textEdit"]["range"]), "ne");
+  EXPECT_EQ(s.end(), 0);
+}
+
+TEST(LspSession, SettingsChangeHowEveryOpenDocumentIsRead) {
+  const std::string text = "@top: PRINT 0.1\nGO TO @top\n";
+  Session s(text, {{"capabilities", json::object()}, {"initializationOptions", {{"romNumbers", true}}}});
+  // Numbered mode: both lines lack their number.
+  EXPECT_EQ(s.diagnostics()["diagnostics"].size(), 3u);  // and the program is empty
+  s.client.notify("workspace/didChangeConfiguration", {{"settings", {{"tapeloom", {{"labels", true}}}}}});
+  EXPECT_TRUE(s.diagnostics()["diagnostics"].empty());
+  // -e from the initialization options still holds: 0.1 as the 48K reads it.
+  const std::string shown = s.at("textDocument/hover", "0.1")["result"]["contents"]["value"];
+  EXPECT_NE(shown.find("`7D 4C CC CC CC` (0.09999999998), as the 48K's editor reads it (-e)"), std::string::npos) << shown;
   EXPECT_EQ(s.end(), 0);
 }
 
