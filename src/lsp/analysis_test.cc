@@ -56,6 +56,19 @@ TEST(Analysis, NumbersKeepTheFormTheConverterStored) {
   EXPECT_EQ(a.numbers[2].form, (NumberForm{0, 0, 5, 0, 0}));
 }
 
+TEST(Analysis, ALineLeftOutNamesNothing) {
+  // Line 10 is refused once its names were read: nothing assigns x then,
+  // and a run stops at line 20.
+  const std::string text = "10 LET x=1e999: GO TO 20\n20 PRINT x\n";
+  const Analysis a = analyse(text, {});
+  ASSERT_EQ(a.faults.size(), 1u);
+  EXPECT_TRUE(a.refs.targets.empty());
+  ASSERT_EQ(a.refs.names.size(), 1u);
+  EXPECT_EQ(a.refs.names[0].text.offset, text.rfind('x'));
+  ASSERT_EQ(a.findings.size(), 1u);
+  EXPECT_EQ(a.findings[0].text.offset, text.rfind('x'));
+}
+
 TEST(Analysis, LabelsModeComesFromTheOptionsLine) {
   const std::string text = "# tapeloom -l\n@top: PRINT\n  @two:\nGO TO @top\n";
   const Analysis a = analyse(text, {});

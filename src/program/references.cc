@@ -343,9 +343,12 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
     const FaultObserver fault = [&](const LineFault& found) {
       if (found.kind == LineFault::Kind::error && !refs.lines.empty() &&
           refs.lines.back().srcline == found.first_line) {
+        const size_t last = refs.lines.size() - 1;
         refs.targets.resize(refs.first_target.back());
         refs.first_target.pop_back();
         refs.lines.pop_back();
+        while (!refs.names.empty() && refs.names.back().line == last) refs.names.pop_back();
+        while (!refs.keywords.empty() && refs.keywords.back().line == last) refs.keywords.pop_back();
       }
       hooks.fault(found);
     };
