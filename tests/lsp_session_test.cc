@@ -283,6 +283,12 @@ TEST(LspSession, LabelsModeNavigatesAndRenamesLabels) {
   const json duplicate = s.ask("textDocument/rename", {{"position", position_of(text, "@cell", use)}, {"newName", "start"}});
   EXPECT_EQ(duplicate["error"]["code"], -32803) << duplicate.dump();
 
+  const json actions = s.ask("textDocument/codeAction", {{"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 0}}}}},
+                                                      {"context", {{"diagnostics", json::array()}}}})["result"];
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0]["title"], "Convert to line numbers");
+  EXPECT_EQ(apply_edits(text, actions[0]["edit"]["changes"][s.uri]), renumbered(text, {"--to-numbers"}));
+
   const json symbols = s.ask("textDocument/documentSymbol")["result"];
   std::vector<std::string> names;
   for (const json& symbol : symbols) names.push_back(symbol["name"]);
