@@ -61,11 +61,11 @@ json doc(const std::string& uri) { return {{"uri", uri}}; }
 /// An open document in a running, initialized server.
 struct Session {
   LspClient client{kServer};
-  std::string uri = "file:///work/program.bas";
+  std::string uri = "file:///program.bas";
   std::string text;
 
   explicit Session(std::string source, const json& init = {{"capabilities", json::object()}},
-                   std::string name = "file:///work/program.bas")
+                   std::string name = "file:///program.bas")
       : uri(std::move(name)), text(std::move(source)) {
     client.initialize(init);
     client.notify("textDocument/didOpen",
@@ -148,7 +148,7 @@ TEST(LspSession, DiagnosticsNameEveryFaultyLineWithItsExactMessageAndText) {
 TEST(LspSession, TheShippedExamplesGetNoErrorNorRunWarningAndTheRefusalsOfMinusC) {
   for (const std::string name : {"hello.bas", "graphics.bas", "numbers.bas", "streams.bas", "maze.lbas"}) {
     const std::string text = example(name);
-    Session s(text, {{"capabilities", json::object()}}, "file:///work/" + name);
+    Session s(text, {{"capabilities", json::object()}}, "file:///" + name);
     // The lines "tapeloom -c" refuses (numbers.bas and streams.bas show
     // forms beyond the 48K's editor), each with -c's message.
     TempDir dir;
@@ -255,7 +255,7 @@ TEST(LspSession, FormattingUpperCasesKeywordsAndKeepsEveryStoredByte) {
 TEST(LspSession, LabelsModeNavigatesAndRenamesLabels) {
   const std::string text = example("maze.lbas");
   // A .lbas file is read in labels mode.
-  Session s(text, {{"capabilities", json::object()}}, "file:///work/maze.lbas");
+  Session s(text, {{"capabilities", json::object()}}, "file:///maze.lbas");
   EXPECT_TRUE(s.diagnostics()["diagnostics"].empty());
   const size_t use = text.find("GO SUB @cell");
   const json definition = s.at("textDocument/definition", "@cell", use)["result"];
