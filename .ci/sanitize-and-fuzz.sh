@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan), then a bounded run of each libFuzzer target (build-fuzz):
-# the converter's and the lister's.
+# the converter's, the lister's, the renumberer's and the language server's.
 # Fails on any test failure, sanitizer report or fuzzer finding.
 #
 # Installs nothing but the clang runtime libraries that libFuzzer needs, and
@@ -9,7 +9,7 @@
 #   CXX_CLANG     the clang C++ compiler (default clang++)
 #   FUZZ_SECONDS  how long each fuzz worker of each target runs (default 60;
 #                 the renumberer's, which shares the converter's reading,
-#                 gets a third of it)
+#                 and the language server's get a third of it)
 #   FUZZ_WORKERS  parallel fuzz workers (default 4)
 #   BUILD_JOBS    parallel build and test jobs (default: the number of cores)
 set -euo pipefail
@@ -43,7 +43,7 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 # committed corpus stays as it is: tapeloom_fuzz (the converter, seeds in
 # fuzz/corpus) and tapeloom_list_fuzz (the lister, seeds in fuzz/list_corpus).
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="$clang" -DTAPELOOM_FUZZ=ON -DTAPELOOM_TESTS=OFF
-cmake --build build-fuzz -j"$jobs" --target tapeloom_fuzz tapeloom_list_fuzz tapeloom_renum_fuzz
+cmake --build build-fuzz -j"$jobs" --target tapeloom_fuzz tapeloom_list_fuzz tapeloom_renum_fuzz tapeloom_lsp_fuzz
 
 failed=0
 # Runs fuzz target $1 on the seeds in folder $2 (for $3 seconds, default
@@ -109,4 +109,5 @@ fuzz_target() {
 fuzz_target tapeloom_fuzz fuzz/corpus
 fuzz_target tapeloom_list_fuzz fuzz/list_corpus
 fuzz_target tapeloom_renum_fuzz fuzz/renum_corpus $(((fuzz_seconds + 2) / 3))
+fuzz_target tapeloom_lsp_fuzz fuzz/lsp_corpus $(((fuzz_seconds + 2) / 3))
 exit "$failed"

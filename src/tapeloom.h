@@ -140,6 +140,15 @@ struct LineBuffers;
 /// before).
 using LineObserver = std::function<void(const LineBuffers&, size_t body, bool stored)>;
 
+/// Is shown each stored line of the last pass once it is encoded: its body
+/// start in `linebuf` and the `n` bytes of `outbuf` it became, the closing
+/// 0x0D included.
+using EncodedObserver = std::function<void(LineBuffers&, size_t body, size_t n)>;
+/// With -c, is shown each refused line instead of noting it in `refusals`:
+/// the physical line and the column (in characters, from 1) where the 48K
+/// puts its error marker, and the message -c gives for it.
+using RefusalObserver = std::function<void(int srcline, size_t column, const std::string& message)>;
+
 /// A logical line as the stages that only read it see it, so that a caller
 /// with a line of its own (the lister, a syntax check) needs no LineBuffers
 /// for them: the text laid out as `linebuf` holds it (a blank at index 0, the
@@ -273,6 +282,10 @@ struct Conversion {
   /// When set, is shown every line the conversion stores (see LineObserver);
   /// the reader then notes the pieces and source offsets of each line.
   LineObserver observe;
+  /// When set, is shown every stored line once it is encoded.
+  EncodedObserver encoded;
+  /// When set, takes each refusal of -c in place of `refusals`.
+  RefusalObserver refused;
 
   Conversion();
 };

@@ -21,6 +21,8 @@ fail() {
 # tapeloom-run is built only where z80ex and libpng are found.
 programs="tapeloom tapeloom-list tapeloom-renum"
 [ -x "$build/tapeloom-run" ] && programs="$programs tapeloom-run"
+# tapeloom-lsp only where nlohmann-json3-dev is found.
+[ -x "$build/tapeloom-lsp" ] && programs="$programs tapeloom-lsp"
 for program in $programs; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
   [ -f "$prefix/share/man/man1/$program.1" ] || fail "share/man/man1/$program.1 is missing"
@@ -42,5 +44,14 @@ if [ -x "$prefix/bin/tapeloom-run" ]; then
   TAPELOOM_CACHE_DIR="$tmp/cache" "$prefix/bin/tapeloom-run" -f 50 hello.tap >run.txt
   [ $? = 3 ] || fail "the installed tapeloom-run did not stop hello.tap at its frame limit"
   [ -n "$(ls "$tmp/cache")" ] || fail "the installed tapeloom-run kept no loader state"
+fi
+if [ -x "$prefix/bin/tapeloom-lsp" ]; then
+  # initialize, shutdown and exit: status 0.
+  msg() { printf 'Content-Length: %d\r\n\r\n%s' "${#1}" "$1"; }
+  { msg '{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}'
+    msg '{"jsonrpc":"2.0","id":2,"method":"shutdown"}'
+    msg '{"jsonrpc":"2.0","method":"exit"}'; } | "$prefix/bin/tapeloom-lsp" >lsp.out ||
+    fail "the installed tapeloom-lsp did not end a session with status 0"
+  grep -q '"capabilities"' lsp.out || fail "the installed tapeloom-lsp answered no initialize"
 fi
 exit 0

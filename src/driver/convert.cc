@@ -34,7 +34,8 @@ check::Basic basic_of(const Settings& settings) {
 /// With -c: checks the encoded line of `n` bytes (from `body` in `linebuf`)
 /// as the editor of the chosen machine would, and notes the message of a
 /// refused line in `refusals`.
-void check_encoded_line(LineBuffers& lines, const Settings& settings, std::string& refusals, size_t body, size_t n) {
+void check_encoded_line(LineBuffers& lines, const Settings& settings, std::string& refusals,
+                        const RefusalObserver& refused, size_t body, size_t n) {
   const check::LineVerdict verdict = check::check_line({lines.outbuf.data(), n}, basic_of(settings));
   if (verdict.accepted) return;
   encode_line_columns(lines, body, settings.rom_numbers);
@@ -60,6 +61,10 @@ void check_encoded_line(LineBuffers& lines, const Settings& settings, std::strin
                      std::to_string(verdict.statement) + ", column " + std::to_string(column);
   if (line != lines.srcline) what += " of line " + std::to_string(line);
   what += ": " + verdict.reason;
+  if (refused) {
+    refused(line, column, line_message(lines, what));
+    return;
+  }
   refusals += line_message(lines, what);
   refusals += '\n';
 }
@@ -151,8 +156,9 @@ void convert_line(Conversion& conv) {
   }
   restore_rem(conv.lines);
   const size_t n = encode_line(conv.lines, body, conv.warn, conv.settings.rom_numbers);
+  if (conv.encoded) conv.encoded(conv.lines, body, n);
   if (conv.settings.syntax_check) {
-    check_encoded_line(conv.lines, conv.settings, conv.refusals, body, n);
+    check_encoded_line(conv.lines, conv.settings, conv.refusals, conv.refused, body, n);
   } else if (conv.count_refused) {
     count_refused_line(conv, n);
   }

@@ -189,6 +189,12 @@ bool read_source_line(SourceReader& reader, LineBuffers& lines, bool note_pieces
   return true;
 }
 
+void skip_after_nul(SourceReader& reader) {
+  if (reader.inpos == 0 || reader.inbuf[reader.inpos - 1] != 0) return;
+  for (int c = next_char(reader); c >= 0 && c != '\n'; c = next_char(reader)) {
+  }
+}
+
 size_t take_line_number(LineBuffers& lines) {
   size_t pos = skip_blanks(lines, 0);
   if (!is_digit(lines.linebuf[pos])) fail_line(lines, "missing line number");

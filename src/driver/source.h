@@ -38,6 +38,11 @@ bool rewind_source(SourceReader& reader);
 /// `piece_line`. Returns false at the end of the input.
 bool read_source_line(SourceReader& reader, LineBuffers& lines, bool note_pieces);
 
+/// After read_source_line refused a NUL byte, consumes the rest of its
+/// physical line, the line feed included, so that reading can go on with the
+/// next line; does nothing when the byte read last was no NUL.
+void skip_after_nul(SourceReader& reader);
+
 /// Numbered mode: reads the line number into `linenum`, checks it against the
 /// previous one and 9999, and returns the body start just after its digits.
 size_t take_line_number(LineBuffers& lines);

@@ -233,6 +233,11 @@ class TextSource : public Source {
 }  // namespace
 
 ProgramReferences read_references(std::string_view source, const Settings& settings, const std::bitset<128>& given) {
+  return read_references(source, settings, given, ReadHooks{});
+}
+
+ProgramReferences read_references(std::string_view source, const Settings& settings, const std::bitset<128>& given,
+                                  const ReadHooks& hooks) {
   ProgramReferences refs;
   auto conv = std::make_unique<Conversion>();
   conv->settings = settings;
@@ -242,7 +247,16 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
     TextSource probe(source);
     HeadSource head(probe, is_options_line);
     if (!head.line().empty()) {
-      apply_options_line(conv->settings, head.line(), head.line_number(), given);
+      try {
+        apply_options_line(conv->settings, head.line(), head.line_number(), given);
+      } catch (const Error& error) {
+        if (!hooks.fault) throw;
+        conv->settings = settings;
+        LineFault fault;
+        fault.message = error.what();
+        fault.first_line = fault.last_line = head.line_number();
+        hooks.fault(fault);
+      }
       size_t start = 0;
       for (int line = 1; line < head.line_number(); ++line) start = source.find('\n', start) + 1;
       size_t end = source.find('\n', start);
@@ -263,6 +277,7 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
     if (!stored) {
       const size_t end = first + std::strlen(reinterpret_cast<const char*>(&lines.linebuf[first]));
       refs.label_only_lines.push_back({lines.srcpos[1], offset_after(lines, end) - lines.srcpos[1]});
+      if (hooks.observe) hooks.observe(lines, body, stored);
       return;
     }
     ProgramLine line;
@@ -317,9 +332,30 @@ ProgramReferences read_references(std::string_view source, const Settings& setti
       refs.keywords.push_back(keyword);
     });
     note_at_signs(lines, conv->labels, use_labels, body, refs.at_signs);
+    if (hooks.observe) hooks.observe(lines, body, stored);
   };
   TextSource input(source);
-  convert(*conv, input);
+  if (hooks.fault) {
+    conv->settings.syntax_check = true;
+    conv->encoded = hooks.encoded;
+    // A line refused after it was shown to the observer is not stored:
+    // it is no line of the program, and its targets are none.
+    const FaultObserver fault = [&](const LineFault& found) {
+      if (found.kind == LineFault::Kind::error && !refs.lines.empty() &&
+          refs.lines.back().srcline == found.first_line) {
+        const size_t last = refs.lines.size() - 1;
+        refs.targets.resize(refs.first_target.back());
+        refs.first_target.pop_back();
+        refs.lines.pop_back();
+        while (!refs.names.empty() && refs.names.back().line == last) refs.names.pop_back();
+        while (!refs.keywords.empty() && refs.keywords.back().line == last) refs.keywords.pop_back();
+      }
+      hooks.fault(found);
+    };
+    convert_each_line(*conv, input, fault);
+  } else {
+    convert(*conv, input);
+  }
   refs.settings = conv->settings;
   mark_string_arrays(refs.names);
   // The line each literal reaches: the first at or after its value.

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/line_faults.h"
 #include "program/names.h"
 #include "tapeloom.h"
 
@@ -142,6 +143,25 @@ struct ProgramReferences {
 /// warnings go nowhere.
 ProgramReferences read_references(std::string_view source, const Settings& settings,
                                   const std::bitset<128>& given = {});
+
+/// What a caller that wants every fault of the source, and a look at each
+/// line, adds to read_references.
+struct ReadHooks {
+  /// Receives every fault: the source is then read by convert_each_line
+  /// (driver/line_faults.h) with the syntax check of -c, so that a faulty
+  /// line is reported and the lines after it are still read. A fault of the
+  /// options line is reported too, and the line then left unapplied.
+  FaultObserver fault;
+  /// Is shown every line after the references have taken it.
+  LineObserver observe;
+  /// Is shown every stored line once it is encoded.
+  EncodedObserver encoded;
+};
+
+/// read_references with `hooks`: where `hooks.fault` is set, never throws
+/// for a fault of the source but reports it there.
+ProgramReferences read_references(std::string_view source, const Settings& settings, const std::bitset<128>& given,
+                                  const ReadHooks& hooks);
 
 /// A target found in a tokenised line: its kind and the range [start, end)
 /// of `linebuf` that its text takes.
