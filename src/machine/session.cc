@@ -298,6 +298,9 @@ Outcome Session::run() {
       } else if (waits_for_ever(m_)) {
         return finish(Ending::waiting_for_key);
       }
+      // The ROM goes round this loop until an interrupt brings a key: the
+      // rounds up to the frame's end need not be stepped one by one.
+      m_.skip_idle_rounds();
     } else if (pc == kPauseLoop) {
       if (m_.typing())
         m_.open_key_gate();

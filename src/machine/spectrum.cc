@@ -195,11 +195,16 @@ uint8_t Spectrum::mem_read(_z80_cpu_context*, uint16_t addr, int m1, void* self)
 }
 
 void Spectrum::mem_write(_z80_cpu_context*, uint16_t addr, uint8_t v, void* self) {
-  if (addr >= kRomSize) static_cast<Spectrum*>(self)->page_[addr >> 14][addr & 0x3FFF] = v;
+  if (addr < kRomSize) return;
+  auto* m = static_cast<Spectrum*>(self);
+  uint8_t& cell = m->page_[addr >> 14][addr & 0x3FFF];
+  m->changes_ += cell != v;
+  cell = v;
 }
 
 uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
   auto* m = static_cast<Spectrum*>(self);
+  ++m->changes_;
   if (port & 1) return 0xFF;
   uint8_t down = 0;
   for (int row = 0; row < 8; ++row)
@@ -241,6 +246,7 @@ uint8_t Spectrum::port_read(_z80_cpu_context* cpu, uint16_t port, void* self) {
 
 void Spectrum::port_write(_z80_cpu_context*, uint16_t port, uint8_t v, void* self) {
   auto* m = static_cast<Spectrum*>(self);
+  ++m->changes_;
   if (!(port & 1)) m->border_ = v & 7;
   // The 128 decodes its paging port by A15 and A1 low; the sound chip's
   // ports (A15 high, A1 low) take what they are sent and play nothing.
@@ -305,12 +311,46 @@ Spectrum::Stop Spectrum::run(uint64_t frame_limit) {
         z80ex_set_reg(cpu_, regR, static_cast<uint16_t>((r & 0x80) | ((r - 1) & 0x7F)));
         tstates_ = t - 4;
         resume_at_ = stopped_at_;
+        ++changes_;
         return Stop::address;
       }
       events_ = 0;
       halted_ = z80ex_doing_halt(cpu_) != 0;
     }
   }
+}
+
+void Spectrum::skip_idle_rounds() {
+  IdleMark now;
+  now.valid = true;
+  for (size_t i = 0; i < std::size(kSnapRegs); ++i) now.regs[i] = z80ex_get_reg(cpu_, kSnapRegs[i]);
+  now.r = static_cast<uint8_t>(now.regs[kSnapR] & 0x7F);
+  now.regs[kSnapR] = 0;
+  now.tstates = tstates_;
+  now.frames = frames_;
+  now.changes = changes_;
+  // One round since the mark: the one stop that ended it, nothing else.
+  const bool one_quiet_round = idle_.valid && idle_skipping_ && !int_due_ && !halted_ &&
+                               now.frames == idle_.frames && now.changes == idle_.changes + 1 &&
+                               now.regs == idle_.regs && now.tstates > idle_.tstates;
+  if (one_quiet_round) {
+    // A round from clock t runs as the last one did when it ends before the
+    // frame does (t + round < frame); the first one that does not is left
+    // to run().
+    const uint32_t round = now.tstates - idle_.tstates;
+    const uint32_t rounds = now.tstates < frame_tstates_ ? (frame_tstates_ - 1 - now.tstates) / round : 0;
+    if (rounds > 0) {
+      const uint32_t r_step = static_cast<uint8_t>(now.r - idle_.r) & 0x7Fu;
+      now.r = static_cast<uint8_t>((now.r + rounds * r_step) & 0x7F);
+      now.tstates += rounds * round;
+      idle_rounds_skipped_ += rounds;
+      tstates_ = now.tstates;
+      // Bit 7 of z80ex's R byte is kept apart (R7), so only bits 0-6 move.
+      const uint16_t r = z80ex_get_reg(cpu_, regR);
+      z80ex_set_reg(cpu_, regR, static_cast<uint16_t>((r & 0x80) | now.r));
+    }
+  }
+  idle_ = now;
 }
 
 void Spectrum::new_frame() {
@@ -392,7 +432,10 @@ void Spectrum::clear_keys() {
 
 uint16_t Spectrum::reg(Reg r) const { return z80ex_get_reg(cpu_, kRegs[static_cast<int>(r)]); }
 
-void Spectrum::set_reg(Reg r, uint16_t v) { z80ex_set_reg(cpu_, kRegs[static_cast<int>(r)], v); }
+void Spectrum::set_reg(Reg r, uint16_t v) {
+  z80ex_set_reg(cpu_, kRegs[static_cast<int>(r)], v);
+  ++changes_;
+}
 
 void Spectrum::ret() {
   const uint16_t sp = reg(Reg::SP);
@@ -434,6 +477,7 @@ void Spectrum::restore(const Snapshot& snap) {
   halted_ = false;
   events_ = 0;
   resume_at_ = -1;
+  ++changes_;
   clear_keys();
 }
 

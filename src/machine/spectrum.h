@@ -166,14 +166,39 @@ class Spectrum {
   /// Marks or unmarks `addr` as a place where run() returns. A stop below
   /// 0x4000 is one in the BASIC ROM (ROM 1 of the 128): it is not seen
   /// while ROM 0 is paged in.
-  void set_stop(uint16_t addr, bool on = true) { stops_[addr] = on; }
+  void set_stop(uint16_t addr, bool on = true) {
+    stops_[addr] = on;
+    ++changes_;
+  }
   /// Marks or unmarks `addr` (below 0x4000) in the 128's ROM 0 as a place
   /// where run() returns: seen only while ROM 0 is paged in.
-  void set_rom0_stop(uint16_t addr, bool on = true) { stops_[kRom0Stops + (addr & 0x3FFF)] = on; }
+  void set_rom0_stop(uint16_t addr, bool on = true) {
+    stops_[kRom0Stops + (addr & 0x3FFF)] = on;
+    ++changes_;
+  }
   /// Unmarks every stop address.
-  void clear_stops() { stops_.reset(); }
+  void clear_stops() {
+    stops_.reset();
+    ++changes_;
+  }
   /// True while the 128's ROM 0 is paged in (never on the 48K).
   bool rom0_paged() const { return !basic_rom_in_; }
+
+  /// Called where run() stopped at the head of a loop that waits for the
+  /// next interrupt (as the ROM's WAIT-KEY1 does): when the machine last
+  /// came here one round ago, and that round changed nothing but R and the
+  /// clock (no byte of memory, no port read or written, no interrupt, no
+  /// other stop, no frame boundary, the same registers), every later round
+  /// would do the same again until one reaches the frame's end; the clock
+  /// and R are moved on past those rounds at once, to where stepping them
+  /// would have left the machine. Otherwise it only notes where the
+  /// machine stands.
+  void skip_idle_rounds();
+  /// Whether skip_idle_rounds() skips (it does unless turned off, which
+  /// the tests do to compare with a machine stepping every round).
+  void set_idle_skipping(bool on) { idle_skipping_ = on; }
+  /// Rounds skip_idle_rounds() has skipped since the machine was made.
+  uint64_t idle_rounds_skipped() const { return idle_rounds_skipped_; }
 
   /// The byte at `addr`, as paged in now.
   uint8_t peek(uint16_t addr) const { return page_[addr >> 14][addr & 0x3FFF]; }
@@ -184,6 +209,7 @@ class Spectrum {
   /// Writes `v` at `addr`; the ROM stays as it is.
   void poke(uint16_t addr, uint8_t v) {
     if (addr >= kRomSize) page_[addr >> 14][addr & 0x3FFF] = v;
+    ++changes_;
   }
   /// Writes the little-endian word `v` at `addr` (RAM only).
   void poke16(uint16_t addr, uint16_t v) {
@@ -317,6 +343,23 @@ class Spectrum {
   /// instruction run() runs next; -1 for none.
   int32_t resume_at_ = -1;
   uint8_t border_ = 7;
+
+  /// Counts what skip_idle_rounds() must not skip over: memory changed,
+  /// ports read or written, stops run() returned at, the caller's changes.
+  uint64_t changes_ = 0;
+  /// The machine at the last skip_idle_rounds(): its registers (R's bits 0
+  /// to 6 apart, in `r`), clock, frame and changes_.
+  struct IdleMark {
+    bool valid = false;
+    std::array<uint16_t, 18> regs{};
+    uint8_t r = 0;
+    uint32_t tstates = 0;
+    uint64_t frames = 0;
+    uint64_t changes = 0;
+  };
+  IdleMark idle_;
+  bool idle_skipping_ = true;
+  uint64_t idle_rounds_skipped_ = 0;
 
   /// Pressed keys per half-row (bit set = down), row 0 = address line A8.
   std::array<uint8_t, 8> matrix_{};
