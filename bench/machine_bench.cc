@@ -92,10 +92,14 @@ void BM_RunBusyLoop500Frames(benchmark::State& state) {
   run::WatchSettings settings;
   settings.trace = true;
   settings.profile = true;
+  /// Takes the trace and keeps nothing, as a file would.
+  struct Discard : Sink {
+    void write(std::span<const uint8_t>) override {}
+  } discard;
   size_t statements = 0;
   for (auto _ : state) {
     m.restore(booted);
-    run::DebugWatch watch(settings);
+    run::DebugWatch watch(settings, &discard);
     RunOptions options;
     options.frames = 500;
     if (state.range(1) != 0) options.watch = &watch;
@@ -104,7 +108,7 @@ void BM_RunBusyLoop500Frames(benchmark::State& state) {
       return state.SkipWithError(("unexpected end " + std::to_string(static_cast<int>(o.ending)) + " " +
                                   std::to_string(o.report)).c_str());
     }
-    statements += static_cast<size_t>(std::count(watch.trace().begin(), watch.trace().end(), '\n'));
+    statements += static_cast<size_t>(watch.trace_lines());
   }
   state.counters["statements_per_run"] = static_cast<double>(statements) / static_cast<double>(state.iterations());
 }

@@ -1,11 +1,15 @@
 // tapeloom-run's debugging options on both ROMs: where a breakpoint stops
 // and what the run then shows, the trace's place in the output and its
-// file, and a profile whose counts are the trace's.
+// file, a profile whose counts are the trace's, and a long trace that
+// costs no memory and, when it cannot be written, leaves nothing behind.
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,105 @@ TEST_P(Debugging, TraceAndProfile) {
   EXPECT_EQ(counted, total_statements);
   EXPECT_EQ(tstates, total_tstates);
   EXPECT_NEAR(share, 100.0, 0.3);
+}
+
+/// Runs tapeloom-run with `args` as `how` says, its cache as run_tool's.
+proc::Outcome run_tool_as(const std::vector<std::string>& args, const proc::Launch& how) {
+  setenv("TAPELOOM_CACHE_DIR", TAPELOOM_TEST_CACHE_DIR, 0);
+  return proc::run_program(proc::command(TAPELOOM_RUN_BINARY, args), how);
+}
+
+/// The names in `dir`.
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The trace goes out as it grows, into its file or, for standard output,
+// into a temporary file: a run of over two megabytes of trace peaks at the
+// memory of a run of ten frames (in memory the trace would cost it twice
+// over), and prints what it printed before: the report line, the trace,
+// the screen.
+TEST(LongTrace, KeepsTheMemoryOfAShortRun) {
+  proc::TempDir work;
+  const std::string tap = convert(work, "goto", "10 GO TO 10\n");
+  const std::string file = work.file("trace.txt");
+  // Standard output into files, so that this process, whose copy the peak
+  // counts, stays small.
+  proc::Launch how;
+  how.stdout_path = work.file("out.txt");
+  proc::write_file(how.stdout_path, "");
+  const proc::Outcome short_run = run_tool_as({"-t", "-f", "10", tap}, how);
+  const proc::Outcome long_run = run_tool_as({"-t", "-f", "16000", tap}, how);
+  const std::string long_out = proc::read_file(how.stdout_path);
+  proc::write_file(how.stdout_path, "");
+  const proc::Outcome long_to_file = run_tool_as({"--trace-file", file, "-f", "16000", tap}, how);
+  const std::string file_out = proc::read_file(how.stdout_path);
+  ASSERT_EQ(short_run.status, 3) << short_run.err;
+  ASSERT_EQ(long_run.status, 3) << long_run.err;
+  ASSERT_EQ(long_to_file.status, 3) << long_to_file.err;
+
+  const std::string trace = proc::read_file(file);
+  EXPECT_GT(trace.size(), 2000000u);
+  const std::vector<std::string> lines = lines_of(trace);
+  EXPECT_EQ(lines.front().substr(lines.front().find(' ')), " 0:1");  // RUN
+  EXPECT_EQ(lines.back(), "16000 10:1");
+  const size_t first = file_out.find('\n') + 1;
+  EXPECT_EQ(file_out.substr(0, first), "(still running after 16000 frames)\n");
+  EXPECT_TRUE(long_out == file_out.substr(0, first) + trace + file_out.substr(first));
+
+  constexpr long kAllowedGrowthKb = 1024;
+  for (const proc::Outcome* r : {&long_run, &long_to_file}) {
+    EXPECT_LT(r->max_rss_kb - short_run.max_rss_kb, kAllowedGrowthKb)
+        << "peak " << r->max_rss_kb << " kB against " << short_run.max_rss_kb << " kB for ten frames";
+  }
+}
+
+// A trace that cannot be written (the file-size limit) ends the run with
+// exit status 1 and its message; an existing trace file stays as it was,
+// standard output gets nothing, and no temporary file is left.
+TEST(LongTrace, ATraceThatCannotBeWrittenLeavesNothingHalfWritten) {
+  proc::TempDir work;
+  const std::string tap = convert(work, "goto", "10 GO TO 10\n");
+  const std::string file = work.file("trace.txt");
+  const std::string temp_dir = work.file("tmp");
+  std::filesystem::create_directory(temp_dir);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* temp_dir;  ///< TMPDIR
+    rlim_t file_size;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the trace file", {"--trace-file", file}, "", 100000, "Couldn't write output file."},
+      {"the temporary file of standard output's trace", {"-t"}, "tmp", 100000,
+       "Couldn't keep the trace in a temporary file."},
+      {"no folder for the temporary file", {"-t"}, "missing", RLIM_INFINITY,
+       "Couldn't keep the trace in a temporary file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    proc::write_file(file, "the trace before\n");
+    const std::vector<std::string> before = names_in(work.path());
+    proc::Launch how;
+    how.file_size = c.file_size;
+    // TMPDIR for tapeloom-run alone: this process makes its own temporary
+    // files to run it.
+    std::vector<std::string> args = {"/usr/bin/env", "TMPDIR=" + work.file(c.temp_dir), TAPELOOM_RUN_BINARY};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-f", "3000", tap});
+    setenv("TAPELOOM_CACHE_DIR", TAPELOOM_TEST_CACHE_DIR, 0);
+    const proc::Outcome r = proc::run_program(args, how);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(c.message) + "\n");
+    EXPECT_TRUE(r.out.empty()) << r.out.size() << " bytes on standard output";
+    EXPECT_EQ(proc::read_file(file), "the trace before\n");
+    EXPECT_EQ(names_in(work.path()), before);
+    EXPECT_TRUE(names_in(temp_dir).empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roms, Debugging, ::testing::Values(Rom::opense, Rom::rom48),

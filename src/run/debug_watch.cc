@@ -6,8 +6,8 @@
 
 namespace tapeloom::run {
 
-DebugWatch::DebugWatch(const WatchSettings& settings, bool pass_first)
-    : settings_(settings), pass_first_(pass_first) {
+DebugWatch::DebugWatch(const WatchSettings& settings, Sink* trace, bool pass_first)
+    : settings_(settings), trace_(trace), pass_first_(pass_first) {
   if (settings_.profile) costs_.resize(kMaxProgramLine + 1);
 }
 
@@ -27,9 +27,12 @@ bool DebugWatch::statement(const machine::StatementStart& s) {
     }
   }
   if (settings_.trace) {
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, "%" PRIu64 " %d:%d\n", s.frames, s.line, s.statement);
-    trace_.append(text, static_cast<size_t>(n));
+    constexpr size_t kLongestLine = 48;
+    if (trace_buffered_ + kLongestLine > trace_buffer_.size()) flush_trace();
+    char* text = reinterpret_cast<char*>(trace_buffer_.data() + trace_buffered_);
+    const int n = std::snprintf(text, kLongestLine, "%" PRIu64 " %d:%d\n", s.frames, s.line, s.statement);
+    trace_buffered_ += static_cast<size_t>(n);
+    ++trace_lines_;
   }
   if (settings_.profile) {
     if (last_line_ >= 0) costs_[static_cast<size_t>(last_line_)].tstates += s.clock - last_clock_;
@@ -41,9 +44,17 @@ bool DebugWatch::statement(const machine::StatementStart& s) {
   return false;
 }
 
+void DebugWatch::flush_trace() {
+  if (trace_buffered_ == 0) return;
+  const size_t n = trace_buffered_;
+  trace_buffered_ = 0;
+  trace_->write(std::span(trace_buffer_).first(n));
+}
+
 void DebugWatch::ended(uint64_t clock) {
   if (settings_.profile && last_line_ >= 0) costs_[static_cast<size_t>(last_line_)].tstates += clock - last_clock_;
   last_line_ = -1;
+  flush_trace();
 }
 
 std::string DebugWatch::profile_text() const {

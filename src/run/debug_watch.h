@@ -5,7 +5,8 @@
 //
 //   trace     "FRAME LINE:STATEMENT" and a newline for every statement, the
 //             frame counted from the program's start as the report line
-//             counts them
+//             counts them, handed to a Sink as the run goes (through a
+//             fixed buffer, written out when it fills and when the run ends)
 //   break     -b LINE is hit each time the run comes into the line: from
 //             another line, or by a jump back to one of its statements
 //             (GO TO, NEXT, RETURN); -b LINE:S each time statement S of the
@@ -18,11 +19,13 @@
 #ifndef TAPELOOM_RUN_DEBUG_WATCH_H_
 #define TAPELOOM_RUN_DEBUG_WATCH_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "machine/statement_watch.h"
+#include "tapeloom.h"
 
 namespace tapeloom::run {
 
@@ -53,15 +56,18 @@ struct LineCost {
 /// The watch of one run.
 class DebugWatch : public machine::StatementWatch {
  public:
-  /// With `pass_first`, the first statement hits no breakpoint (the one
-  /// a run from a snapshot taken at a break stands at).
-  explicit DebugWatch(const WatchSettings& settings, bool pass_first = false);
+  /// With -t the trace goes to `trace`, which must then be given. With
+  /// `pass_first`, the first statement hits no breakpoint (the one a run
+  /// from a snapshot taken at a break stands at).
+  DebugWatch(const WatchSettings& settings, Sink* trace, bool pass_first = false);
 
   bool statement(const machine::StatementStart& s) override;
+  /// Also writes out what the trace's buffer holds; throws what the
+  /// trace's Sink throws.
   void ended(uint64_t clock) override;
 
-  /// The trace, every line ended by a newline; empty without -t.
-  const std::string& trace() const { return trace_; }
+  /// The lines of the trace so far.
+  uint64_t trace_lines() const { return trace_lines_; }
   /// The profile's text: a heading and one row per line that ran, the
   /// heaviest first; empty without --profile.
   std::string profile_text() const;
@@ -72,8 +78,14 @@ class DebugWatch : public machine::StatementWatch {
   /// True when `s` is a hit of breakpoint `b`.
   bool hits(const Breakpoint& b, const machine::StatementStart& s) const;
 
+  /// Writes out the trace's buffer.
+  void flush_trace();
+
   const WatchSettings& settings_;
-  std::string trace_;
+  Sink* trace_ = nullptr;
+  std::array<uint8_t, 8192> trace_buffer_{};
+  size_t trace_buffered_ = 0;
+  uint64_t trace_lines_ = 0;
   std::vector<LineCost> costs_;
   int hits_ = 0;
   bool pass_first_ = false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/memory_io.h"
+
 namespace tapeloom::run {
 namespace {
 
@@ -30,7 +32,7 @@ TEST(DebugWatch, LineBreakpointHitsOnComingIntoTheLine) {
     WatchSettings ws;
     ws.breaks = {{10, 0}};
     ws.break_count = static_cast<int>(k);
-    DebugWatch w(ws);
+    DebugWatch w(ws, nullptr);
     size_t stopped = 99;
     for (size_t i = 0; i < std::size(steps); ++i) {
       if (w.statement(at(steps[i].line, steps[i].statement, i))) {
@@ -46,7 +48,7 @@ TEST(DebugWatch, StatementBreakpointAndTheCountOfAll) {
   WatchSettings ws;
   ws.breaks = {{10, 2}, {20, 0}};
   ws.break_count = 3;
-  DebugWatch w(ws);
+  DebugWatch w(ws, nullptr);
   // Hits: 10:2, 20:1, then 10:2 again is the third.
   EXPECT_FALSE(w.statement(at(10, 1, 0)));
   EXPECT_FALSE(w.statement(at(10, 2, 1)));
@@ -62,13 +64,15 @@ TEST(DebugWatch, TraceAndProfile) {
   WatchSettings ws;
   ws.trace = true;
   ws.profile = true;
-  DebugWatch w(ws);
+  MemorySink trace;
+  DebugWatch w(ws, &trace);
   EXPECT_FALSE(w.statement(at(0, 1, 1000, 0)));
   EXPECT_FALSE(w.statement(at(10, 1, 1100, 0)));
   EXPECT_FALSE(w.statement(at(10, 2, 1400, 1)));
   EXPECT_FALSE(w.statement(at(9999, 1, 2000, 70000)));
   w.ended(2050);
-  EXPECT_EQ(w.trace(), "0 0:1\n0 10:1\n1 10:2\n70000 9999:1\n");
+  EXPECT_EQ(std::string(trace.bytes().begin(), trace.bytes().end()), "0 0:1\n0 10:1\n1 10:2\n70000 9999:1\n");
+  EXPECT_EQ(w.trace_lines(), 4u);
   EXPECT_EQ(w.costs()[0].statements, 1u);
   EXPECT_EQ(w.costs()[0].tstates, 100u);
   EXPECT_EQ(w.costs()[10].statements, 2u);
@@ -80,6 +84,24 @@ TEST(DebugWatch, TraceAndProfile) {
             "   10           2           900   85.7%\n"
             "    0           1           100    9.5%\n"
             " 9999           1            50    4.8%\n");
+}
+
+// A long trace reaches its Sink whole and in order as the buffer fills,
+// the rest when the run ends.
+TEST(DebugWatch, LongTraceGoesOutAsItGrows) {
+  WatchSettings ws;
+  ws.trace = true;
+  MemorySink trace;
+  DebugWatch w(ws, &trace);
+  std::string expected;
+  for (uint64_t i = 0; i < 5000; ++i) {
+    ASSERT_FALSE(w.statement(at(static_cast<int>(i % 9999), static_cast<int>(i % 127) + 1, i, i * 1000003)));
+    expected += std::to_string(i * 1000003) + " " + std::to_string(i % 9999) + ":" + std::to_string(i % 127 + 1) + "\n";
+  }
+  EXPECT_GT(trace.bytes().size(), 0u);
+  EXPECT_LT(trace.bytes().size(), expected.size());
+  w.ended(5000);
+  EXPECT_EQ(std::string(trace.bytes().begin(), trace.bytes().end()), expected);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 // printed on standard output and no PNG written then).
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "cli/files.h"
 #include "cli/program_main.h"
 #include "run/run_options.h"
 #include "run/run_tape.h"
+#include "run/trace_output.h"
 #include "tapeloom.h"
 
 int main(int argc, char* argv[]) {
@@ -28,13 +30,10 @@ int main(int argc, char* argv[]) {
       refuse_same_file(settings.rom, *output);
       if (!settings.rom1.empty()) refuse_same_file(settings.rom1, *output);
     }
-    const RunResult result = run_tape(settings);
+    TraceOutput trace(settings.trace_file);
+    const RunResult result = run_tape(settings, trace);
     for (const std::string& warning : result.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-    if (!settings.trace_file.empty()) {
-      OutputFile file(settings.trace_file);
-      file.write({reinterpret_cast<const uint8_t*>(result.trace.data()), result.trace.size()});
-      file.commit();
-    }
+    trace.commit();
     if (!settings.snapshot.empty()) {
       OutputFile file(settings.snapshot);
       file.write(result.snapshot);
@@ -46,7 +45,12 @@ int main(int argc, char* argv[]) {
       file.commit();
     }
     OutputFile out("-");
-    out.write({reinterpret_cast<const uint8_t*>(result.text.data()), result.text.size()});
+    const auto bytes = [](const std::string& text) {
+      return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    };
+    out.write(bytes(result.report_line));
+    trace.copy_to(out);
+    out.write(bytes(result.text));
     out.commit();
     return result.status;
   });

@@ -92,7 +92,7 @@ int exit_status(const machine::Outcome& outcome) {
 
 }  // namespace
 
-RunResult run_tape(const RunSettings& settings) {
+RunResult run_tape(const RunSettings& settings, TraceOutput& trace) {
   const RomImages roms = read_roms(settings);
   const bool is128 = settings.machine == MachineKind::spectrum128;
   bool from_snapshot = false;
@@ -143,8 +143,9 @@ RunResult run_tape(const RunSettings& settings) {
   const bool watching = ws.trace || ws.profile || !ws.breaks.empty();
   // A snapshot taken at a breakpoint stands at its statement: going on
   // from it runs that statement rather than stopping there again.
-  DebugWatch watch(ws, from_snapshot && start.regs[machine::kSnapPC] == machine::kStatementStart);
+  DebugWatch watch(ws, &trace, from_snapshot && start.regs[machine::kSnapPC] == machine::kStatementStart);
   if (watching) options.watch = &watch;
+  if (ws.trace) trace.open();
   machine::Outcome outcome;
   if (from_snapshot) {
     spectrum.restore(start);
@@ -154,14 +155,9 @@ RunResult run_tape(const RunSettings& settings) {
   }
 
   RunResult result;
-  result.text = ending_line(outcome, roms, settings.utf8) + "\n";
-  if (settings.trace_file.empty()) {
-    result.text += watch.trace();
-  } else {
-    result.trace = watch.trace();
-  }
+  result.report_line = ending_line(outcome, roms, settings.utf8) + "\n";
   const std::array<uint8_t, 65536> view = basic_view(spectrum);
-  result.text += screen_text(view, settings.utf8);
+  result.text = screen_text(view, settings.utf8);
   if (settings.vars) result.text += variables_text(view, settings.utf8);
   result.text += watch.profile_text();
   if (!ws.breaks.empty()) {

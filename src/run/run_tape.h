@@ -7,7 +7,8 @@
 // stopped at a breakpoint.
 //
 // What is printed: the report line; the trace of -t (unless it goes to
-// --trace-file); the screen; the variables of -v; the profile.
+// --trace-file), which the run hands to its TraceOutput as it goes; the
+// screen; the variables of -v; the profile.
 
 #ifndef TAPELOOM_RUN_RUN_TAPE_H_
 #define TAPELOOM_RUN_RUN_TAPE_H_
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "run/run_options.h"
+#include "run/trace_output.h"
 
 namespace tapeloom::run {
 
@@ -27,19 +29,21 @@ constexpr int kStatusUnfinished = 3;
 
 /// What a run gives.
 struct RunResult {
-  std::string text;          ///< the first line, the screen, the variables
+  std::string report_line;   ///< the first line, its newline included
+  std::string text;          ///< what follows the trace: the screen, the variables, the profile
   int status = 0;            ///< the exit status
   std::vector<uint8_t> png;  ///< the PNG file's bytes, when one was asked for
-  std::string trace;         ///< the trace, when it goes to --trace-file
   std::vector<uint8_t> snapshot;  ///< the snapshot file's bytes, when -z asked for one
   std::vector<std::string> warnings;  ///< for standard error, each without its newline
 };
 
 /// Runs the tape of `settings` on its ROM, or, for a file named .z80,
-/// .szx or .sna (when built with libspectrum), goes on from that snapshot. Throws Error, with the message
-/// for the user, when a file cannot be read, the ROM or tape is refused,
-/// or the ROM does not boot.
-RunResult run_tape(const RunSettings& settings);
+/// .szx or .sna (when built with libspectrum), goes on from that snapshot.
+/// With -t, `trace` is opened once the inputs are accepted and given the
+/// trace as the program runs. Throws Error, with the message for the user,
+/// when a file cannot be read, the ROM or tape is refused, the ROM does not
+/// boot, or the trace cannot be written.
+RunResult run_tape(const RunSettings& settings, TraceOutput& trace);
 
 }  // namespace tapeloom::run
 
