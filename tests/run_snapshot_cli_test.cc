@@ -144,6 +144,7 @@ TEST(SnapshotReaders, FuseAndSkoolKitReadASnapshotAtABreak) {
                                   "30 PRINT n;s$: STOP\n");
   const std::string basic = proc::run_program({listbasic, tap}).out;
   ASSERT_EQ(trimmed_lines(basic).size(), 3u) << basic;
+  std::vector<std::string> first_registers;
   for (const char* name : {"b.z80", "b.szx", "b.sna"}) {
     SCOPED_TRACE(name);
     const std::string snap = work.file(name);
@@ -159,6 +160,27 @@ TEST(SnapshotReaders, FuseAndSkoolKitReadASnapshotAtABreak) {
     // loop's (a .sna's taken off its stack).
     EXPECT_NE(info.out.find("48K"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("PC   6973 1B3D"), std::string::npos) << info.out;
+    // A BASIC program runs with interrupts on, in mode 1, IY at ERR_NR.
+    EXPECT_NE(info.out.find("Interrupts: enabled"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Interrupt mode: 1"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("IY  23610 5C3A"), std::string::npos) << info.out;
+    // Every register the same in each format (the .sna's SP below the PC
+    // it keeps on the stack).
+    std::vector<std::string> registers;
+    for (const std::string& l : trimmed_lines(info.out)) {
+      const size_t sp = l.find("SP  ");
+      if (l.starts_with("PC ") && sp != std::string::npos) {
+        registers.push_back(l.substr(0, sp));
+      } else if (l.size() > 2 && std::string("IBCDEHLAF").find(l[0]) != std::string::npos && l[1] == ' ') {
+        registers.push_back(l);
+      } else if (l.size() > 3 && l[2] == ' ' &&
+                 (l.starts_with("IX") || l.starts_with("BC") || l.starts_with("DE") || l.starts_with("HL"))) {
+        registers.push_back(l);
+      }
+    }
+    EXPECT_EQ(registers.size(), 14u) << info.out;
+    if (first_registers.empty()) first_registers = registers;
+    EXPECT_EQ(registers, first_registers);
     EXPECT_EQ(trimmed_lines(proc::run_program({TAPELOOM_PYTHON3, skoolkit + "/snapinfo.py", "-b", snap}).out),
               trimmed_lines(basic));
     const std::vector<std::string> theirs =
