@@ -174,17 +174,19 @@ TEST(LongTrace, KeepsTheMemoryOfAShortRun) {
   proc::TempDir work;
   const std::string tap = convert(work, "goto", "10 GO TO 10\n");
   const std::string file = work.file("trace.txt");
-  // Standard output into files, so that this process, whose copy the peak
-  // counts, stays small.
+  // Standard output into files, read only after the runs, so that this
+  // process, whose copy the peak counts, stays as small as it was.
   proc::Launch how;
-  how.stdout_path = work.file("out.txt");
-  proc::write_file(how.stdout_path, "");
-  const proc::Outcome short_run = run_tool_as({"-t", "-f", "10", tap}, how);
-  const proc::Outcome long_run = run_tool_as({"-t", "-f", "16000", tap}, how);
-  const std::string long_out = proc::read_file(how.stdout_path);
-  proc::write_file(how.stdout_path, "");
-  const proc::Outcome long_to_file = run_tool_as({"--trace-file", file, "-f", "16000", tap}, how);
-  const std::string file_out = proc::read_file(how.stdout_path);
+  const auto into = [&how, &work](const std::string& name) {
+    how.stdout_path = work.file(name);
+    proc::write_file(how.stdout_path, "");
+    return how;
+  };
+  const proc::Outcome short_run = run_tool_as({"-t", "-f", "10", tap}, into("short.txt"));
+  const proc::Outcome long_run = run_tool_as({"-t", "-f", "16000", tap}, into("long.txt"));
+  const proc::Outcome long_to_file = run_tool_as({"--trace-file", file, "-f", "16000", tap}, into("file.txt"));
+  const std::string long_out = proc::read_file(work.file("long.txt"));
+  const std::string file_out = proc::read_file(work.file("file.txt"));
   ASSERT_EQ(short_run.status, 3) << short_run.err;
   ASSERT_EQ(long_run.status, 3) << long_run.err;
   ASSERT_EQ(long_to_file.status, 3) << long_to_file.err;
