@@ -165,6 +165,28 @@ class ExactLister {
   ExactBody list() {
     find_literals();
     find_heads();
+    ExactBody best = search();
+    if (best.ok && stored_length(best.text) <= room_) return best;
+    // Digits right after a name that the encoder would take into the name
+    // need the name parted from them; typed as more of the name, with the
+    // number's marker and five bytes typed as they stand, they need no
+    // parting, and a quote among those bytes may open the string that the
+    // rest needs. That is tried where nothing else fits.
+    if (!name_digits_typed()) return best;
+    return shorter(std::move(best), search());
+  }
+
+  /// Of two listings, the one that works, or the shorter; the first when
+  /// neither works.
+  static ExactBody shorter(ExactBody a, ExactBody b) {
+    if (!a.ok) return b.ok ? b : a;
+    return b.ok && stored_length(b.text) < stored_length(a.text) ? b : a;
+  }
+
+ private:
+  /// The best listing with the literals as found: the first that fits, or
+  /// the shortest.
+  ExactBody search() {
     find_comment();
     // The comment at the first REM code that can start it, or none (the
     // bytes after it listed as they come, their numbers as literals: that
@@ -206,14 +228,26 @@ class ExactLister {
     return *best;
   }
 
-  /// Of two listings, the one that works, or the shorter; the first when
-  /// neither works.
-  static ExactBody shorter(ExactBody a, ExactBody b) {
-    if (!a.ok) return b.ok ? b : a;
-    return b.ok && stored_length(b.text) < stored_length(a.text) ? b : a;
+  /// Takes every decimal literal that starts with a digit right after a
+  /// name (its letter, or digits after one) for plain bytes: the digits go
+  /// on with the name, and the marker and form are typed as they stand.
+  /// Whether there was any.
+  bool name_digits_typed() {
+    bool any = false;
+    for (size_t j = 0; j < literals_.size(); ++j) {
+      const size_t t = starts_[j];
+      if (literals_[j].bin || t == 0 || !is_digit(s_[t]) || literal_at_[t] == nullptr) continue;
+      size_t p = t;
+      while (p > 0 && role_[p - 1] == Role::plain && is_digit(s_[p - 1])) --p;
+      if (p == 0 || role_[p - 1] != Role::plain || !(is_letter(s_[p - 1]) || is_udg(s_[p - 1]))) continue;
+      const size_t end = literals_[j].marker + 1 + kNumberFormSize;
+      std::fill(role_.begin() + static_cast<ptrdiff_t>(t), role_.begin() + static_cast<ptrdiff_t>(end), Role::plain);
+      literal_at_[t] = nullptr;
+      any = true;
+    }
+    return any;
   }
 
- private:
   // --- what the encoder wrote itself -----------------------------------
 
   /// The five bytes after the marker at `m`.
@@ -576,7 +610,12 @@ class ExactLister {
     // at its REM code or not.
     std::array<size_t, 2> comment_cost = {0, 0};
     if (tokeniser && comment_ < n_) {
-      comment_cost[0] = 2;  // "REM" for the code
+      // "REM" for the code, with a tab before it where a letter would touch
+      // it and the blank after it that put_rem_cut writes.
+      comment_cost[0] = 2;
+      if (comment_ > 0 && role_[comment_ - 1] == Role::plain && is_letter(s_[comment_ - 1])) ++comment_cost[0];
+      const size_t next = comment_ + 1;
+      if (next < n_ && (readable_ || is_letter(s_[next]) || s_[next] == ' ')) ++comment_cost[0];
       bool quoted = true;
       for (size_t i = comment_ + 1; i < n_; ++i) {
         if (s_[i] == '"') quoted = !quoted;

@@ -24,7 +24,10 @@
 //                         literal would read on into is parted otherwise:
 //                         a point, sign, e or x as its byte escape, a
 //                         literal after it started later ("1\000"), else
-//                         the literal as byte escapes of all its bytes
+//                         the literal as byte escapes of all its bytes;
+//                         where the line is tight, digits after a name as
+//                         more of it, with their marker and form typed as
+//                         they stand (a quote among them may open a string)
 //   BIN codes             as BIN before a BIN literal and before the form
 //                         of 0 that the encoder writes for BIN with no
 //                         digits (the form then dropped), else "\{196}",

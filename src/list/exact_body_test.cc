@@ -197,6 +197,37 @@ TEST_F(ExactBodyTest, ALaterRemStartsTheCommentWhereThatIsShorter) {
   EXPECT_EQ(difference(listed.text, body), "");
 }
 
+TEST_F(ExactBodyTest, TightLinesTakeTheShorterWayOfTheSource) {
+  // Where the room is tight, forms that the source could have typed:
+  // - the first quote "\{34}", which the tokeniser does not see, so that
+  //   it is inside a string at the raw REM and the comment needs no tabs
+  //   (typing it "\"" and REM costs more: a tab before REM, a blank after);
+  // - digits after a name as more of the name, their number's marker and
+  //   form typed as they stand: the form of 131666666 holds a quote, which
+  //   opens the string that the digits and blank after it want, cheaper
+  //   than the name's letter as its byte escape and the rest outside one.
+  const auto text_of = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string text;
+  } cases[] = {
+      {"a quote the tokeniser does not see",
+       cat({b("\""), lit("1", 1), b("bt\"sp"), k("rem"), b("c PRINT:PRINT:PRINT:PRINT")}),
+       "\\{34}1bt\"sp\xEA" "c PRINT:PRINT:PRINT:PRINT"},
+      {"digits after a name with their form typed",
+       cat({b("E"), lit("131666666", 131666666), b("000 000")}),
+       text_of(cat({b("E131666666"), form(131666666), b("000 000")}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ExactBody listed = list_body_exactly(c.body, *scratch_, c.text.size(), ExactStyle::raw);
+    ASSERT_TRUE(listed.ok) << listed.reason;
+    EXPECT_EQ(listed.text, c.text);
+    EXPECT_EQ(difference(listed.text, c.body), "");
+  }
+}
+
 TEST_F(ExactBodyTest, NoRawBytesThatWouldBeReadAsOneUtf8Character) {
   // C2 A9 would be read as the UTF-8 of the copyright sign: outside a
   // comment an escape keeps A9 a byte of its own; in one, where escapes are
