@@ -571,6 +571,18 @@ class ExactLister {
     return tabs;
   }
 
+  /// What typing the REM code at `code` as REM (put_rem_cut) costs beyond
+  /// the code itself: two letters more, a tab before it where a letter
+  /// would touch it, and the blank after it before a letter or blank, or
+  /// for the reader.
+  size_t rem_cut_cost(size_t code) const {
+    size_t cost = 2;
+    if (code > 0 && role_[code - 1] == Role::plain && is_letter(s_[code - 1])) ++cost;
+    const size_t next = code + 1;
+    if (next < n_ && (readable_ || is_letter(s_[next]) || s_[next] == ' ')) ++cost;
+    return cost;
+  }
+
   /// Decides for every quote before the comment whether it is typed as a
   /// quote, which opens or closes the encoder's string, or escaped: the
   /// choice that writes the bytes between the quotes cheapest, each either
@@ -610,21 +622,20 @@ class ExactLister {
     // at its REM code or not.
     std::array<size_t, 2> comment_cost = {0, 0};
     if (tokeniser && comment_ < n_) {
-      // "REM" for the code, with a tab before it where a letter would touch
-      // it and the blank after it that put_rem_cut writes.
-      comment_cost[0] = 2;
-      if (comment_ > 0 && role_[comment_ - 1] == Role::plain && is_letter(s_[comment_ - 1])) ++comment_cost[0];
-      const size_t next = comment_ + 1;
-      if (next < n_ && (readable_ || is_letter(s_[next]) || s_[next] == ' ')) ++comment_cost[0];
+      comment_cost[0] = rem_cut_cost(comment_);
+      // Inside a string at the code, the tokeniser goes on over the comment:
+      // its letters cost their tabs where the tokeniser is outside a string,
+      // all of them, or those up to the first REM code outside one, typed
+      // REM (see emit()'s late cut), whichever is less.
       bool quoted = true;
+      size_t tabs_on = 0;
+      size_t cut = kTooMuch;
       for (size_t i = comment_ + 1; i < n_; ++i) {
         if (s_[i] == '"') quoted = !quoted;
-        if (!quoted && s_[i] == kRemCode) {
-          comment_cost[1] += 2;
-          break;
-        }
-        if (!quoted) comment_cost[1] += tabs[i];
+        if (!quoted && s_[i] == kRemCode && cut == kTooMuch) cut = tabs_on + rem_cut_cost(i);
+        if (!quoted) tabs_on += tabs[i];
       }
+      comment_cost[1] = std::min(cut, tabs_on);
     }
     // best[j][e][t]: the cheapest cost up to the segment after quote j, that
     // segment inside the encoder's string when e is 1, the tokeniser's when
