@@ -96,8 +96,11 @@ tapeloom::Settings settings_of(const std::string& listing, bool raw) {
   tapeloom::Settings settings;
   settings.output_tap = !raw;
   settings.rom_numbers = raw && listing.rfind(kRomNumbers, 0) == 0;
-  const size_t at = listing.find("# tapeloom ");
+  // The options line starts a line; a program line that holds the same
+  // text (in a string, say) is no options line.
+  size_t at = listing.rfind("# tapeloom ", 0) == 0 ? 0 : listing.find("\n# tapeloom ");
   if (raw || at == std::string::npos) return settings;
+  if (listing[at] == '\n') ++at;
   const std::string line = listing.substr(at + 2, listing.find('\n', at) - at - 2);
   const std::vector<std::string> words = tapeloom::list::test_bytes::shell_words(line);
   std::vector<const char*> argv;
