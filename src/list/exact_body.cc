@@ -170,10 +170,26 @@ class ExactLister {
     // Digits right after a name that the encoder would take into the name
     // need the name parted from them; typed as more of the name, with the
     // number's marker and five bytes typed as they stand, they need no
-    // parting, and a quote among those bytes may open the string that the
-    // rest needs. That is tried where nothing else fits.
-    if (!name_digits_typed()) return best;
-    return shorter(std::move(best), search());
+    // parting. A quote among those five bytes, typed, may open or close a
+    // string that the bytes around want. Where nothing else fits, such
+    // literals are typed so one by one, each kept where the listing gets
+    // shorter.
+    size_t tried = 0;
+    for (size_t j = 0; j < literals_.size() && tried < kMaxTypedForms; ++j) {
+      if (!form_typed_helps(j)) continue;
+      ++tried;
+      const std::vector<Role> roles = role_;
+      type_form(j);
+      ExactBody other = search();
+      if (other.ok && (!best.ok || stored_length(other.text) < stored_length(best.text))) {
+        best = std::move(other);
+        if (stored_length(best.text) <= room_) return best;
+      } else {
+        role_ = roles;
+        literal_at_[starts_[j]] = &literals_[j];
+      }
+    }
+    return best;
   }
 
   /// Of two listings, the one that works, or the shorter; the first when
@@ -228,24 +244,31 @@ class ExactLister {
     return *best;
   }
 
-  /// Takes every decimal literal that starts with a digit right after a
-  /// name (its letter, or digits after one) for plain bytes: the digits go
-  /// on with the name, and the marker and form are typed as they stand.
-  /// Whether there was any.
-  bool name_digits_typed() {
-    bool any = false;
-    for (size_t j = 0; j < literals_.size(); ++j) {
-      const size_t t = starts_[j];
-      if (literals_[j].bin || t == 0 || !is_digit(s_[t]) || literal_at_[t] == nullptr) continue;
-      size_t p = t;
-      while (p > 0 && role_[p - 1] == Role::plain && is_digit(s_[p - 1])) --p;
-      if (p == 0 || role_[p - 1] != Role::plain || !(is_letter(s_[p - 1]) || is_udg(s_[p - 1]))) continue;
-      const size_t end = literals_[j].marker + 1 + kNumberFormSize;
-      std::fill(role_.begin() + static_cast<ptrdiff_t>(t), role_.begin() + static_cast<ptrdiff_t>(end), Role::plain);
-      literal_at_[t] = nullptr;
-      any = true;
-    }
-    return any;
+  /// Literals whose form is tried typed are at most this many a line.
+  static constexpr size_t kMaxTypedForms = 8;
+
+  /// Whether decimal literal `j` may list shorter with its marker and form
+  /// typed as they stand: it starts with a digit right after a name (its
+  /// letter, or digits after one), so that its digits go on with the name,
+  /// or its form holds a quote.
+  bool form_typed_helps(size_t j) const {
+    const size_t t = starts_[j];
+    if (literals_[j].bin || literal_at_[t] == nullptr) return false;
+    const size_t m = literals_[j].marker;
+    const auto form = s_.subspan(m + 1, kNumberFormSize);
+    if (std::find(form.begin(), form.end(), '"') != form.end()) return true;
+    size_t p = t;
+    while (p > 0 && role_[p - 1] == Role::plain && is_digit(s_[p - 1])) --p;
+    return is_digit(s_[t]) && p > 0 && role_[p - 1] == Role::plain && (is_letter(s_[p - 1]) || is_udg(s_[p - 1]));
+  }
+
+  /// Takes literal `j`, its marker and its form for plain bytes, typed as
+  /// they stand.
+  void type_form(size_t j) {
+    const size_t t = starts_[j];
+    const size_t end = literals_[j].marker + 1 + kNumberFormSize;
+    std::fill(role_.begin() + static_cast<ptrdiff_t>(t), role_.begin() + static_cast<ptrdiff_t>(end), Role::plain);
+    literal_at_[t] = nullptr;
   }
 
   // --- what the encoder wrote itself -----------------------------------

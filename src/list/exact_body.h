@@ -27,7 +27,9 @@
 //                         the literal as byte escapes of all its bytes;
 //                         where the line is tight, digits after a name as
 //                         more of it, with their marker and form typed as
-//                         they stand (a quote among them may open a string)
+//                         they stand, and so a literal whose form holds a
+//                         quote, which may then open or close a string:
+//                         each weighed on its own, kept where it is shorter
 //   BIN codes             as BIN before a BIN literal and before the form
 //                         of 0 that the encoder writes for BIN with no
 //                         digits (the form then dropped), else "\{196}",

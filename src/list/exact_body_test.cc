@@ -207,7 +207,9 @@ TEST_F(ExactBodyTest, TightLinesTakeTheShorterWayOfTheSource) {
   // - digits after a name as more of the name, their number's marker and
   //   form typed as they stand: the form of 131666666 holds a quote, which
   //   opens the string that the digits and blank after it want, cheaper
-  //   than the name's letter as its byte escape and the rest outside one.
+  //   than the name's letter as its byte escape and the rest outside one;
+  //   each such literal is weighed on its own, and one whose form holds a
+  //   quote is typed so after no name too.
   const auto text_of = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
   const struct {
     const char* what;
@@ -223,6 +225,12 @@ TEST_F(ExactBodyTest, TightLinesTakeTheShorterWayOfTheSource) {
       {"digits after a name with their form typed",
        cat({b("E"), lit("131666666", 131666666), b("000 000")}),
        text_of(cat({b("E131666666"), form(131666666), b("000 000")}))},
+      {"only the one of two such literals whose typed form helps",
+       cat({b("E"), lit("131666666", 131666666), b("0 0 0 0\":b"), lit("1", 1)}),
+       text_of(cat({b("E131666666"), form(131666666), b("0 0 0 0\":\\{98}1")}))},
+      {"a literal in a string that a typed form opened, its own form's quote closing it",
+       cat({form(131666666), b("0 0 0 0 0,"), lit("131666666", 131666666), b(":a="), lit("1", 1)}),
+       text_of(cat({form(131666666), b("0 0 0 0 0,131666666"), form(131666666), b(":a=1")}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
