@@ -645,20 +645,22 @@ class ExactLister {
     // at its REM code or not.
     std::array<size_t, 2> comment_cost = {0, 0};
     if (tokeniser && comment_ < n_) {
-      comment_cost[0] = rem_cut_cost(comment_);
-      // Inside a string at the code, the tokeniser goes on over the comment:
-      // its letters cost their tabs where the tokeniser is outside a string,
-      // all of them, or those up to the first REM code outside one, typed
-      // REM (see emit()'s late cut), whichever is less.
-      bool quoted = true;
-      size_t tabs_on = 0;
-      size_t cut = kTooMuch;
-      for (size_t i = comment_ + 1; i < n_; ++i) {
-        if (s_[i] == '"') quoted = !quoted;
-        if (!quoted && s_[i] == kRemCode && cut == kTooMuch) cut = tabs_on + rem_cut_cost(i);
-        if (!quoted) tabs_on += tabs[i];
-      }
-      comment_cost[1] = std::min(cut, tabs_on);
+      // The code typed REM where the tokeniser is outside a string, or, in
+      // a string or out, raw, the tokeniser going on over the comment: its
+      // letters then cost their tabs where the tokeniser is outside a
+      // string, all of them, or those up to the first REM code outside one,
+      // typed REM (see emit()'s late cut), whichever is less.
+      const auto going_on = [&](bool quoted) {
+        size_t tabs_on = 0;
+        size_t cut = kTooMuch;
+        for (size_t i = comment_ + 1; i < n_; ++i) {
+          if (s_[i] == '"') quoted = !quoted;
+          if (!quoted && s_[i] == kRemCode && cut == kTooMuch) cut = tabs_on + rem_cut_cost(i);
+          if (!quoted) tabs_on += tabs[i];
+        }
+        return std::min(cut, tabs_on);
+      };
+      comment_cost = {std::min(rem_cut_cost(comment_), going_on(false)), going_on(true)};
     }
     // best[j][e][t]: the cheapest cost up to the segment after quote j, that
     // segment inside the encoder's string when e is 1, the tokeniser's when

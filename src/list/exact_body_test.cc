@@ -203,7 +203,9 @@ TEST_F(ExactBodyTest, TightLinesTakeTheShorterWayOfTheSource) {
   //   it is inside a string at the raw REM and the comment needs no tabs
   //   (typing it "\"" and REM costs more: a tab before REM, a blank after),
   //   also where a later REM code stands outside the tokeniser's string
-  //   and the letters after it need no tabs, so that no REM cuts there;
+  //   and the letters after it need no tabs, so that no REM cuts there,
+  //   or where the comment starts at a raw REM outside its string and a
+  //   quote in it hides the rest;
   // - digits after a name as more of the name, their number's marker and
   //   form typed as they stand: the form of 131666666 holds a quote, which
   //   opens the string that the digits and blank after it want, cheaper
@@ -222,6 +224,9 @@ TEST_F(ExactBodyTest, TightLinesTakeTheShorterWayOfTheSource) {
       {"a quote the tokeniser does not see, with a later REM code outside its string that needs no cut",
        cat({b("\""), lit("1", 1), b("bt\"sp"), k("rem"), b("c PRINT PRINT PRINT PRINT \"sp"), k("rem"), b("c")}),
        "\\{34}1bt\"sp\xEA" "c PRINT PRINT PRINT PRINT \"sp\xEA" "c"},
+      {"a quote the tokeniser does not see, so that it is outside a string at the raw REM and inside one later",
+       cat({b("\""), lit("1", 1), b("ab"), k("rem"), b("c \"sp"), k("rem"), b("c PRINT PRINT PRINT PRINT")}),
+       "\\{34}1ab\xEA" "c \"sp\xEA" "c PRINT PRINT PRINT PRINT"},
       {"digits after a name with their form typed",
        cat({b("E"), lit("131666666", 131666666), b("000 000")}),
        text_of(cat({b("E131666666"), form(131666666), b("000 000")}))},
