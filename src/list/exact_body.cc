@@ -173,21 +173,36 @@ class ExactLister {
     // parting. A quote among those five bytes, typed, may open or close a
     // string that the bytes around want. Where nothing else fits, such
     // literals are typed so one by one, each kept where the listing gets
-    // shorter.
-    size_t tried = 0;
-    for (size_t j = 0; j < literals_.size() && tried < kMaxTypedForms; ++j) {
-      if (!form_typed_helps(j)) continue;
-      ++tried;
+    // shorter, or else with the next such one, whose quote may close the
+    // string that its quote opens.
+    std::vector<size_t> candidates;
+    for (size_t j = 0; j < literals_.size() && candidates.size() < kMaxTypedForms; ++j) {
+      if (form_typed_helps(j)) candidates.push_back(j);
+    }
+    // Types the candidates c and `with` (c alone where they are the same),
+    // and keeps them where the listing gets shorter.
+    const auto try_typed = [&](size_t c, size_t with) {
       const std::vector<Role> roles = role_;
-      type_form(j);
+      type_form(candidates[c]);
+      type_form(candidates[with]);
       ExactBody other = search();
       if (other.ok && (!best.ok || stored_length(other.text) < stored_length(best.text))) {
         best = std::move(other);
-        if (stored_length(best.text) <= room_) return best;
-      } else {
-        role_ = roles;
-        literal_at_[starts_[j]] = &literals_[j];
+        return true;
       }
+      role_ = roles;
+      for (const size_t j : {candidates[c], candidates[with]}) literal_at_[starts_[j]] = &literals_[j];
+      return false;
+    };
+    std::vector<bool> typed(candidates.size(), false);
+    for (size_t c = 0; c < candidates.size(); ++c) {
+      typed[c] = try_typed(c, c);
+      if (typed[c] && stored_length(best.text) <= room_) return best;
+    }
+    for (size_t c = 0; c + 1 < candidates.size(); ++c) {
+      if (typed[c] || typed[c + 1] || !try_typed(c, c + 1)) continue;
+      if (stored_length(best.text) <= room_) return best;
+      typed[c] = typed[c + 1] = true;
     }
     return best;
   }
@@ -926,6 +941,12 @@ class ExactLister {
         if (later > t) {
           text_.append(s_.begin() + static_cast<ptrdiff_t>(t), s_.begin() + static_cast<ptrdiff_t>(later));
           t = later;
+        } else if (digit_first && !is_digit(name_byte_) && t + 1 < literal.marker && !literal.bin &&
+                   is_digit(s_[t + 1]) && decimal_gives(t + 1, literal.marker)) {
+          // Where the literal can start a digit later, that first digit as
+          // its unknown escape ends the name, shorter than the byte escape
+          // of the name's letter: "a\000" for a, 0 and the literal 00.
+          put_escaped(s_[t++]);
         } else if (digit_first) {
           // The converter reads a name across blanks, as the 48K does: the
           // byte escape of the name's last character ends it, or for a

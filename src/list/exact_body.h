@@ -29,7 +29,10 @@
 //                         more of it, with their marker and form typed as
 //                         they stand, and so a literal whose form holds a
 //                         quote, which may then open or close a string:
-//                         each weighed on its own, kept where it is shorter
+//                         each weighed on its own, then two neighbours
+//                         together, kept where that is shorter; a name's
+//                         letter before a literal that can start a digit
+//                         later is parted by that digit's unknown escape
 //   BIN codes             as BIN before a BIN literal and before the form
 //                         of 0 that the encoder writes for BIN with no
 //                         digits (the form then dropped), else "\{196}",

@@ -61,6 +61,8 @@ TEST_F(ExactBodyTest, BodiesOnlyItGivesBack) {
        cat({k("print"), b("a"), lit("1", 1), b(";a1"), lit("2", 2), b(";"), Bytes{0x90}, b("7"), lit("1", 1),
             b(";"), Bytes{0x91}, lit("5", 5)}),
        "PRINT \\{97}1;a\\12;\\a\\71;\\{145}5"},
+      {"a literal after a name that can start a digit later: that digit's unknown escape ends the name",
+       cat({k("print"), b("a0"), lit("00", 0), b(";b1"), lit("2", 2)}), "PRINT a\\000;b\\12"},
       {"BIN before a binary literal and before a decimal one",
        cat({k("bin"), lit("101", 5), b(":"), k("bin"), lit("101", 101)}), "BIN 101:\\{196}101"},
       {"a BIN literal before a digit it does not read, and before an x it would",
@@ -210,8 +212,9 @@ TEST_F(ExactBodyTest, TightLinesTakeTheShorterWayOfTheSource) {
   //   form typed as they stand: the form of 131666666 holds a quote, which
   //   opens the string that the digits and blank after it want, cheaper
   //   than the name's letter as its byte escape and the rest outside one;
-  //   each such literal is weighed on its own, and one whose form holds a
-  //   quote is typed so after no name too.
+  //   each such literal is weighed on its own, then two neighbours
+  //   together, and one whose form holds a quote is typed so after no name
+  //   too.
   const auto text_of = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
   const struct {
     const char* what;
@@ -233,6 +236,10 @@ TEST_F(ExactBodyTest, TightLinesTakeTheShorterWayOfTheSource) {
       {"only the one of two such literals whose typed form helps",
        cat({b("E"), lit("131666666", 131666666), b("0 0 0 0\":b"), lit("1", 1)}),
        text_of(cat({b("E131666666"), form(131666666), b("0 0 0 0\":\\{98}1")}))},
+      {"two such literals typed together, the quote of the second closing the string of the first",
+       cat({b("E"), lit("131666666", 131666666), b("0 0 0 0 0,x"), lit("131666666", 131666666), b(":a="), lit("1", 1),
+            b(":b="), lit("1", 1)}),
+       text_of(cat({b("E131666666"), form(131666666), b("0 0 0 0 0,x131666666"), form(131666666), b(":a=1:b=1")}))},
       {"a literal in a string that a typed form opened, its own form's quote closing it",
        cat({form(131666666), b("0 0 0 0 0,"), lit("131666666", 131666666), b(":a="), lit("1", 1)}),
        text_of(cat({form(131666666), b("0 0 0 0 0,131666666"), form(131666666), b(":a=1")}))},
