@@ -108,6 +108,17 @@ bool holds_pulses(libspectrum_tape_type type) {
   }
 }
 
+/// Whether a block of pulses holds none. libspectrum 1.5 reads past the end
+/// of such a block when it is asked for its edges, so it is passed over as a
+/// block without data.
+bool holds_no_pulses(const Libspectrum& lib, libspectrum_tape_block* block, libspectrum_tape_type type) {
+  switch (type) {
+    case LIBSPECTRUM_TAPE_BLOCK_PULSES:
+    case LIBSPECTRUM_TAPE_BLOCK_PULSE_SEQUENCE: return lib.tape_block_count(block) == 0;
+    default: return false;
+  }
+}
+
 /// The reading of one image.
 class ImageReader {
  public:
@@ -120,7 +131,7 @@ class ImageReader {
     for (libspectrum_tape_block* block = lib_.tape_iterator_init(&it, tape_); block != nullptr;
          block = lib_.tape_iterator_next(&it), ++index) {
       const libspectrum_tape_type type = lib_.tape_block_type(block);
-      if (holds_pulses(type)) {
+      if (holds_pulses(type) && !holds_no_pulses(lib_, block, type)) {
         if (run_length_ == 0) run_start_ = index;
         ++run_length_;
         continue;

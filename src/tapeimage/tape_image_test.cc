@@ -232,6 +232,28 @@ TEST_F(TapeImageLibrary, DamagedImagesGiveTheLibrarysReason) {
   }
 }
 
+TEST_F(TapeImageLibrary, APulsesBlockWithNoPulsesIsPassedOver) {
+  // A TZX pulse-sequence block (0x13) of no pulses, alone, before and after
+  // a pulse of its own kind, and between the blocks of a whole tape: the
+  // library reads past such a block when asked for its edges.
+  const Bytes good = converter_tape(true);
+  const Bytes head(good.begin(), good.begin() + 10);
+  const Bytes empty = {0x13, 0x00};
+  const Bytes one = {0x13, 0x01, 0x31, 0x02};
+  auto tzx = [&](std::initializer_list<Bytes> blocks) {
+    Bytes file = head;
+    for (const Bytes& block : blocks) file.insert(file.end(), block.begin(), block.end());
+    return file;
+  };
+  for (const Bytes& file : {tzx({empty}), tzx({empty, one}), tzx({one, empty}), tzx({one, empty, one})}) {
+    EXPECT_TRUE(read_tape_image(file, ImageKind::tzx).tap.empty());
+  }
+  Bytes whole = good;
+  whole.insert(whole.begin() + 10, empty.begin(), empty.end());
+  whole.insert(whole.end(), empty.begin(), empty.end());
+  EXPECT_EQ(read_tape_image(whole, ImageKind::tzx).tap, converter_tape(false));
+}
+
 #endif
 
 }  // namespace
