@@ -21,7 +21,11 @@
 //     the very same file, block for block; only DEF FN value slots may come
 //     back as zeros (and a block's checksum with them), no more of them
 //     than the listing's comments name;
-//   - a program image that the converter made from a source lists exactly;
+//   - a program image that the converter made from a source lists exactly,
+//     or falls short only where a line near the converter's length limit
+//     (sources that type hidden number forms or byte escapes themselves)
+//     lists longer than the converter reads, and the listing says so for
+//     each such line;
 //   - a TZX image is listed as the .TAP image the library's reading gives,
 //     its comment lines first, with the same properties; a +3DOS file as
 //     its program's tape, with the same properties, and its exact listing
@@ -238,6 +242,22 @@ void check_plus3(std::span<const uint8_t> bytes, bool autostart) {
           "an exact listing of a +3DOS file converts back to the file, DEF FN slots aside");
 }
 
+/// Whether every line of `listing` that does not come back falls short
+/// only by its length: each note names a listing longer than the converter
+/// reads, or is the count of such lines.
+bool only_too_long(const tapeloom::list::Listing& listing) {
+  bool too_long = false;
+  for (const std::string& note : listing.notes) {
+    if (note.find("characters long after the line number, more than the ") != std::string::npos &&
+        note.find(" the converter reads") != std::string::npos) {
+      too_long = true;
+    } else if (note.find(" lines do not convert back identically") == std::string::npos) {
+      return false;
+    }
+  }
+  return too_long;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -261,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<Bytes> image = convert(settings, std::string(bytes.begin(), bytes.end()));
   if (!image) return 0;
   const tapeloom::list::Listing listing = check_listing(*image, true);
-  if (!listing.exact) {
+  if (!listing.exact && !only_too_long(listing)) {
     std::fprintf(stderr, "%s", listing.text.c_str());
     for (const std::string& note : listing.notes) std::fprintf(stderr, "note: %s\n", note.c_str());
     require(false, "what the converter makes of a source lists exactly");
