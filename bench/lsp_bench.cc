@@ -36,6 +36,18 @@ std::string source_of(int64_t kind) {
   return text;
 }
 
+/// The didChange message that makes version `version` of `uri` by putting
+/// `text` in place of the characters `from` to `to` of line `line`.
+std::string change(const std::string& uri, int version, int line, int from, int to, const std::string& text) {
+  const json range = {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", line}, {"character", to}}}};
+  return json{{"jsonrpc", "2.0"},
+              {"method", "textDocument/didChange"},
+              {"params",
+               {{"textDocument", {{"uri", uri}, {"version", version}}},
+                {"contentChanges", json::array({{{"range", range}, {"text", text}}})}}}}
+      .dump();
+}
+
 void BM_DiagnosticsAfterChange(benchmark::State& state) {
   const std::string text = source_of(state.range(0));
   size_t sent = 0;
@@ -47,24 +59,8 @@ void BM_DiagnosticsAfterChange(benchmark::State& state) {
                      {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", text}}}}}}
                     .dump());
   // A blank typed and taken out again after a line's number, in turn.
-  const std::string insert =
-      json{{"jsonrpc", "2.0"},
-           {"method", "textDocument/didChange"},
-           {"params",
-            {{"textDocument", {{"uri", uri}, {"version", 2}}},
-             {"contentChanges",
-              json::array({{{"range", {{"start", {{"line", 3}, {"character", 2}}}, {"end", {{"line", 3}, {"character", 2}}}}},
-                            {"text", " "}}})}}}}
-          .dump();
-  const std::string remove =
-      json{{"jsonrpc", "2.0"},
-           {"method", "textDocument/didChange"},
-           {"params",
-            {{"textDocument", {{"uri", uri}, {"version", 3}}},
-             {"contentChanges",
-              json::array({{{"range", {{"start", {{"line", 3}, {"character", 2}}}, {"end", {{"line", 3}, {"character", 3}}}}},
-                            {"text", ""}}})}}}}
-          .dump();
+  const std::string insert = change(uri, 2, 3, 2, 2, " ");
+  const std::string remove = change(uri, 3, 3, 2, 3, "");
   bool flip = false;
   for (auto _ : state) {
     server.handle((flip = !flip) ? insert : remove);

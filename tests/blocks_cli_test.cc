@@ -48,6 +48,32 @@ proc::Outcome tapeloom(const proc::TempDir& work, std::vector<std::string> args)
   return proc::run_program(argv);
 }
 
+/// Runs tapeloom with `args` ("{dir}" the folder) in a folder with the
+/// loader as in.bas and `file` as `name` (unless empty), once with an
+/// output there and once without, and expects each run to end with `err`
+/// ("{dir}" the folder) and to write nothing, the output left as it was.
+void expect_fault(const std::vector<std::string>& args, const std::string& name, const std::string& file,
+                  const std::string& err) {
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "output exists" : "no output yet");
+    proc::TempDir work;
+    proc::write_file(work.file("in.bas"), kLoader);
+    if (!file.empty()) proc::write_file(work.file(name), file);
+    if (existing) proc::write_file(work.file("out.tap"), kOldOutput);
+    const std::set<std::string> before = listing(work.path());
+    const proc::Outcome r = tapeloom(work, args);
+    std::string expected = err + "\n";
+    for (size_t at; (at = expected.find("{dir}")) != std::string::npos;) expected.replace(at, 5, work.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(listing(work.path()), before) << "a file was created or left behind";
+    if (existing) {
+      EXPECT_EQ(proc::read_file(work.file("out.tap")), kOldOutput);
+    }
+  }
+}
+
 /// A folder with the loader, a screen of 6912 bytes of a pattern and the
 /// four bytes of game code.
 struct GameFiles : proc::TempDir {
@@ -130,27 +156,11 @@ TEST(BlocksCli, FaultsEndTheRunAndWriteNothing) {
       {"a missing argument", "", {"-b"}, "The `b' option takes a file@address arg."},
   };
   for (const Row& row : rows) {
-    for (const bool existing : {true, false}) {
-      SCOPED_TRACE(std::string(row.what) + (existing ? ", output exists" : ", no output yet"));
-      proc::TempDir work;
-      proc::write_file(work.file("in.bas"), kLoader);
-      if (!row.file.empty()) proc::write_file(work.file("block"), row.file);
-      if (existing) proc::write_file(work.file("out.tap"), kOldOutput);
-      const std::set<std::string> before = listing(work.path());
-      std::vector<std::string> args = {"-o", "{dir}/out.tap"};
-      args.insert(args.end(), row.options.begin(), row.options.end());
-      if (row.options != std::vector<std::string>{"-b"}) args.push_back("{dir}/in.bas");
-      const proc::Outcome r = tapeloom(work, args);
-      std::string err = row.err + "\n";
-      for (size_t at; (at = err.find("{dir}")) != std::string::npos;) err.replace(at, 5, work.path());
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.err, err);
-      EXPECT_EQ(r.out, "");
-      EXPECT_EQ(listing(work.path()), before) << "a file was created or left behind";
-      if (existing) {
-        EXPECT_EQ(proc::read_file(work.file("out.tap")), kOldOutput);
-      }
-    }
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> args = {"-o", "{dir}/out.tap"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    if (row.options != std::vector<std::string>{"-b"}) args.push_back("{dir}/in.bas");
+    expect_fault(args, "block", row.file, row.err);
   }
 }
 
@@ -208,24 +218,8 @@ TEST(BlocksCli, LoaderWarningsAndTheTapeIsWritten) {
 /// empty) end the run with `err` and write nothing, an existing output
 /// left as it was.
 void expect_png_fault(const std::string& name, const std::string& file, const std::string& err) {
-  for (const bool existing : {true, false}) {
-    SCOPED_TRACE(name + (existing ? ", output exists" : ", no output yet"));
-    proc::TempDir work;
-    proc::write_file(work.file("in.bas"), kLoader);
-    if (!file.empty()) proc::write_file(work.file(name), file);
-    if (existing) proc::write_file(work.file("out.tap"), kOldOutput);
-    const std::set<std::string> before = listing(work.path());
-    const proc::Outcome r = tapeloom(work, {"-o", "{dir}/out.tap", "-S", "{dir}/" + name, "{dir}/in.bas"});
-    std::string expected = err + "\n";
-    for (size_t at; (at = expected.find("{dir}")) != std::string::npos;) expected.replace(at, 5, work.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, expected);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(listing(work.path()), before) << "a file was created or left behind";
-    if (existing) {
-      EXPECT_EQ(proc::read_file(work.file("out.tap")), kOldOutput);
-    }
-  }
+  SCOPED_TRACE(name);
+  expect_fault({"-o", "{dir}/out.tap", "-S", "{dir}/" + name, "{dir}/in.bas"}, name, file, err);
 }
 
 #ifdef TAPELOOM_PNG

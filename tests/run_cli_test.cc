@@ -225,8 +225,8 @@ TEST(RunCli, PngOfAnExample) {
   ASSERT_EQ(r.status, 3) << r.err;
   const std::string bytes = proc::read_file(png);
   const fixture::Decoded picture = fixture::decode_png(bytes.data(), bytes.size());
-  ASSERT_EQ(picture.width, 320u);
-  ASSERT_EQ(picture.height, 256u);
+  ASSERT_EQ(picture.width, 320);
+  ASSERT_EQ(picture.height, 256);
   // BORDER 1: PAPER 1: INK 7; "Hello, Spectrum!" at row 1, column 1.
   const Rgb blue{0, 0, 0xD7}, white{0xD7, 0xD7, 0xD7};
   EXPECT_EQ(picture.at(0, 0), blue);

@@ -45,8 +45,8 @@ size_t screen_colours(const fixture::Decoded& picture) {
 
 /// Expects the two pictures equal pixel for pixel.
 void expect_same_picture(const fixture::Decoded& before, const fixture::Decoded& after) {
-  ASSERT_EQ(before.width, 320u);
-  ASSERT_EQ(before.height, 256u);
+  ASSERT_EQ(before.width, 320);
+  ASSERT_EQ(before.height, 256);
   ASSERT_EQ(after.width, before.width);
   ASSERT_EQ(after.height, before.height);
   int differing = 0;

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_case_name.h"
 
 namespace tapeloom::analysis {
 namespace {
@@ -97,12 +98,7 @@ const Case kCases[] = {
       "found [n]"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(RunWarnings, FindingTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(RunWarnings, FindingTable, testing::ValuesIn(kCases), testutil::CaseName());
 
 TEST(RunWarnings, The128HasPlayAndSpectrum) {
   EXPECT_TRUE(findings_of("10 PLAY \"a\": SPECTRUM\n", false, true).empty());

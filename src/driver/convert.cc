@@ -81,9 +81,7 @@ void count_refused_line(Conversion& conv, size_t n) {
 void run_passes(Conversion& conv) {
   const int passes = conv.settings.use_labels ? 2 : 1;
   for (conv.passnum = 1; conv.passnum <= passes; ++conv.passnum) {
-    if (conv.settings.use_labels) conv.lines.linenum = conv.settings.autostart - conv.settings.autoincr;
-    conv.lines.srcline = 0;
-    if (conv.passnum == 2 && !rewind_source(conv.reader)) throw Error("Need seekable input for label support");
+    start_pass(conv);
     const bool pieces = conv.settings.syntax_check || conv.lines.note_offsets;
     while (read_source_line(conv.reader, conv.lines, pieces)) convert_line(conv);
   }
@@ -100,7 +98,7 @@ void warn_about_program(Conversion& conv) {
 
 }  // namespace
 
-void convert(Conversion& conv, Source& source) {
+void start_conversion(Conversion& conv, Source& source) {
   attach_source(conv.reader, source);
   conv.program.fileptr = 0;
   conv.lines.linenum = -1;
@@ -109,6 +107,16 @@ void convert(Conversion& conv, Source& source) {
   conv.labels.label_lengths = 0;
   conv.refusals.clear();
   conv.refused_lines = 0;
+}
+
+void start_pass(Conversion& conv) {
+  if (conv.settings.use_labels) conv.lines.linenum = conv.settings.autostart - conv.settings.autoincr;
+  conv.lines.srcline = 0;
+  if (conv.passnum == 2 && !rewind_source(conv.reader)) throw Error("Need seekable input for label support");
+}
+
+void convert(Conversion& conv, Source& source) {
+  start_conversion(conv, source);
   conv.lines.note_offsets = static_cast<bool>(conv.observe);
   if (!conv.settings.syntax_check) {
     run_passes(conv);

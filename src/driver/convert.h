@@ -29,6 +29,18 @@ namespace tapeloom {
 /// convert one source after another.
 void convert(Conversion& conv, Source& source);
 
+/// Readies `conv` for a conversion of `source`: attaches the reader, and
+/// empties the image, the label table and the refusals, so that the first
+/// line may take any number.
+void start_conversion(Conversion& conv, Source& source);
+
+/// Readies `conv` for pass `conv.passnum` over the source: in labels mode
+/// the line numbering starts again (the first line gets `autostart`), the
+/// physical lines are counted from 0 again, and pass 2 rewinds the source.
+/// Throws Error("Need seekable input for label support") when it cannot be
+/// rewound.
+void start_pass(Conversion& conv);
+
 /// Carries the logical line in `linebuf` through the per-line stages.
 void convert_line(Conversion& conv);
 

@@ -48,14 +48,7 @@ class FaultSink {
 
 void convert_each_line(Conversion& conv, Source& source, const FaultObserver& fault) {
   FaultSink sink(fault);
-  attach_source(conv.reader, source);
-  conv.program.fileptr = 0;
-  conv.lines.linenum = -1;
-  conv.labels.labelend = 0;
-  conv.labels.label_hash.fill(0);
-  conv.labels.label_lengths = 0;
-  conv.refusals.clear();
-  conv.refused_lines = 0;
+  start_conversion(conv, source);
   conv.lines.note_offsets = static_cast<bool>(conv.observe) || static_cast<bool>(conv.encoded);
   // Where a line's faults arise, pieces are always noted, so that each names
   // the physical lines it spans.
@@ -69,9 +62,7 @@ void convert_each_line(Conversion& conv, Source& source, const FaultObserver& fa
   const int passes = labels ? 2 : 1;
   std::set<int> failed_in_pass1;  // labels mode: lines pass 1 numbered none
   for (conv.passnum = 1; conv.passnum <= passes; ++conv.passnum) {
-    if (labels) conv.lines.linenum = conv.settings.autostart - conv.settings.autoincr;
-    conv.lines.srcline = 0;
-    if (conv.passnum == 2 && !rewind_source(conv.reader)) throw Error("Need seekable input for label support");
+    start_pass(conv);
     for (;;) {
       try {
         if (!read_source_line(conv.reader, conv.lines, true)) break;

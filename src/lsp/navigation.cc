@@ -9,6 +9,29 @@ namespace {
 bool holds(size_t start, size_t length, size_t offset) { return offset >= start && offset < start + length; }
 bool holds(program::Span span, size_t offset) { return holds(span.offset, span.length, offset); }
 
+/// `text` with `with` in place of each of `spans` (in text order, none
+/// overlapping another).
+std::string replaced(const std::string& text, const std::vector<program::Span>& spans, const std::string& with) {
+  std::string result;
+  size_t from = 0;
+  for (const program::Span& span : spans) {
+    result.append(text, from, span.offset - from);
+    result += with;
+    from = span.offset + span.length;
+  }
+  result.append(text, from);
+  return result;
+}
+
+/// The workspace edit of a rename: `with` in place of each of `spans`.
+json rename_edits(const View& view, const std::vector<program::Span>& spans, const std::string& with) {
+  json edits = json::array();
+  for (const program::Span& span : spans) {
+    edits.push_back({{"range", view.range(span.offset, span.offset + span.length)}, {"newText", with}});
+  }
+  return {{"changes", {{view.doc.uri, std::move(edits)}}}};
+}
+
 /// What a place in the text names.
 struct Subject {
   enum class Kind { none, line, label, function, variable } kind = Kind::none;
@@ -223,14 +246,7 @@ json rename_variable(const View& view, const Subject& subject, std::string wante
   for (const program::NameOccurrence& o : a.refs.names) {
     if (of_variable(o, subject)) spans.push_back(o.text);
   }
-  std::string renamed;
-  size_t from = 0;
-  for (const program::Span& span : spans) {
-    renamed.append(view.doc.text, from, span.offset - from);
-    renamed += name;
-    from = span.offset + span.length;
-  }
-  renamed.append(view.doc.text, from);
+  const std::string renamed = replaced(view.doc.text, spans, name);
   // The renamed text must read as the same program with this one name
   // changed: every other name, every role and every fault as before.
   const Analysis after = analyse(renamed, settings);
@@ -246,11 +262,7 @@ json rename_variable(const View& view, const Subject& subject, std::string wante
     throw RequestFailed("renaming " + subject.name + " to " + name +
                         " would change how the Spectrum reads the program (a keyword in the name?)");
   }
-  json edits = json::array();
-  for (const program::Span& span : spans) {
-    edits.push_back({{"range", view.range(span.offset, span.offset + span.length)}, {"newText", name}});
-  }
-  return {{"changes", {{view.doc.uri, std::move(edits)}}}};
+  return rename_edits(view, spans, name);
 }
 
 }  // namespace
@@ -294,23 +306,12 @@ json rename(const View& view, const json& params, const DocumentSettings& settin
   }
   std::sort(names.begin(), names.end(), [](const program::Span& a, const program::Span& b) { return a.offset < b.offset; });
   // The renamed text must store what the text stores now.
-  std::string renamed;
-  size_t from = 0;
-  for (const program::Span& span : names) {
-    renamed.append(view.doc.text, from, span.offset - from);
-    renamed += wanted;
-    from = span.offset + span.length;
-  }
-  renamed.append(view.doc.text, from);
+  const std::string renamed = replaced(view.doc.text, names, wanted);
   if (!same_bytes(view.doc.analysis, analyse(renamed, settings))) {
     throw RequestFailed("renaming @" + subject.name + " to @" + wanted +
                         " would change what the program stores (another label's name begins the same way?)");
   }
-  json edits = json::array();
-  for (const program::Span& span : names) {
-    edits.push_back({{"range", view.range(span.offset, span.offset + span.length)}, {"newText", wanted}});
-  }
-  return {{"changes", {{view.doc.uri, std::move(edits)}}}};
+  return rename_edits(view, names, wanted);
 }
 
 }  // namespace tapeloom::lsp

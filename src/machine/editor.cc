@@ -9,13 +9,6 @@ namespace tapeloom::machine {
 namespace {
 
 constexpr uint16_t kEditorReturn = 0x12B4;  ///< after the main loop's CALL ED-EDIT
-constexpr uint16_t kVars = 23627;
-constexpr uint16_t kProg = 23635;
-constexpr uint16_t kKCur = 23643;
-constexpr uint16_t kXPtr = 23647;
-constexpr uint16_t kWorksp = 23649;
-constexpr uint16_t kStkbot = 23651;
-constexpr uint16_t kStkend = 23653;
 /// Room kept free between the calculator stack and the machine stack for
 /// the ROM's own work on the line.
 constexpr size_t kSpare = 512;
@@ -27,12 +20,28 @@ bool at_editor(const Spectrum& m) {
   return m.pc() == kEditor && m.peek16(m.reg(Reg::SP)) == kEditorReturn;
 }
 
+}  // namespace
+
 std::vector<uint8_t> program_area(const Spectrum& m) {
-  const auto mem = m.memory();
-  return {mem.begin() + m.peek16(kProg), mem.begin() + m.peek16(kVars)};
+  std::vector<uint8_t> area;
+  for (uint16_t a = m.peek16(kProg); a < m.peek16(kVars); ++a) area.push_back(m.peek(a));
+  return area;
 }
 
-}  // namespace
+void put_edit_line(Spectrum& m, std::span<const uint8_t> typed, size_t limit) {
+  for (uint8_t b : typed)
+    if (b == 0x0D) throw Error("a line to enter holds no 0x0D: ENTER ends it");
+  const uint16_t e_line = m.peek16(kELine);
+  const size_t end = e_line + typed.size();
+  if (end + 2 + kSpare > limit) throw Error("the line does not fit in the machine's memory");
+  for (size_t i = 0; i < typed.size(); ++i) m.poke(static_cast<uint16_t>(e_line + i), typed[i]);
+  m.poke(static_cast<uint16_t>(end), 0x0D);
+  m.poke(static_cast<uint16_t>(end + 1), 0x80);
+  m.poke16(kKCur, static_cast<uint16_t>(end));
+  for (uint16_t var : {kWorksp, kStkbot, kStkend}) m.poke16(var, static_cast<uint16_t>(end + 2));
+  m.poke16(kXPtr, 0);
+  m.poke(kErrNr, 0xFF);
+}
 
 Editor::Editor(std::span<const uint8_t> rom)
     : machine_(std::make_unique<Spectrum>(rom)), booted_(std::make_unique<Snapshot>()) {
@@ -46,20 +55,8 @@ void Editor::reset() { machine_->restore(*booted_); }
 
 EntryResult Editor::enter(std::span<const uint8_t> typed) {
   Spectrum& m = *machine_;
-  for (uint8_t b : typed)
-    if (b == 0x0D) throw Error("a line to enter holds no 0x0D: ENTER ends it");
-  const uint16_t e_line = m.peek16(kELine);
-  const size_t end = e_line + typed.size();
-  if (end + 2 + kSpare > m.reg(Reg::SP)) throw Error("the line does not fit in the machine's memory");
-
-  std::vector<uint8_t> before = program_area(m);
-  for (size_t i = 0; i < typed.size(); ++i) m.poke(static_cast<uint16_t>(e_line + i), typed[i]);
-  m.poke(static_cast<uint16_t>(end), 0x0D);
-  m.poke(static_cast<uint16_t>(end + 1), 0x80);
-  m.poke16(kKCur, static_cast<uint16_t>(end));
-  for (uint16_t var : {kWorksp, kStkbot, kStkend}) m.poke16(var, static_cast<uint16_t>(end + 2));
-  m.poke16(kXPtr, 0);
-  m.poke(kErrNr, 0xFF);
+  const std::vector<uint8_t> before = program_area(m);
+  put_edit_line(m, typed, m.reg(Reg::SP));
 
   m.ret();  // as ED-EDIT returns to the main loop
   m.clear_stops();

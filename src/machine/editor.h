@@ -45,6 +45,16 @@ struct EntryResult {
   std::vector<uint8_t> program;
 };
 
+/// The program area, PROG to VARS, of the memory `m` pages in.
+std::vector<uint8_t> program_area(const Spectrum& m);
+
+/// Puts `typed` (see Editor::enter) into the edit line as the editor leaves
+/// a line on ENTER (step 2 above): the bytes at E_LINE, then 0x0D 0x80;
+/// K_CUR at the 0x0D, WORKSP, STKBOT and STKEND behind the 0x80, X_PTR 0,
+/// ERR_NR 255. Throws Error when `typed` holds a 0x0D, or when the line and
+/// room for the ROM's work on it would reach `limit`.
+void put_edit_line(Spectrum& m, std::span<const uint8_t> typed, size_t limit);
+
 /// A 48K machine kept at its editor, taking one line after another.
 class Editor {
  public:

@@ -4,20 +4,12 @@
 #include <vector>
 
 #include "machine/boot128.h"
+#include "machine/session.h"
 #include "tapeloom.h"
 
 namespace tapeloom::machine {
 namespace {
 
-constexpr uint16_t kVars = 23627;
-constexpr uint16_t kProg = 23635;
-constexpr uint16_t kELine = 23641;
-constexpr uint16_t kKCur = 23643;
-constexpr uint16_t kXPtr = 23647;
-constexpr uint16_t kWorksp = 23649;
-constexpr uint16_t kStkbot = 23651;
-constexpr uint16_t kStkend = 23653;
-constexpr uint16_t kErrNr = 23610;
 /// ROM 0's routines the editor calls on ENTER: to the normal memory
 /// configuration, then check and insert the edit line.
 constexpr uint16_t kNormalMemory = 0x1F20;
@@ -32,16 +24,8 @@ constexpr uint16_t kCaller = 0xB000;
 constexpr uint16_t kCallerEnd = kCaller + 6;
 /// Frames one entry may take.
 constexpr uint64_t kEntryFrames = 200;
-/// Room kept free behind the edit line for the ROM's work on it.
-constexpr size_t kSpare = 512;
 /// The bank the editor's own configuration pages at 0xC000.
 constexpr uint8_t kWorkspaceBank = 7;
-
-std::vector<uint8_t> program_area(const Spectrum& m) {
-  std::vector<uint8_t> area;
-  for (uint16_t a = m.peek16(kProg); a < m.peek16(kVars); ++a) area.push_back(m.peek(a));
-  return area;
-}
 
 }  // namespace
 
@@ -61,20 +45,8 @@ Editor128::Editor128(std::span<const uint8_t> rom0, std::span<const uint8_t> rom
 EntryResult Editor128::enter(std::span<const uint8_t> typed) {
   Spectrum& m = *machine_;
   m.restore(*editor_);
-  for (uint8_t b : typed)
-    if (b == 0x0D) throw Error("a line to enter holds no 0x0D: ENTER ends it");
-  const uint16_t e_line = m.peek16(kELine);
-  const size_t end = e_line + typed.size();
-  if (end + 2 + kSpare > kCaller) throw Error("the line does not fit in the machine's memory");
-
   const std::vector<uint8_t> before = program_area(m);
-  for (size_t i = 0; i < typed.size(); ++i) m.poke(static_cast<uint16_t>(e_line + i), typed[i]);
-  m.poke(static_cast<uint16_t>(end), 0x0D);
-  m.poke(static_cast<uint16_t>(end + 1), 0x80);
-  m.poke16(kKCur, static_cast<uint16_t>(end));
-  for (uint16_t var : {kWorksp, kStkbot, kStkend}) m.poke16(var, static_cast<uint16_t>(end + 2));
-  m.poke16(kXPtr, 0);
-  m.poke(kErrNr, 0xFF);
+  put_edit_line(m, typed, kCaller);
 
   const std::array<uint8_t, 6> caller = {0xCD, kNormalMemory & 0xFF, kNormalMemory >> 8,
                                          0xCD, kCheckAndInsert & 0xFF, kCheckAndInsert >> 8};

@@ -67,7 +67,14 @@ constexpr uint16_t kLoaderByteDone = 0x05D8; ///< after the bit loop
 constexpr uint16_t kErrNr = 23610;  ///< ERR_NR, report code minus one
 constexpr uint16_t kPpc = 23621;    ///< PPC, line being run
 constexpr uint16_t kSubppc = 23623; ///< SUBPPC, statement within it
+constexpr uint16_t kVars = 23627;   ///< VARS, the variables (the program's end)
+constexpr uint16_t kProg = 23635;   ///< PROG, the program
 constexpr uint16_t kELine = 23641;  ///< E_LINE, the edit line
+constexpr uint16_t kKCur = 23643;   ///< K_CUR, the cursor in the edit line
+constexpr uint16_t kXPtr = 23647;   ///< X_PTR, where the syntax check stopped
+constexpr uint16_t kWorksp = 23649; ///< WORKSP, the workspace
+constexpr uint16_t kStkbot = 23651; ///< STKBOT, the calculator stack's bottom
+constexpr uint16_t kStkend = 23653; ///< STKEND, the calculator stack's end
 
 /// How a run ended.
 enum class Ending {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "program/references.h"
+#include "test_case_name.h"
 
 namespace tapeloom::program {
 namespace {
@@ -77,11 +77,7 @@ const Case kCases[] = {
     {"a name across a continuation", "10 LET ab\\\ncd=1\n", {"assigned abcd [ab\\\ncd] @1:8"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, NameTable, testing::ValuesIn(kCases), [](const testing::TestParamInfo<Case>& info) {
-  std::string name = info.param.name;
-  for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Names, NameTable, testing::ValuesIn(kCases), testutil::CaseName());
 
 TEST(Names, LabelReferencesAreNoNames) {
   EXPECT_EQ(names_of("@top: LET n=1\nGO TO @top: PRINT n\n", true),

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "test_case_name.h"
+
 namespace tapeloom::program {
 namespace {
 
@@ -72,12 +74,7 @@ const Case kCases[] = {
     {"escapes", "10 PRINT \"\\{65}\": GO TO 10\n", {"GO TO [10] 10->10 @1:25"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(References, TargetTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(References, TargetTable, testing::ValuesIn(kCases), testutil::CaseName());
 
 TEST(References, GivesEachLineItsNumberAndTheSpanOfItsDigits) {
   const std::string source = "\xEF\xBB\xBF  10 PRINT\n#x\n 020\tGO TO 10\n";

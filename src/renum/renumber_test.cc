@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "test_case_name.h"
+
 namespace tapeloom::renum {
 namespace {
 
@@ -62,12 +64,7 @@ const Case kCases[] = {
      "100 SAVE \"p\" LINE 110: LIST #2,110\n110 LLIST 100\n", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Renumber, RenumberTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Renumber, RenumberTable, testing::ValuesIn(kCases), testutil::CaseName());
 
 TEST(Renumber, RefusesNumbersThatDoNotFit) {
   struct Refusal {

@@ -23,8 +23,8 @@ TEST(Png, BorderInkPaperBrightAndFlash) {
   m.bytes[attribute_address(23, 31)] = 0x80 | 0x40 | (6 << 3) | 1;
 
   const Decoded steady = decode(screen_png(m.memory(), 4, 0));
-  ASSERT_EQ(steady.width, 320u);
-  ASSERT_EQ(steady.height, 256u);
+  ASSERT_EQ(steady.width, 320);
+  ASSERT_EQ(steady.height, 256);
   const Rgb green{0, 0xD7, 0}, red{0xD7, 0, 0}, white{0xD7, 0xD7, 0xD7};
   const Rgb bright_blue{0, 0, 0xFF}, bright_yellow{0xFF, 0xFF, 0};
   EXPECT_EQ(steady.at(0, 0), green);

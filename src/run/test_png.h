@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "run/png.h"
+#include "screen/picture.h"
 
 namespace tapeloom::run::fixture {
 
-/// A decoded picture.
-struct Decoded {
-  unsigned width = 0, height = 0;
-  std::vector<uint8_t> pixels;
-  /// The pixel at `x`, `y`.
-  Rgb at(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return {pixels[i], pixels[i + 1], pixels[i + 2]};
-  }
-};
+/// A decoded picture: row by row, 3 bytes a pixel.
+using Decoded = screen::Picture;
 
 /// The PNG file in `bytes`, decoded; a test failure when libpng refuses it.
 inline Decoded decode_png(const void* bytes, size_t size) {
@@ -35,8 +28,8 @@ inline Decoded decode_png(const void* bytes, size_t size) {
     return out;
   }
   image.format = PNG_FORMAT_RGB;
-  out.width = image.width;
-  out.height = image.height;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
   out.pixels.resize(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) ADD_FAILURE() << image.message;
   return out;

@@ -11,28 +11,16 @@
 #include "cli/memory_io.h"
 #include "tape/tap_format.h"
 #include "tape/tape.h"
+#include "tape/test_tape.h"
 
 namespace tapeloom {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-/// The tape of a one-line program and one code block, as .TAP or TZX.
-Bytes tape_of(bool tzx) {
-  std::array<uint8_t, kHeaderSize> header{};
-  const Bytes image = {0x00, 0x0A, 0x01, 0x00, 0x0D};
-  fill_program_header(header, "hi", image.size(), 10);
-  AddedBlock code;
-  code.data = {0x21, 0x34, 0x12, 0xC9};
-  fill_code_header(code.header, "code", code.data.size(), 32768);
-  MemorySink sink;
-  write_tape(sink, header, image, std::span<const AddedBlock>(&code, 1), tzx);
-  return sink.bytes();
-}
-
 TEST(TzxFormat, HeaderAndStandardBlocksAroundTheTapBlocks) {
-  const Bytes tap = tape_of(false);
-  const Bytes tzx = tape_of(true);
+  const Bytes tap = test_tape::program_and_code(false);
+  const Bytes tzx = test_tape::program_and_code(true);
   // Version 1.20, then each .TAP block behind 0x10 and a pause of 1000 ms.
   Bytes expected = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 0x01, 0x14};
   for (size_t at = 0; at < tap.size();) {

@@ -13,6 +13,7 @@
 #include "cli/memory_io.h"
 #include "tape/tap_format.h"
 #include "tape/tape.h"
+#include "tape/test_tape.h"
 #include "tapeloom.h"
 
 #ifdef TAPELOOM_LIBSPECTRUM
@@ -34,26 +35,12 @@ TEST(TapeImage, KindByTheFirstBytes) {
   }
 }
 
-/// The tape of a one-line program and one code block, as .TAP or TZX, by
-/// the converter's writer.
-Bytes converter_tape(bool tzx) {
-  std::array<uint8_t, kHeaderSize> header{};
-  const Bytes image = {0x00, 0x0A, 0x01, 0x00, 0x0D};
-  fill_program_header(header, "hi", image.size(), 10);
-  AddedBlock code;
-  code.data = {0x21, 0x34, 0x12, 0xC9};
-  fill_code_header(code.header, "code", code.data.size(), 32768);
-  MemorySink sink;
-  write_tape(sink, header, image, std::span<const AddedBlock>(&code, 1), tzx);
-  return sink.bytes();
-}
-
 #ifndef TAPELOOM_LIBSPECTRUM
 
 TEST(TapeImage, WithoutTheLibraryAnImageIsRefused) {
   EXPECT_FALSE(reads_images());
   try {
-    read_tape_image(converter_tape(true), ImageKind::tzx);
+    read_tape_image(test_tape::program_and_code(true), ImageKind::tzx);
     ADD_FAILURE() << "no error";
   } catch (const Error& error) {
     EXPECT_STREQ(error.what(),
@@ -122,13 +109,13 @@ class TapeImageLibrary : public ::testing::Test {
 
 TEST_F(TapeImageLibrary, TheConvertersTzxReadsAsItsTap) {
   EXPECT_TRUE(reads_images());
-  const TapeImage image = read_tape_image(converter_tape(true), ImageKind::tzx);
-  EXPECT_EQ(image.tap, converter_tape(false));
+  const TapeImage image = read_tape_image(test_tape::program_and_code(true), ImageKind::tzx);
+  EXPECT_EQ(image.tap, test_tape::program_and_code(false));
   EXPECT_TRUE(image.descriptions.empty());
 }
 
 TEST_F(TapeImageLibrary, TurboBlocksPausesGroupsAndInfoBlocks) {
-  const std::vector<Bytes> blocks = blocks_of(converter_tape(false));
+  const std::vector<Bytes> blocks = blocks_of(test_tape::program_and_code(false));
   ASSERT_EQ(blocks.size(), 4u);
   // The tape starts as a CSW recording of the code's data block, which
   // the TZX holds as a CSW block of pulses only; the rest goes before it.
@@ -199,14 +186,14 @@ TEST_F(TapeImageLibrary, TurboBlocksPausesGroupsAndInfoBlocks) {
 }
 
 TEST_F(TapeImageLibrary, ACswRecordingIsReadFromItsPulses) {
-  const Bytes tap = converter_tape(false);
+  const Bytes tap = test_tape::program_and_code(false);
   const Bytes csw = written(standard_tape(blocks_of(tap)), LIBSPECTRUM_ID_TAPE_CSW);
   ASSERT_EQ(image_kind(csw), ImageKind::csw);
   EXPECT_EQ(read_tape_image(csw, ImageKind::csw).tap, tap);
 }
 
 TEST_F(TapeImageLibrary, DamagedImagesGiveTheLibrarysReason) {
-  const Bytes good = converter_tape(true);
+  const Bytes good = test_tape::program_and_code(true);
   Bytes unknown_block(good.begin(), good.begin() + 10);
   unknown_block.push_back(0x77);
   const std::string cut = "libspectrum cannot read the TZX image: not enough data in buffer";

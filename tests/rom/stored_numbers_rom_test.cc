@@ -88,6 +88,17 @@ Converted convert(const std::string& source, bool rom_numbers, bool check = fals
   return result;
 }
 
+/// Converts `source` and runs its tape on `m` (a 48K), expecting the run
+/// to end with 0 OK at the end of `last_line`.
+void expect_runs_to_ok(machine::Spectrum& m, const std::string& source, bool rom_numbers, int last_line) {
+  const Converted program = convert(source, rom_numbers);
+  ASSERT_EQ(program.error, "");
+  const machine::Outcome outcome = machine::run_program(m, machine::program_tape(program.image), {});
+  ASSERT_EQ(outcome.ending, machine::Ending::report);
+  EXPECT_EQ(outcome.report, 0) << "at " << outcome.line << ":" << outcome.statement;
+  EXPECT_EQ(outcome.line, last_line);
+}
+
 class StoredNumbers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -210,13 +221,8 @@ TEST_F(StoredNumbers, ProgramsRunAsTyped) {
   const double expected[] = {428, 0, 5, 100000, 5, 0};
   for (const bool rom_numbers : {false, true}) {
     SCOPED_TRACE(rom_numbers ? "-e" : "exact");
-    const Converted program = convert(source, rom_numbers);
-    ASSERT_EQ(program.error, "");
     machine::Spectrum m(machine::test_roms::rom48());
-    const machine::Outcome outcome = machine::run_program(m, machine::program_tape(program.image), {});
-    ASSERT_EQ(outcome.ending, machine::Ending::report);
-    EXPECT_EQ(outcome.report, 0);  // 0 OK, at the end of line 30
-    EXPECT_EQ(outcome.line, 30);
+    ASSERT_NO_FATAL_FAILURE(expect_runs_to_ok(m, source, rom_numbers, 30));
     // One-letter numeric variables in the order made: the letter, 5 bytes.
     uint16_t vars = m.peek16(23627);
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -335,13 +341,8 @@ TEST_F(StoredNumbers, NamesWithDigitsRun) {
       "20 IF c<>10 THEN STOP\n";
   for (const bool rom_numbers : {false, true}) {
     SCOPED_TRACE(rom_numbers ? "-e" : "exact");
-    const Converted program = convert(source, rom_numbers);
-    ASSERT_EQ(program.error, "");
     machine::Spectrum m(machine::test_roms::rom48());
-    const machine::Outcome outcome = machine::run_program(m, machine::program_tape(program.image), {});
-    ASSERT_EQ(outcome.ending, machine::Ending::report);
-    EXPECT_EQ(outcome.report, 0) << "at " << outcome.line << ":" << outcome.statement;  // 0 OK: c is 10
-    EXPECT_EQ(outcome.line, 20);
+    expect_runs_to_ok(m, source, rom_numbers, 20);  // c is 10
   }
 }
 
