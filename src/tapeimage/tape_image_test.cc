@@ -223,7 +223,7 @@ TEST_F(TapeImageLibrary, APulsesBlockWithNoPulsesIsPassedOver) {
   // A TZX pulse-sequence block (0x13) of no pulses, alone, before and after
   // a pulse of its own kind, and between the blocks of a whole tape: the
   // library reads past such a block when asked for its edges.
-  const Bytes good = converter_tape(true);
+  const Bytes good = test_tape::program_and_code(true);
   const Bytes head(good.begin(), good.begin() + 10);
   const Bytes empty = {0x13, 0x00};
   const Bytes one = {0x13, 0x01, 0x31, 0x02};
@@ -238,7 +238,7 @@ TEST_F(TapeImageLibrary, APulsesBlockWithNoPulsesIsPassedOver) {
   Bytes whole = good;
   whole.insert(whole.begin() + 10, empty.begin(), empty.end());
   whole.insert(whole.end(), empty.begin(), empty.end());
-  EXPECT_EQ(read_tape_image(whole, ImageKind::tzx).tap, converter_tape(false));
+  EXPECT_EQ(read_tape_image(whole, ImageKind::tzx).tap, test_tape::program_and_code(false));
 }
 
 #endif
