@@ -231,6 +231,7 @@ TEST(Run128, DebuggingAndSnapshotsWork) {
   EXPECT_EQ(lines_of(at20.out).at(0), "(break at 20:1 after 52 frames)");
   EXPECT_EQ(at20.status, 3);
 
+#ifdef TAPELOOM_SNAPSHOTS
   // A 128 saved while PAUSE 0 waits goes on from the snapshot: PLAY still
   // runs in 128 BASIC and the variable is kept.
   const std::string wait = convert(work, "wait", "10 LET a=1\n20 PAUSE 0\n30 LET a=a+1: PLAY \"c\": PRINT a\n");
@@ -246,6 +247,7 @@ TEST(Run128, DebuggingAndSnapshotsWork) {
     EXPECT_EQ(out[1], "2");
     EXPECT_EQ(out[25], "a = 2");
   }
+#endif
 }
 
 /// A shipped example, its options, and where the 128 shows it otherwise

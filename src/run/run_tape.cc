@@ -75,6 +75,7 @@ std::array<uint8_t, 65536> basic_view(const machine::Spectrum& m) {
   return view;
 }
 
+#ifdef TAPELOOM_SNAPSHOTS
 /// Throws Error when the snapshot `start` (the file of settings.tape) is of
 /// the other machine than `settings` asks for.
 void check_snapshot_machine(const machine::Snapshot& start, const RunSettings& settings) {
@@ -84,6 +85,7 @@ void check_snapshot_machine(const machine::Snapshot& start, const RunSettings& s
   if (!is128 && settings.machine == MachineKind::spectrum128)
     throw Error(settings.tape + ": a snapshot of a 48K Spectrum: run it without -m 128.");
 }
+#endif
 
 int exit_status(const machine::Outcome& outcome) {
   if (outcome.ending != machine::Ending::report) return kStatusUnfinished;
