@@ -9,14 +9,8 @@
 set -euo pipefail
 server=$1 examples=$2 nvim=${3:-nvim}
 
-if ! command -v "$nvim" >/dev/null 2>&1; then
-  if [ "${CI:-}" = true ]; then
-    echo "lsp_neovim_test: $nvim not found (CI=true: failing)" >&2
-    exit 1
-  fi
-  echo "lsp_neovim_test: $nvim not found: skipped" >&2
-  exit 77
-fi
+. "$(dirname "$0")/missing.sh"
+command -v "$nvim" >/dev/null 2>&1 || missing "$nvim not found"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -11,14 +11,8 @@ page=$1 groff=$2 program=$3
 case "$groff" in
   "" | *NOTFOUND) groff=$(command -v groff 2>/dev/null || true) ;;
 esac
-if [ -z "$groff" ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: groff is not installed (CI=true)" >&2
-    exit 1
-  fi
-  echo "SKIP: groff is not installed" >&2
-  exit 77
-fi
+. "$(dirname "$0")/missing.sh"
+[ -n "$groff" ] || missing "groff is not installed"
 
 status=0
 tmp=$(mktemp -d) || exit 1

@@ -18,14 +18,8 @@
 set -u
 tapeloom=$1 lister=$2 examples=$3 txt2bas=${TAPELOOM_TXT2BAS:-$4}
 
-if [ ! -x "$txt2bas" ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: txt2bas not found at $txt2bas; .ci/run installs it with npm" >&2
-    exit 1
-  fi
-  echo "SKIP: txt2bas not found at $txt2bas (npm install txt2bas@1.22.3, or set TAPELOOM_TXT2BAS)" >&2
-  exit 77
-fi
+. "$(dirname "$0")/missing.sh"
+[ -x "$txt2bas" ] || missing "txt2bas not found at $txt2bas (.ci/run installs it: npm install txt2bas@1.22.3, or set TAPELOOM_TXT2BAS)"
 
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT

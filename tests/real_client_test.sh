@@ -65,18 +65,12 @@ tapeloom=${1:?usage: real_client_test.sh TAPELOOM EXAMPLES_DIR}
 examples=${2:?usage: real_client_test.sh TAPELOOM EXAMPLES_DIR}
 lister=${3:-}
 
-missing=()
+absent=()
 for tool in tzxlist listbasic; do
-  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+  command -v "$tool" >/dev/null 2>&1 || absent+=("$tool")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: ${missing[*]} not found; install the package fuse-emulator-utils" >&2
-    exit 1
-  fi
-  echo "SKIP: ${missing[*]} not found; install the package fuse-emulator-utils" >&2
-  exit 77
-fi
+. "$(dirname "$0")/missing.sh"
+[ ${#absent[@]} -eq 0 ] || missing "${absent[*]} not found; install the package fuse-emulator-utils"
 
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT

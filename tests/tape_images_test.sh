@@ -40,19 +40,12 @@ examples=${3:?$usage}
 skoolkit=${TAPELOOM_SKOOLKIT:-${4:?$usage}}
 runner=${5:-}
 
-skip() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: $*" >&2
-    exit 1
-  fi
-  echo "SKIP: $*" >&2
-  exit 77
-}
+. "$(dirname "$0")/missing.sh"
 
 for tool in tapeconv tape2wav audio2tape snap2tzx tzxlist python3; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool not found; install fuse-emulator-utils and python3"
+  command -v "$tool" >/dev/null 2>&1 || missing "$tool not found; install fuse-emulator-utils and python3"
 done
-[ -f "$skoolkit/bin2tap.py" ] || skip "SkoolKit not found at $skoolkit"
+[ -f "$skoolkit/bin2tap.py" ] || missing "SkoolKit not found at $skoolkit"
 
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
@@ -74,7 +67,7 @@ printf '\041\064\022\311' >game.bin # LD HL,0x1234 : RET
 
 tapeconv hello.tap probe.tzx >/dev/null 2>&1 || exit 1
 if "$lister" probe.tzx 2>&1 | grep -q 'built without it'; then
-  skip "tapeloom-list was built without libspectrum"
+  missing "tapeloom-list was built without libspectrum"
 fi
 
 # What the lister makes of file $1: standard output, standard error, status.
