@@ -37,7 +37,7 @@ uint16_t find_report_point(std::span<const uint8_t> rom) {
 /// The report point of the BASIC ROM in `m` (ROM 1 of the 128): the address
 /// after the main loop's CALL LINE-RUN. Throws Error when there is none.
 uint16_t report_point(const Spectrum& m) {
-  if (const uint16_t a = find_report_point(m.basic_memory().first(kRomSize))) return a;
+  if (const uint16_t a = find_report_point(m.basic_rom())) return a;
   throw Error("the ROM is not a 48K Spectrum BASIC: its main loop does not call LINE-RUN");
 }
 

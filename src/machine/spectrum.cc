@@ -65,7 +65,7 @@ using Chords = std::array<uint16_t, 3>;
 
 /// The chords typing `c` on the BASIC ROM `rom`, all 0 when no key types
 /// it.
-Chords chords_of(char c, const uint8_t* rom) {
+Chords chords_of(char c, std::span<const uint8_t, kRomSize> rom) {
   const auto u = static_cast<uint8_t>(c);
   if (c == '\n') return {chord(kEnter)};
   if (c == '\b') return {chord(kCaps, plain_key('0'))};
@@ -117,10 +117,7 @@ void check_rom_size(std::span<const uint8_t> rom) {
 Spectrum::Spectrum(std::span<const uint8_t> rom) {
   check_rom_size(rom);
   std::copy(rom.begin(), rom.end(), store_.begin());
-  map_pages();
-  cpu_ = z80ex_create(mem_read, this, mem_write, this, port_read, this, port_write, this,
-                      int_read, this);
-  if (cpu_ == nullptr) throw Error("out of memory for the Z80");
+  power_on();
 }
 
 Spectrum::Spectrum(std::span<const uint8_t> rom0, std::span<const uint8_t> rom1)
@@ -131,6 +128,10 @@ Spectrum::Spectrum(std::span<const uint8_t> rom0, std::span<const uint8_t> rom1)
   check_rom_size(rom1);
   std::copy(rom0.begin(), rom0.end(), store_.begin());
   std::copy(rom1.begin(), rom1.end(), store_.begin() + kRomSize);
+  power_on();
+}
+
+void Spectrum::power_on() {
   map_pages();
   cpu_ = z80ex_create(mem_read, this, mem_write, this, port_read, this, port_write, this,
                       int_read, this);
@@ -163,8 +164,13 @@ std::span<const uint8_t, 65536> Spectrum::memory() const {
 
 std::span<const uint8_t, 65536> Spectrum::basic_memory() const {
   memory();
-  if (model_ == Model::spectrum128) std::copy_n(store_.begin() + kRomSize, kRomSize, view_.begin());
+  const auto rom = basic_rom();
+  std::copy(rom.begin(), rom.end(), view_.begin());
   return view_;
+}
+
+std::span<const uint8_t, kRomSize> Spectrum::basic_rom() const {
+  return std::span<const uint8_t, kRomSize>(store_.data() + (model_ == Model::spectrum128 ? kRomSize : 0), kRomSize);
 }
 
 std::span<const uint8_t, 6912> Spectrum::screen() const {
@@ -378,7 +384,7 @@ void Spectrum::new_frame() {
         }
         if (key_gate_) {
           key_timing_ = keys_[key_pos_].timing;
-          key_chords_ = chords_of(keys_[key_pos_++].code, store_.data() + (model_ == Model::spectrum128 ? kRomSize : 0));
+          key_chords_ = chords_of(keys_[key_pos_++].code, basic_rom());
           key_chord_ = 0;
           wait_left_ = -1;
           press_next_chord();
@@ -407,7 +413,7 @@ void Spectrum::type(std::string_view text) {
 
 void Spectrum::type(std::span<const TypedKey> keys) {
   for (const TypedKey& k : keys) {
-    if (chords_of(k.code, store_.data() + (model_ == Model::spectrum128 ? kRomSize : 0))[0] == 0) {
+    if (chords_of(k.code, basic_rom())[0] == 0) {
       char message[64];
       std::snprintf(message, sizeof message, "no key types the character 0x%02X",
                     static_cast<uint8_t>(k.code));

@@ -223,6 +223,9 @@ class Spectrum {
   /// the 128), banks 5 and 2, and the bank paged at 0xC000; on the 48K the
   /// same as memory(). A copy, valid until the next call of either.
   std::span<const uint8_t, 65536> basic_memory() const;
+  /// The BASIC ROM (the 48K's, ROM 1 of the 128), whichever ROM is paged
+  /// in now.
+  std::span<const uint8_t, kRomSize> basic_rom() const;
   /// The screen shown (6912 bytes: bitmap and attributes): bank 5, or bank
   /// 7 when the 128 shows its second screen.
   std::span<const uint8_t, 6912> screen() const;
@@ -308,6 +311,9 @@ class Spectrum {
 
   /// Makes page_ follow model_ and paging_.
   void map_pages();
+  /// Maps the pages and makes the Z80, the ROMs in place (Error when
+  /// out of memory).
+  void power_on();
 
   /// ROM 0 (or the 48K's ROM) at 0, ROM 1 at 16384, then RAM bank n at
   /// (n + 2) * 16384.
