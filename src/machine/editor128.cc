@@ -86,4 +86,6 @@ EntryResult Editor128::enter(std::span<const uint8_t> typed) {
   return result;
 }
 
+uint8_t Editor128::report() const { return machine_->peek(kErrNr); }
+
 }  // namespace tapeloom::machine

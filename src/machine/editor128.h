@@ -57,7 +57,7 @@ class Editor128 {
   EntryResult enter(std::span<const uint8_t> typed);
 
   /// ERR_NR after the last entry: 255 when no report was given.
-  uint8_t report() const { return machine_->peek(kErrNrAddress); }
+  uint8_t report() const;
   /// The last entry began as an expression (digits and an operator after
   /// the line number): ROM 0 would evaluate it and print the result, and
   /// stores nothing. It is not run here: the entry ends, refused, with no
@@ -65,7 +65,6 @@ class Editor128 {
   bool evaluated() const { return evaluated_; }
 
  private:
-  static constexpr uint16_t kErrNrAddress = 23610;
   std::unique_ptr<Spectrum> machine_;
   std::unique_ptr<Snapshot> editor_;
   bool evaluated_ = false;

@@ -53,8 +53,8 @@ std::string ending_line(const machine::Outcome& outcome, const RomImages& roms, 
 std::vector<bool> program_lines(std::span<const uint8_t, 65536> memory) {
   std::vector<bool> present(kMaxProgramLine + 1);
   const auto word = [&](size_t a) { return static_cast<size_t>(memory[a] | memory[a + 1] << 8); };
-  const size_t vars = word(23627);
-  for (size_t a = word(23635); a + 4 <= vars && a + 4 <= memory.size();) {
+  const size_t vars = word(machine::kVars);
+  for (size_t a = word(machine::kProg); a + 4 <= vars && a + 4 <= memory.size();) {
     const size_t line = static_cast<size_t>(memory[a] << 8 | memory[a + 1]);
     if (line > kMaxProgramLine) break;
     present[line] = true;
