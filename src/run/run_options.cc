@@ -79,7 +79,7 @@ long read_digits(const char*& p, long max) {
 Breakpoint read_breakpoint(const char* word) {
   const char* p = word;
   Breakpoint b;
-  const long line = read_digits(p, 9999);
+  const long line = read_digits(p, kMaxLineNumber);
   long statement = 0;
   if (*p == ':') {
     ++p;
