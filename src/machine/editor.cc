@@ -23,8 +23,11 @@ bool at_editor(const Spectrum& m) {
 }  // namespace
 
 std::vector<uint8_t> program_area(const Spectrum& m) {
+  const uint16_t prog = m.peek16(kProg);
+  const uint16_t vars = m.peek16(kVars);
   std::vector<uint8_t> area;
-  for (uint16_t a = m.peek16(kProg); a < m.peek16(kVars); ++a) area.push_back(m.peek(a));
+  area.reserve(vars > prog ? vars - prog : 0);
+  for (uint16_t a = prog; a < vars; ++a) area.push_back(m.peek(a));
   return area;
 }
 
