@@ -151,8 +151,7 @@ BENCHMARK(BM_ShortRun)->ArgName("rom48")->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 void BM_ShortRunFromLoader(benchmark::State& state) {
   const auto& rom = rom_of(state.range(0));
   if (rom.empty()) return state.SkipWithError("ROM missing");
-  const std::vector<uint8_t> tape = tape_of(state.range(1) ? "10 PRINT \"hello\"\n20 STOP\n" : "10 PRINT \"hello\"\n20 STOP\n",
-                                            state.range(1) ? 10 : kNoAutostart);
+  const std::vector<uint8_t> tape = tape_of("10 PRINT \"hello\"\n20 STOP\n", state.range(1) ? 10 : kNoAutostart);
   Spectrum m(rom);
   const LoaderState loader = prepare_loader(m);
   for (auto _ : state) {
