@@ -30,12 +30,18 @@ enum class Rom { opense, rom48 };
 
 inline std::string rom_name(Rom rom) { return rom == Rom::opense ? "OpenSE" : "48K"; }
 
+/// The file named by the environment variable `env`, else `fallback`; ""
+/// when it does not exist.
+inline std::string rom_file(const char* env, const char* fallback) {
+  const char* set = std::getenv(env);
+  const std::string path = set != nullptr && *set != '\0' ? set : fallback;
+  return std::filesystem::exists(path) ? path : "";
+}
+
 /// The path of `rom`, or "" when the 48K ROM is not there.
 inline std::string rom_path(Rom rom) {
   if (rom == Rom::opense) return TAPELOOM_OPENSE_ROM;
-  const char* env = std::getenv("TAPELOOM_ROM48");
-  const std::string path = env != nullptr && *env != '\0' ? env : TAPELOOM_ROM48_DEFAULT;
-  return std::filesystem::exists(path) ? path : "";
+  return rom_file("TAPELOOM_ROM48", TAPELOOM_ROM48_DEFAULT);
 }
 
 inline bool in_ci() {
@@ -51,14 +57,6 @@ inline bool in_ci() {
       GTEST_SKIP() << "no 48K ROM: set TAPELOOM_ROM48";                            \
     }                                                                              \
   } while (0)
-
-/// The file named by the environment variable `env`, else `fallback`; ""
-/// when it does not exist.
-inline std::string rom_file(const char* env, const char* fallback) {
-  const char* set = std::getenv(env);
-  const std::string path = set != nullptr && *set != '\0' ? set : fallback;
-  return std::filesystem::exists(path) ? path : "";
-}
 
 /// The options that run on the 128 with its two ROMs, or none when a ROM
 /// is missing.
