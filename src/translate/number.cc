@@ -81,6 +81,21 @@ namespace {
 
 bool is_binary_digit(uint8_t c) { return c == '0' || c == '1'; }
 
+/// Reads the hexadecimal digits of a BIN 0x... literal from `text[0]` on.
+/// The line's end there is a complete literal, 0; any other byte that is no
+/// digit is a fault.
+BinaryRead read_hex_digits(const uint8_t* text) {
+  BinaryRead read;
+  if (text[0] != 0 && hex_value(text[0]) < 0) {
+    read.fault = "bad BIN 0x... number";
+    return read;
+  }
+  size_t p = 0;
+  for (int digit; (digit = hex_value(text[p])) >= 0; ++p) read.value = read.value * 16 + static_cast<uint32_t>(digit);
+  read.length = p;
+  return read;
+}
+
 }  // namespace
 
 BinaryRead read_binary(const uint8_t* text) {
@@ -89,18 +104,13 @@ BinaryRead read_binary(const uint8_t* text) {
     read.fault = "bad BIN number";
     return read;
   }
-  size_t p = 0;
   if (text[1] == 'x' || text[1] == 'X') {
-    p = 2;
-    // "0x" at the end of the line is a complete literal, 0.
-    if (text[p] != 0 && hex_value(text[p]) < 0) {
-      read.fault = "bad BIN 0x... number";
-      return read;
-    }
-    for (int digit; (digit = hex_value(text[p])) >= 0; ++p) read.value = read.value * 16 + static_cast<uint32_t>(digit);
-  } else {
-    for (; is_binary_digit(text[p]); ++p) read.value = read.value * 2 + static_cast<uint32_t>(text[p] - '0');
+    read = read_hex_digits(text + 2);
+    if (read.fault == nullptr) read.length += 2;
+    return read;
   }
+  size_t p = 0;
+  for (; is_binary_digit(text[p]); ++p) read.value = read.value * 2 + static_cast<uint32_t>(text[p] - '0');
   read.length = p;
   return read;
 }
@@ -114,15 +124,11 @@ uint32_t grok_binary(const LineView& view, size_t& pos) {
 }
 
 uint32_t grok_hex(const LineView& view, size_t& pos) {
-  const uint8_t* line = view.text.data();
   pos += 2;
-  if (line[pos] == 0) return 0;
-  if (!is_hex_digit(line[pos])) fail_line(view, "bad BIN 0x... number");
-  uint32_t value = 0;
-  for (int digit; (digit = hex_value(line[pos])) >= 0; ++pos) {
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
-  return value;
+  const BinaryRead read = read_hex_digits(&view.text[pos]);
+  if (read.fault != nullptr) fail_line(view, read.fault);
+  pos += read.length;
+  return read.value;
 }
 
 double read_decimal(const uint8_t* text, size_t& length) {
