@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "tapeloom.h"
 
@@ -28,6 +29,8 @@ namespace tapeloom {
 
 /// The 10 bytes that open a TZX image of version 1.20.
 constexpr std::array<uint8_t, 10> kTzxHeader = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20};
+/// The signature that begins every TZX file: the header without its version.
+constexpr std::string_view kTzxSignature("ZXTape!\x1A", 8);
 /// The ID of a standard-speed data block.
 constexpr uint8_t kTzxStandardBlock = 0x10;
 /// The pause after each block the converter writes, in milliseconds.

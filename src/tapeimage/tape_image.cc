@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "tape/tzx_format.h"
 #include "tapeloom.h"
 
 #ifdef TAPELOOM_LIBSPECTRUM
@@ -25,7 +26,7 @@ bool starts_with(std::span<const uint8_t> file, std::string_view signature) {
 
 std::optional<ImageKind> image_kind(std::span<const uint8_t> file) {
   using namespace std::string_view_literals;
-  if (starts_with(file, "ZXTape!\x1A"sv)) return ImageKind::tzx;
+  if (starts_with(file, kTzxSignature)) return ImageKind::tzx;
   if (starts_with(file, "PZXT"sv)) return ImageKind::pzx;
   if (starts_with(file, "Compressed Square Wave\x1A"sv)) return ImageKind::csw;
   return std::nullopt;
