@@ -8,10 +8,8 @@ namespace {
 
 /// The number of the first line of `image` numbered `start` or more, or -1.
 int first_line_from(std::span<const uint8_t> image, unsigned start) {
-  for (size_t at = 0; at + kRecordHead <= image.size();) {
-    const unsigned number = static_cast<unsigned>(image[at] << 8 | image[at + 1]);
-    if (number >= start) return static_cast<int>(number);
-    at += kRecordHead + static_cast<size_t>(image[at + 2] | image[at + 3] << 8);
+  for (const LineRecord& record : split_line_records(image, "")) {
+    if (record.number >= start) return static_cast<int>(record.number);
   }
   return -1;
 }
