@@ -2,10 +2,7 @@
 
 namespace tapeloom::lsp {
 
-void Document::analyse_with(const DocumentSettings& settings) {
-  index.reset(text);
-  analysis = analyse(text, settings);
-}
+void Document::analyse_with(const DocumentSettings& settings) { analysis = analyse(text, settings); }
 
 json View::position(size_t offset) const {
   const Position pos = doc.index.position(offset, encoding);

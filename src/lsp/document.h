@@ -34,7 +34,8 @@ struct Document {
   LineIndex index;
   Analysis analysis;
 
-  /// Reads the text again with `settings`.
+  /// Reads the text again with `settings`; `index` is kept by whatever
+  /// changes the text (DocumentStore::open, apply_changes).
   void analyse_with(const DocumentSettings& settings);
 };
 
