@@ -19,6 +19,11 @@ class RequestFailed : public std::runtime_error {
   explicit RequestFailed(const std::string& message) : std::runtime_error(message) {}
 };
 
+/// Whether bytes [start, start + length) of the text hold `offset`.
+inline bool holds(size_t start, size_t length, size_t offset) { return offset >= start && offset < start + length; }
+/// Whether `span` holds `offset`.
+inline bool holds(program::Span span, size_t offset) { return holds(span.offset, span.length, offset); }
+
 /// diagnostics.cc: the params of textDocument/publishDiagnostics.
 json diagnostics(const View& view);
 

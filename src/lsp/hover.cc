@@ -9,9 +9,6 @@
 namespace tapeloom::lsp {
 namespace {
 
-/// Whether bytes [start, start + length) hold `offset`.
-bool holds(size_t start, size_t length, size_t offset) { return offset >= start && offset < start + length; }
-
 /// The form as hexadecimal bytes.
 std::string hex(const NumberForm& form) {
   std::string out;

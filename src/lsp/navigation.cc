@@ -6,9 +6,6 @@
 namespace tapeloom::lsp {
 namespace {
 
-bool holds(size_t start, size_t length, size_t offset) { return offset >= start && offset < start + length; }
-bool holds(program::Span span, size_t offset) { return holds(span.offset, span.length, offset); }
-
 /// `text` with `with` in place of each of `spans` (in text order, none
 /// overlapping another).
 std::string replaced(const std::string& text, const std::vector<program::Span>& spans, const std::string& with) {
